@@ -1,0 +1,1 @@
+// Keeps a layer library valid before it has sources of its own.

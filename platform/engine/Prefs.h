@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class PrefKind { Int, Float, String };
+
+struct PrefEntry {
+    std::string key;
+    PrefKind kind;
+    int32_t intValue = 0;
+    float floatValue = 0.0f;
+    std::string stringValue;
+};
+
+// The key-value preference store: one SQLite file in WAL mode with the table
+// prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value). Reads come from memory; changes are
+// committed in one transaction by Flush, which the engine calls at the end of every frame, on Save and
+// on quit. Getters return the default when the key is absent or holds another kind.
+class Prefs {
+public:
+    // Opens (or creates) the store at path. A file that cannot be opened or is corrupt is moved aside
+    // (its name gets a ".corrupt-N" suffix), an error names where it went, and the store starts empty.
+    // An empty path gives a store in memory only. Returns false when the store is in memory only.
+    static bool Open(const std::string& path);
+    static void Close();
+    static const std::string& Path();
+
+    static void SetInt(const std::string& key, int32_t value);
+    static void SetFloat(const std::string& key, float value);
+    static void SetString(const std::string& key, const std::string& value);
+    static int32_t GetInt(const std::string& key, int32_t defaultValue = 0);
+    static float GetFloat(const std::string& key, float defaultValue = 0.0f);
+    static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+    static bool HasKey(const std::string& key);
+    // The kind stored under key; false when absent.
+    static bool KindOf(const std::string& key, PrefKind& kind);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+    // Commits now.
+    static void Save();
+    // Commits what changed since the last commit; cheap when nothing did.
+    static void Flush();
+    // Every entry, keys in byte order.
+    static std::vector<PrefEntry> All();
+    static const char* KindName(PrefKind kind);
+};
+
+}  // namespace engine
