@@ -13,10 +13,12 @@ class Format {
 public:
     static std::string Number(double value, std::string_view format);
     static std::string N0(double value) { return Number(value, "n0"); }
-    // Shortest text that reads back as the same float or double.
+    // Shortest text that reads back as the same float or double ("NaN", "Infinity", "-Infinity" for
+    // the non-finite values, which the parsers refuse).
     static std::string RoundTrip(float value);
     static std::string RoundTrip(double value);
-    // Locale-independent parse; false (and value untouched) on anything but a whole number.
+    // Locale-independent parse; false (and value untouched) on anything but a whole number. Spaces
+    // around the number and a leading '+' are fine; "nan", "inf" and out-of-range numbers are not.
     static bool ParseInt(std::string_view text, int& value);
     static bool ParseFloat(std::string_view text, float& value);
     static bool ParseDouble(std::string_view text, double& value);
