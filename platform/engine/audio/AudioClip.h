@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Asset.h"
+
 namespace engine {
 
 // A sound in memory: 16-bit samples, interleaved when stereo.
-class AudioClip {
+class AudioClip : public Asset {
 public:
-    virtual ~AudioClip();
+    ~AudioClip() override;
     std::string name;
     int channels = 1;
     int frequency = 44100;  // samples per second per channel

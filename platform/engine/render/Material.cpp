@@ -17,7 +17,7 @@ Material::Material(std::shared_ptr<Shader> shader)
     ++gLiveMaterials;
 }
 
-Material::Material(const Material& other) { 
+Material::Material(const Material& other) : Asset() {
     ++gLiveMaterials;
     CopyPropertiesFrom(other);
     name = other.name + " (Instance)";

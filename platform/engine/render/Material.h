@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/Asset.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/render/Shader.h"
 #include "platform/engine/render/Texture.h"
@@ -18,12 +19,12 @@ namespace engine {
 // the programs read are "_EmissionColor" / "_Emission", "_Intensity", "_Glossiness",
 // "_ReflectionGlossiness", "_Metallic", "_OverlayMainTex", "_OverlayColor", "_SpecColor" / "_Spec" and
 // "_TintColor" (read as the main colour by the particle shaders when set).
-class Material {
+class Material : public Asset {
 public:
     explicit Material(std::shared_ptr<Shader> shader = nullptr);
     Material(const Material& other);  // a copy named after the original plus " (Instance)"
     Material& operator=(const Material&) = delete;
-    virtual ~Material();
+    ~Material() override;
 
     std::string name;
 

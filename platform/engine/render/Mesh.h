@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Asset.h"
 #include "platform/engine/Math.h"
 
 namespace engine {
@@ -31,10 +32,10 @@ enum class PrimitiveType { Box, Sphere, Cylinder, Plane, Quad, Wheel };
 // Triangle meshes. A front face lists its corners clockwise as seen from outside (the usual winding of
 // a left-handed frame). Index lists are 32-bit, one per sub-mesh; each sub-mesh takes the renderer's
 // material of the same index.
-class Mesh {
+class Mesh : public Asset {
 public:
     Mesh() = default;
-    virtual ~Mesh();
+    ~Mesh() override;
 
     std::string name;
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/Asset.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/render/Image.h"
 
@@ -14,9 +15,9 @@ enum class WrapMode { Repeat, Clamp };
 
 // Base of every texture a material or a camera can use. The GPU copy, when there is one, belongs to
 // the render back end and is released when the texture goes.
-class Texture {
+class Texture : public Asset {
 public:
-    virtual ~Texture();
+    ~Texture() override;
     std::string name;
     FilterMode filterMode = FilterMode::Bilinear;
     WrapMode wrapMode = WrapMode::Repeat;
