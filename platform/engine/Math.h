@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -25,7 +27,7 @@ struct Mathf {
     static constexpr float kDeg2Rad = kPi / 180.0f;
     static constexpr float kRad2Deg = 180.0f / kPi;
     static constexpr float kEpsilon = 1.17549435e-38f;
-    static constexpr float kInfinity = 1e30f * 1e30f;
+    static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
     static float Clamp(float v, float lo, float hi);
     static int Clamp(int v, int lo, int hi);
