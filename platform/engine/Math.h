@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
+#include <string_view>
 
 namespace engine {
 
@@ -25,7 +28,7 @@ struct Mathf {
     static constexpr float kDeg2Rad = kPi / 180.0f;
     static constexpr float kRad2Deg = 180.0f / kPi;
     static constexpr float kEpsilon = 1.17549435e-38f;
-    static constexpr float kInfinity = 1e30f * 1e30f;
+    static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
     static float Clamp(float v, float lo, float hi);
     static int Clamp(int v, int lo, int hi);
@@ -45,17 +48,17 @@ struct Mathf {
     static float DeltaAngle(float current, float target);  // shortest difference, in (-180, 180]
     static float Repeat(float t, float length);            // t - floor(t / length) * length
     static float PingPong(float t, float length);
-    static bool Approximately(float a, float b);  // within max(1e-6 * max(|a|, |b|), 8 * epsilon)
-    static int RoundToInt(float v);               // halves to even; saturates at the int range
+    static bool Approximately(float a, float b);  // within max(1e-6 * max(|a|, |b|), 8 * kEpsilon)
+    static int RoundToInt(float v);               // halves to even; saturates at the int range; NaN gives 0
     static float Round(float v);                  // halves to even
-    static int FloorToInt(float v);
+    static int FloorToInt(float v);               // saturates like RoundToInt
     static int CeilToInt(float v);
     static float Sign(float v);  // 1 for v >= 0, else -1
 };
 
 // Vector helpers.
 struct VecOps {
-    static float Angle(Vec3 from, Vec3 to);                    // unsigned, degrees, 0..180
+    static float Angle(Vec3 from, Vec3 to);                   // unsigned, degrees, 0..180
     static float SignedAngle(Vec3 from, Vec3 to, Vec3 axis);  // sign from the axis
     static float Angle(Vec2 from, Vec2 to);
     static float SignedAngle(Vec2 from, Vec2 to);
@@ -65,7 +68,7 @@ struct VecOps {
     static Vec3 ClampMagnitude(Vec3 v, float maxLength);
     static Vec3 Project(Vec3 v, Vec3 onNormal);
     static Vec3 ProjectOnPlane(Vec3 v, Vec3 planeNormal);
-    static Vec3 Normalized(Vec3 v);  // zero for a (near) zero vector
+    static Vec3 Normalized(Vec3 v);             // zero for a (near) zero vector
     static Vec3 Lerp(Vec3 a, Vec3 b, float t);  // t clamped
     static Vec3 Slerp(Vec3 a, Vec3 b, float t);
     static Vec3 Scale(Vec3 a, Vec3 b);
@@ -89,7 +92,28 @@ struct QuatOps {
     static Quat RotateTowards(Quat from, Quat to, float maxDegrees);
     static float Angle(Quat a, Quat b);  // degrees
     static Quat Inverse(Quat q);
-    static Quat Normalize(Quat q);
+    static Quat Normalize(Quat q);  // identity for a zero quaternion
+    static Vec3 Rotate(Quat q, Vec3 v) { return q * v; }
+    static Vec3 Forward(Quat q) { return q * kVecForward; }
+    static Vec3 Right(Quat q) { return q * kVecRight; }
+    static Vec3 Up(Quat q) { return q * kVecUp; }
+};
+
+// A running 64-bit hash of exact bit patterns, for determinism checks: the same run gives the same
+// value on every platform. -0 and 0 (and differing NaNs) hash differently on purpose.
+class StateHash {
+public:
+    void Add(uint64_t bits);
+    void Add(int v) { Add(static_cast<uint64_t>(static_cast<uint32_t>(v))); }
+    void Add(float v);
+    void Add(double v);
+    void Add(Vec3 v);
+    void Add(Quat q);
+    void Add(std::string_view text);
+    uint64_t Value() const { return value_; }
+
+private:
+    uint64_t value_ = 14695981039346656037ull;  // FNV-1a offset basis
 };
 
 }  // namespace engine

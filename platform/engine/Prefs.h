@@ -26,8 +26,13 @@ public:
     // (its name gets a ".corrupt-N" suffix), an error names where it went, and the store starts empty.
     // An empty path gives a store in memory only. Returns false when the store is in memory only.
     static bool Open(const std::string& path);
+    // Commits what is pending and closes the file; the store is then empty and in memory only.
     static void Close();
+    // The file in use; empty while the store is in memory only.
     static const std::string& Path();
+    // $XDG_DATA_HOME/kestrel/prefs.db, or ~/.local/share/kestrel/prefs.db, with its folder created.
+    // Empty (a store in memory) when no home folder is known.
+    static std::string DefaultPath();
 
     static void SetInt(const std::string& key, int32_t value);
     static void SetFloat(const std::string& key, float value);

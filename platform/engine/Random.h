@@ -9,7 +9,10 @@ namespace engine {
 // The one shared generator of the game. Deterministic for a seed (headless runs seed it from --seed).
 class Random {
 public:
+    // Every seed gives its own sequence, the same on every platform and standard library. Until Seed is
+    // called the generator runs as if seeded with 0.
     static void Seed(uint32_t seed);
+    static uint32_t NextUInt();  // 32 random bits
     // Whole numbers with both ends possible: RangeInclusive(0, 23) gives any of 24 values. Arguments in
     // either order.
     static int RangeInclusive(int a, int b);
