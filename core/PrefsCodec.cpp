@@ -7,6 +7,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/TypeInfo.h"
 
 using engine::Color;
 using engine::Log;
@@ -215,4 +216,11 @@ size_t PrefsCodec::Utf16Length(const std::string& text) {
         pos += point.bytes;
     }
     return units;
+}
+
+KESTREL_STATIC_CLASS(PrefsCodec) {
+    t.Method("SetColor", &PrefsCodec::SetColor)
+        .Method("GetColor", &PrefsCodec::GetColor)
+        .Method("SetStringArray", &PrefsCodec::SetStringArray)
+        .Method("GetStringArray", &PrefsCodec::GetStringArray);
 }

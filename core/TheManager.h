@@ -7,6 +7,8 @@
 
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/Time.h"
 
 namespace engine {
 class SceneObject;
@@ -166,6 +168,19 @@ public:
     // Scratch loop indices kept for the car-assembly code.
     static inline int i = 0, ii = 0;
 
+    // ---- Small operations ----------------------------------------------------------------------------
+    // Raises the blur of an image effect linearly from 0 to blurSize over time seconds of real time, so
+    // it runs at full speed while the game is paused; ends on exactly blurSize and leaves the effect
+    // enabled for the caller to disable. A time of 0 or less sets blurSize the frame after the start.
+    // The effect is any component with a float field blurSize; the routine ends early if it is destroyed.
+    template <class BlurEffect>
+    static engine::Routine IncreaseBlur(float blurSize, float time, Ref<BlurEffect> effect);
+    // Instantiates "Events/" + the career's event level + "_EventsParent" at the origin and keeps it in
+    // currentEventParent. A missing asset is logged and leaves currentEventParent as it was.
+    static void EventParentInstantiate();
+    // True when more than 1800 s of game time have passed since lastWatchedRewarded.
+    static bool shouldRewardedVideoEnabled();
+
     // ---- Stored settings -----------------------------------------------------------------------------
     // Global "CurrentGraphicsLevel": 0 low, 1 medium, 2 high.
     static int currentGraphicsLevel();
@@ -216,3 +231,20 @@ public:
     static int BonusForEventLevel(int eventLevel);
     static int RequiredCupsForEventLevel(int eventLevel);
 };
+
+template <class BlurEffect>
+engine::Routine TheManager::IncreaseBlur(float blurSize, float time, Ref<BlurEffect> effect) {
+    if (!effect) co_return;
+    effect->blurSize = 0.0f;
+    effect->SetEnabled(true);
+    co_await engine::NextFrame{};
+    float elapsed = 0.0f;  // s, real time
+    while (elapsed < time) {
+        if (!effect) co_return;
+        effect->blurSize += engine::Time::UnscaledDeltaTime() * blurSize / time;
+        if (effect->blurSize >= blurSize) break;
+        co_await engine::NextFrame{};
+        elapsed += engine::Time::UnscaledDeltaTime();
+    }
+    if (effect) effect->blurSize = blurSize;
+}

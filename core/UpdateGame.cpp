@@ -123,3 +123,8 @@ bool UpdateGame::UpdateSavedDataLayout() {
     Prefs::SetInt(Keys::kCurrentInstalledVersion, kCurrentLayoutVersion);
     return old;
 }
+
+KESTREL_REGISTER(UpdateGame) {
+    t.Method("UpdateCareerCurrentCarBug", &UpdateGame::UpdateCareerCurrentCarBug)
+        .Method("UpdateSavedDataLayout", &UpdateGame::UpdateSavedDataLayout);
+}

@@ -1,7 +1,12 @@
 #pragma once
 
-// Brings saved data of older layouts up to the current one, once, at hub start-up.
-class UpdateGame {
+#include "platform/engine/Component.h"
+
+// Brings saved data of older layouts up to the current one, once, at hub start-up. A component with
+// no fields; its operations need no instance.
+class UpdateGame : public engine::Component {
+    KESTREL_COMPONENT(UpdateGame, engine::Component)
+
 public:
     // Older saves kept each owned car's configuration under model ID + car number + name, shared by
     // every career owning that car. Copies those keys of every owned car of every listed career into
