@@ -5,14 +5,14 @@
 
 #include "core/PrefsCodec.h"
 #include "platform/engine/Log.h"
-#include "tests/core/InMemoryPrefs.h"
+#include "tests/support/EngineFixture.h"
 
 using engine::Color;
 using engine::LogCapture;
 using engine::LogLevel;
 using engine::Prefs;
 
-using PrefsCodecTest = InMemoryPrefs;
+using PrefsCodecTest = EngineTest;
 
 TEST_F(PrefsCodecTest, ColorIsTypeByteAndFourLittleEndianFloats) {
     EXPECT_TRUE(PrefsCodec::SetColor("Paint", Color(1, 0, 0, 1)));

@@ -4,16 +4,16 @@
 
 #include "core/Keys.h"
 #include "core/TheManager.h"
-#include "tests/core/InMemoryPrefs.h"
+#include "tests/support/EngineFixture.h"
 
 using engine::Prefs;
 
 namespace {
 
-class Progression : public InMemoryPrefs {
+class Progression : public EngineTest {
 protected:
     void SetUp() override {
-        InMemoryPrefs::SetUp();
+        EngineTest::SetUp();
         Prefs::SetString(Keys::kCurrentPlayerName, "Bob");
         TheManager::currentPlayerName = "Bob";
         TheManager::currentCar = "Bob0801";
@@ -23,7 +23,7 @@ protected:
         TheManager::currentPlayerName.clear();
         TheManager::currentCar.clear();
         TheManager::currentCarLevel = 0;
-        InMemoryPrefs::TearDown();
+        EngineTest::TearDown();
     }
     static void SetLevelPoints(int points) { Prefs::SetInt("BobLevelPoint", points); }
     static void SetCups(int cups) { Prefs::SetInt("BobCup", cups); }

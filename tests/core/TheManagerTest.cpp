@@ -11,7 +11,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/TypeInfo.h"
-#include "tests/core/InMemoryPrefs.h"
+#include "tests/support/EngineFixture.h"
 
 using engine::Engine;
 using engine::Json;
@@ -28,28 +28,20 @@ public:
     float blurSize = -1.0f;
 };
 
-class TheManagerScene : public InMemoryPrefs {
+class TheManagerScene : public EngineTest {
 protected:
     void SetUp() override {
-        InMemoryPrefs::SetUp();
-        Engine::Get().Reset();
+        EngineTest::SetUp();
         Prefs::SetString(Keys::kCurrentPlayerName, "Bob");
-        assetRoot_ = engine::AssetStore::Root();
     }
     void TearDown() override {
         TheManager::currentEventParent = nullptr;
         TheManager::lastWatchedRewarded = -1800.0f;
-        engine::AssetStore::SetRoot(assetRoot_);
-        engine::AssetStore::ClearCache();
-        Engine::Get().Reset();
-        InMemoryPrefs::TearDown();
+        EngineTest::TearDown();
     }
     static void Frames(int count, float realSeconds) {
         for (int n = 0; n < count; ++n) Engine::Get().Frame(realSeconds);
     }
-
-private:
-    std::string assetRoot_;
 };
 
 }  // namespace

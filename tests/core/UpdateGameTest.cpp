@@ -5,7 +5,7 @@
 #include "core/PrefsCodec.h"
 #include "core/UpdateGame.h"
 #include "platform/engine/Log.h"
-#include "tests/core/InMemoryPrefs.h"
+#include "tests/support/EngineFixture.h"
 
 using engine::Color;
 using engine::LogCapture;
@@ -14,7 +14,7 @@ using engine::Prefs;
 
 namespace {
 
-class SaveFixup : public InMemoryPrefs {
+class SaveFixup : public EngineTest {
 protected:
     static void AddCareer(const std::string& player, const std::vector<std::string>& ids,
                           const std::vector<std::string>& numbers) {
