@@ -11,6 +11,7 @@ namespace engine {
 class ImageEffect : public Component, public PostEffect {
     KESTREL_COMPONENT(ImageEffect, Component)
 public:
+    ~ImageEffect() override;
     // Times the GL back end ran this effect.
     int AppliedFrames() const { return appliedFrames_; }
 

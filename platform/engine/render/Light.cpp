@@ -5,7 +5,7 @@
 namespace engine {
 
 KESTREL_REGISTER(Light) {
-    t.Field("type", &Light::type);
+    t.Field("lightType", &Light::type);  // "type" names the component in scene data
     t.Field("color", &Light::color);
     t.Field("intensity", &Light::intensity);
     t.Field("range", &Light::range);

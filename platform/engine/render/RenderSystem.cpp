@@ -22,6 +22,9 @@ namespace engine {
 
 KESTREL_REGISTER(ImageEffect) {}
 
+// The back end may keep a history picture for the effect (motion blur).
+ImageEffect::~ImageEffect() { RenderBackend::ForgetTexture(reinterpret_cast<const Texture*>(static_cast<const void*>(this))); }
+
 namespace {
 
 std::unique_ptr<RenderSystem> gSystem;
