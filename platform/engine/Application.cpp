@@ -134,13 +134,25 @@ int Application::Run(const RunOptions& options) {
         std::error_code ec;
         for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(prefsPath + suffix, ec);
     }
+    if (!prefsPath.empty()) {
+        std::error_code ec;
+        const auto folder = std::filesystem::path(prefsPath).parent_path();
+        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    }
     Prefs::Open(prefsPath);
     const bool headless = options.mode == "headless";
     // Headless runs are repeatable: a fixed seed unless one is given. A window plays differently each run.
     Random::Seed(options.seedGiven || headless ? options.seed : static_cast<uint32_t>(std::time(nullptr)));
 
     std::unique_ptr<Presenter> presenter;
-    if (!headless) {
+    if (headless) {
+        // Headless runs keep fixed frames; a "headless" presenter only adds the null renderer, null sound
+        // and script input.
+        if (auto it = Presenters().find("headless"); it != Presenters().end()) {
+            presenter = it->second();
+            if (!presenter->Start(options)) presenter.reset();
+        }
+    } else {
         auto it = Presenters().find(options.mode);
         if (it == Presenters().end()) {
             Log::Error("There is no " + options.mode + " back end in this build; running headless");
@@ -176,7 +188,7 @@ int Application::Run(const RunOptions& options) {
     }
 
     int64_t limit = options.frames;
-    if (limit < 0 && !presenter && options.scriptPath.empty()) limit = 600;
+    if (limit < 0 && (headless || !presenter) && options.scriptPath.empty()) limit = 600;
     for (int64_t frame = 0; limit < 0 || frame < limit; ++frame) {
         if (presenter && !presenter->PumpEvents()) break;
         engine.Frame(presenter ? presenter->FrameSeconds() : kHeadlessFrameSeconds);
