@@ -57,13 +57,24 @@ std::string NonFiniteText(double value) {
     return value < 0 ? "-Infinity" : "Infinity";
 }
 
-// Rounds the shortest decimal text of |value| to the given decimals, halves away from zero, and
-// lays it out by the spec. Working on the decimal digits (not the binary value) makes 2.675 show as
-// 2.68, as a player reading the number would expect.
+// The shortest fixed decimal text of |value|. Most numbers shown come from floats: a value that is
+// exactly a float below 2^24 (where every whole number still is one) is read by its float digits, so
+// that 2.675f counts as the 2.675 it was written as, not as 2.67499995.
+std::to_chars_result MagnitudeText(char* first, char* last, double value) {
+    const double magnitude = std::fabs(value);
+    const float asFloat = static_cast<float>(magnitude);
+    if (magnitude < 16777216.0 && static_cast<double>(asFloat) == magnitude) {
+        return std::to_chars(first, last, asFloat, std::chars_format::fixed);
+    }
+    return std::to_chars(first, last, magnitude, std::chars_format::fixed);
+}
+
+// Rounds the decimal text of |value| to the given decimals, halves away from zero, and lays it out by
+// the spec. Working on the decimal digits (not the binary value) makes 2.675 show as 2.68, as a
+// player reading the number would expect.
 std::string Layout(double value, const Spec& spec) {
     char buffer[400];  // the longest fixed text of a double is about 330 characters
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
+    const auto result = MagnitudeText(buffer, buffer + sizeof buffer, value);
     const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
     const size_t point = text.find('.');
     std::string whole(text.substr(0, point));

@@ -7,8 +7,10 @@ namespace engine {
 
 // The one place numbers become display text. Formats: "n0", "N0", "n1", "N1", "n2", "N2" (grouped
 // with ","), "f0", "f1", "f2", "F2" (no grouping), "0", "00", "000" (zero-padded integer), "0.0",
-// "0.00". Rounding is halves away from zero, on the decimal value of the number. An unknown format
-// is logged once and falls back to the shortest round-trip text.
+// "0.00" (the n and f forms take any one digit of decimals). Rounding is halves away from zero, on the
+// shortest decimal text of the number; a value that is exactly a float below 2^24 is read by its float
+// digits, so 2.675f shows as "2.68". No result reads "-0". An unknown format is logged once and falls
+// back to the shortest round-trip text.
 class Format {
 public:
     static std::string Number(double value, std::string_view format);

@@ -65,6 +65,13 @@ TEST(Format, NumberTable) {
     for (const auto& c : cases)
         EXPECT_EQ(Format::Number(c.value, c.format), c.expected) << c.value << " " << c.format;
     EXPECT_EQ(Format::N0(9876.5), "9,877");
+    // Floats round on the digits they were written with; whole numbers never lose digits.
+    EXPECT_EQ(Format::Number(2.675f, "n2"), "2.68");
+    EXPECT_EQ(Format::Number(1.005f, "f2"), "1.01");
+    EXPECT_EQ(Format::Number(0.15f, "N1"), "0.2");
+    EXPECT_EQ(Format::Number(123456784.0, "n0"), "123,456,784");
+    EXPECT_EQ(Format::Number(16777215.0, "n0"), "16,777,215");
+    EXPECT_EQ(Format::Number(1.0000000200408773e20, "n0"), "100,000,002,004,087,734,272");
 }
 
 TEST(Format, UnknownFormatIsLoggedOnceAndShowsThePlainNumber) {

@@ -274,6 +274,16 @@ TEST(QuatOps, GimbalLockFoldsRollIntoYaw) {
         EXPECT_EQ(e.z, 0.0f);
         EXPECT_LT(QuatOps::Angle(QuatOps::Euler(e), q), 0.02f);
     }
+    // Just off the lock, float noise in the tiny terms must not turn into a wrong rotation.
+    for (const float x : {89.999f, 89.99999f, 90.0001f, -89.9999f, 269.999f}) {
+        for (float y = -170; y < 180; y += 50) {
+            for (float z = -160; z < 180; z += 45) {
+                const Quat q = QuatOps::Euler(x, y, z);
+                ASSERT_LT(QuatOps::Angle(QuatOps::Euler(QuatOps::EulerAngles(q)), q), 0.01f)
+                    << x << " " << y << " " << z;
+            }
+        }
+    }
 }
 
 TEST(QuatOps, LookRotation) {

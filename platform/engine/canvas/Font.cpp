@@ -1,0 +1,168 @@
+#include "platform/engine/canvas/Font.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "platform/engine/Log.h"
+
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+
+namespace engine {
+namespace {
+
+constexpr int kFirstAtlasSize = 1024;
+constexpr int kLargestAtlasSize = 2048;
+constexpr int kGlyphPadding = 1;
+
+std::string& DefaultPath() {
+#ifdef KESTREL_SOURCE_ASSETS
+    static std::string path = std::string(KESTREL_SOURCE_ASSETS) + "/Fonts/DejaVuSans.ttf";
+#else
+    static std::string path = "assets/Fonts/DejaVuSans.ttf";
+#endif
+    return path;
+}
+
+uint64_t GlyphKey(uint32_t codepoint, int size) { return (static_cast<uint64_t>(size) << 32) | codepoint; }
+
+}  // namespace
+
+struct Font::Impl {
+    stbtt_fontinfo info{};
+    float unitsPerEm = 1.0f;
+};
+
+Font::Font(std::vector<uint8_t> data, std::string name) : name_(std::move(name)), data_(std::move(data)) {
+    ResetAtlas(kFirstAtlasSize);
+    if (data_.empty()) {
+        Log::Error("Font " + name_ + ": no data; text is laid out with plain metrics and not drawn");
+        return;
+    }
+    const int offset = stbtt_GetFontOffsetForIndex(data_.data(), 0);
+    auto impl = std::make_unique<Impl>();
+    if (offset < 0 || !stbtt_InitFont(&impl->info, data_.data(), offset)) {
+        Log::Error("Font " + name_ + ": not a TrueType font; text is laid out with plain metrics and not drawn");
+        return;
+    }
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&impl->info, &ascent, &descent, &gap);
+    // Em units: scale 1 px per em gives the factor from font units to ems.
+    const float perEm = stbtt_ScaleForMappingEmToPixels(&impl->info, 1.0f);
+    ascentUnits_ = static_cast<float>(ascent) * perEm;
+    descentUnits_ = static_cast<float>(-descent) * perEm;
+    gapUnits_ = static_cast<float>(gap) * perEm;
+    impl->unitsPerEm = perEm;
+    info_ = impl.release();
+}
+
+Font::~Font() { delete info_; }
+
+std::shared_ptr<Font> Font::FromFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes;
+    if (!in) {
+        Log::Error("Font file " + path + " cannot be read");
+    } else {
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return std::make_shared<Font>(std::move(bytes), path);
+}
+
+void Font::SetDefaultPath(const std::string& path) { DefaultPath() = path; }
+
+std::shared_ptr<Font> Font::Default() {
+    static std::shared_ptr<Font> font;
+    if (!font) font = FromFile(DefaultPath());
+    return font;
+}
+
+int Font::ClampSize(int pixelSize) { return std::clamp(pixelSize, 1, 512); }
+
+float Font::Ascent(int pixelSize) const { return ascentUnits_ * static_cast<float>(ClampSize(pixelSize)); }
+float Font::Descent(int pixelSize) const { return descentUnits_ * static_cast<float>(ClampSize(pixelSize)); }
+float Font::LineHeight(int pixelSize) const {
+    return (ascentUnits_ + descentUnits_ + gapUnits_) * static_cast<float>(ClampSize(pixelSize));
+}
+
+float Font::Kerning(uint32_t left, uint32_t right, int pixelSize) const {
+    if (!info_) return 0.0f;
+    const int kern = stbtt_GetCodepointKernAdvance(&info_->info, static_cast<int>(left), static_cast<int>(right));
+    return static_cast<float>(kern) * info_->unitsPerEm * static_cast<float>(ClampSize(pixelSize));
+}
+
+void Font::ResetAtlas(int size) {
+    atlas_.width = size;
+    atlas_.height = size;
+    atlas_.pixels.assign(static_cast<size_t>(size) * static_cast<size_t>(size), 0);
+    ++atlas_.version;
+    shelfX_ = kGlyphPadding;
+    shelfY_ = kGlyphPadding;
+    shelfHeight_ = 0;
+}
+
+bool Font::Pack(int w, int h, int& outX, int& outY) {
+    if (w + 2 * kGlyphPadding > atlas_.width || h + 2 * kGlyphPadding > atlas_.height) return false;
+    if (shelfX_ + w + kGlyphPadding > atlas_.width) {
+        shelfY_ += shelfHeight_ + kGlyphPadding;
+        shelfX_ = kGlyphPadding;
+        shelfHeight_ = 0;
+    }
+    if (shelfY_ + h + kGlyphPadding > atlas_.height) return false;
+    outX = shelfX_;
+    outY = shelfY_;
+    shelfX_ += w + kGlyphPadding;
+    shelfHeight_ = std::max(shelfHeight_, h);
+    return true;
+}
+
+Glyph Font::GetGlyph(uint32_t codepoint, int pixelSize) {
+    const int size = ClampSize(pixelSize);
+    const uint64_t key = GlyphKey(codepoint, size);
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+
+    Glyph g;
+    if (!info_) {
+        g.advance = (codepoint == ' ' ? 0.3f : 0.6f) * static_cast<float>(size);
+        return glyphs_.emplace(key, g).first->second;
+    }
+    const stbtt_fontinfo* info = &info_->info;
+    const float scale = info_->unitsPerEm * static_cast<float>(size);
+    const int index = stbtt_FindGlyphIndex(info, static_cast<int>(codepoint));
+    int advance = 0, lsb = 0;
+    stbtt_GetGlyphHMetrics(info, index, &advance, &lsb);
+    g.advance = static_cast<float>(advance) * scale;
+    int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
+    stbtt_GetGlyphBitmapBox(info, index, scale, scale, &bx0, &by0, &bx1, &by1);
+    const int w = bx1 - bx0, h = by1 - by0;
+    if (w > 0 && h > 0) {
+        int px = 0, py = 0;
+        if (!Pack(w, h, px, py)) {
+            // Full: grow once, then start over; glyphs in use are rendered again on their next use.
+            ResetAtlas(atlas_.width < kLargestAtlasSize ? kLargestAtlasSize : atlas_.width);
+            glyphs_.clear();
+            if (!Pack(w, h, px, py)) {
+                Log::Warning("Font " + name_ + ": glyph too large for the atlas at size " + std::to_string(size));
+                return glyphs_.emplace(key, g).first->second;
+            }
+        }
+        stbtt_MakeGlyphBitmap(info, &atlas_.pixels[static_cast<size_t>(py) * atlas_.width + px], w, h, atlas_.width,
+                              scale, scale, index);
+        ++atlas_.version;
+        const float aw = static_cast<float>(atlas_.width), ah = static_cast<float>(atlas_.height);
+        g.x0 = static_cast<float>(bx0);
+        g.y0 = static_cast<float>(by0);
+        g.x1 = static_cast<float>(bx1);
+        g.y1 = static_cast<float>(by1);
+        g.u0 = static_cast<float>(px) / aw;
+        g.v0 = static_cast<float>(py) / ah;
+        g.u1 = static_cast<float>(px + w) / aw;
+        g.v1 = static_cast<float>(py + h) / ah;
+        g.visible = true;
+    }
+    return glyphs_.emplace(key, g).first->second;
+}
+
+}  // namespace engine
