@@ -141,6 +141,7 @@ public:
     bool ReadScreen(Image& out) override;
     bool ReadTexture(const RenderTexture& rt, Image& out) override;
     void Forget(const void* resource) override;
+    void Finish() override { glFinish(); }
 
     void RunPost(PostPass pass, float amount, const void* historyKey, GLPostContext& ctx);
 
