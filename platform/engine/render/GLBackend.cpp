@@ -694,7 +694,6 @@ void GLBackend::RenderView(const engine::RenderView& view) {
     if (view.target) {
         GpuTexture& g = RenderTargetFor(*view.target);
         targetFbo = g.fbo;
-        view.target->CountRender();
     }
     const int vx = view.viewport[0], vy = view.viewport[1], vw = std::max(1, view.viewport[2]),
               vh = std::max(1, view.viewport[3]);
