@@ -48,6 +48,7 @@ void Engine::NotifySceneLoaded() {
 void Engine::Frame(float realSeconds) {
     // Modules may add or remove modules; walk a copy.
     const auto modules = modules_;
+    inFrame_ = true;
     Time::BeginFrame(realSeconds);
     for (const Entry& e : modules) e.module->BeginFrame();
     Scene* scene = scene_.get();
@@ -76,6 +77,7 @@ void Engine::Frame(float realSeconds) {
     scene_->GuiAll();
     for (const Entry& e : modules) e.module->EndGui();
     scene_->ProcessDestroys();
+    inFrame_ = false;
     SceneManager::ProcessPendingLoad();
     for (const Entry& e : modules) e.module->EndFrame();
     Prefs::Flush();

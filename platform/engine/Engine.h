@@ -52,6 +52,8 @@ public:
 
     void RequestQuit(int exitCode = 0);
     bool QuitRequested() const { return quit_; }
+    // True while a frame runs (before its scene load).
+    bool InFrame() const { return inFrame_; }
     int ExitCode() const { return exitCode_; }
     // Drops the scene and resets time (tests).
     void Reset();
@@ -65,6 +67,7 @@ private:
     std::vector<Entry> modules_;
     std::unique_ptr<Scene> scene_;
     bool quit_ = false;
+    bool inFrame_ = false;
     int exitCode_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/AnimationCurve.h"
 #include "platform/engine/Asset.h"
 #include "platform/engine/Json.h"
 #include "platform/engine/Math.h"
@@ -279,6 +280,17 @@ struct JsonTraits<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset, 
         if (!v) return nullptr;
         return v->Path();
     }
+};
+
+template <>
+struct JsonTraits<AnimationCurve> {
+    static constexpr int kWords = 1;
+    static constexpr ValueKind kKind = ValueKind::Any;
+    static bool Read(const Json& j, AnimationCurve& v, LoadContext& c) {
+        if (!AnimationCurve::FromJson(j, v)) return detail::Fail(c, "a curve [[time, value, in, out], ...]", j);
+        return true;
+    }
+    static Json Write(const AnimationCurve& v) { return v.ToJson(); }
 };
 
 }  // namespace engine

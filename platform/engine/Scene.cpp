@@ -191,24 +191,16 @@ RoutineHandle Scene::StartRoutine(Component* owner, Routine routine) {
     if (!routine.Valid()) return {};
     const uint64_t id = nextRoutineId_++;
     routines_.push_back(RoutineEntry{id, owner, std::move(routine)});
-    // Runs at once up to its first wait. The entry may move while it runs (it can start others).
+    // Runs at once up to its first wait. Entries are only appended while routines run (erasing waits for
+    // the end of the pass), so the index stays valid even when the routine starts others.
     const size_t index = routines_.size() - 1;
-    RoutineEntry* entry = &routines_[index];
-    entry->routine.GetHandle().promise().wait = RoutineWait{};
-    bool alive = StepRoutine(*entry, false);
-    // Find it again: the vector may have grown.
-    for (RoutineEntry& e : routines_) {
-        if (e.id == id) {
-            if (!alive) e.stopped = true;
-            break;
-        }
-    }
+    routines_[index].routine.GetHandle().promise().wait = RoutineWait{};
+    if (!StepRoutine(index, false)) routines_[index].stopped = true;
     return RoutineHandle{id};
 }
 
-bool Scene::StepRoutine(RoutineEntry& entryRef, bool endOfFrame) {
-    const uint64_t id = entryRef.id;
-    Routine::Handle root = entryRef.routine.GetHandle();
+bool Scene::StepRoutine(size_t index, bool endOfFrame) {
+    Routine::Handle root = routines_[index].routine.GetHandle();
     const uint64_t frame = Time::FrameCount();
     for (;;) {
         Routine::Handle h = root;
@@ -238,14 +230,7 @@ bool Scene::StepRoutine(RoutineEntry& entryRef, bool endOfFrame) {
         w = RoutineWait{};
         h.resume();
         // The routine may have stopped itself or destroyed its owner while running.
-        bool stillThere = false;
-        for (const RoutineEntry& e : routines_) {
-            if (e.id == id) {
-                stillThere = !e.stopped;
-                break;
-            }
-        }
-        if (!stillThere) return false;
+        if (routines_[index].stopped) return false;
         if (h.promise().error) {
             try {
                 std::rethrow_exception(h.promise().error);
@@ -299,11 +284,7 @@ void Scene::RunRoutines() {
     const size_t n = routines_.size();
     for (size_t i = 0; i < n && i < routines_.size(); ++i) {
         if (routines_[i].stopped) continue;
-        if (!StepRoutine(routines_[i], false)) {
-            for (RoutineEntry& e : routines_) {
-                if (e.id == routines_[i].id) e.stopped = true;
-            }
-        }
+        if (!StepRoutine(i, false)) routines_[i].stopped = true;
     }
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return r.stopped; }),
                     routines_.end());
@@ -313,7 +294,7 @@ void Scene::RunEndOfFrameRoutines() {
     const size_t n = routines_.size();
     for (size_t i = 0; i < n && i < routines_.size(); ++i) {
         if (routines_[i].stopped) continue;
-        if (!StepRoutine(routines_[i], true)) routines_[i].stopped = true;
+        if (!StepRoutine(i, true)) routines_[i].stopped = true;
     }
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& r) { return r.stopped; }),
                     routines_.end());

@@ -104,7 +104,7 @@ private:
 
     static bool Usable(const Component* c, bool includeInactive);
     // Resumes the routine while what it waits for is over; false once it has ended.
-    bool StepRoutine(RoutineEntry& entry, bool endOfFrame);
+    bool StepRoutine(size_t index, bool endOfFrame);
     void AdoptObject(std::unique_ptr<SceneObject> object);
     void DeleteObjectTree(SceneObject* object);
     void CompactLists();

@@ -39,6 +39,11 @@ bool SceneManager::LoadSceneNow(const std::string& name) {
     }
     const std::string file = "Scenes/" + name + ".json";
     Json data;
+    if (Engine::Get().InFrame()) {
+        // Objects of the running frame may be on the stack; the scene is replaced at the end of it.
+        LoadScene(name);
+        return SceneExists(name);
+    }
     if (!AssetStore::Exists("Scenes/" + name)) {
         Log::Error("Scene \"" + name + "\" cannot be loaded: " + AssetStore::Root() + "/" + file + " does not exist");
         return false;

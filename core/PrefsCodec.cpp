@@ -1,0 +1,226 @@
+#include "core/PrefsCodec.h"
+
+#include <array>
+#include <bit>
+#include <optional>
+#include <string_view>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/TypeInfo.h"
+
+using engine::Color;
+using engine::Log;
+using engine::Prefs;
+
+namespace {
+
+constexpr std::string_view kBase64Alphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kSeparator = '|';
+// The shortest Base64 text (one byte, "Aw==") ends at index 3, so the separator stands at 4 or later.
+constexpr size_t kMinSeparatorPos = 4;
+
+std::string Base64Encode(const std::vector<uint8_t>& bytes) {
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t left = bytes.size() - i;
+        const uint32_t chunk = (uint32_t{bytes[i]} << 16) | (left > 1 ? uint32_t{bytes[i + 1]} << 8 : 0u) |
+                               (left > 2 ? uint32_t{bytes[i + 2]} : 0u);
+        text += kBase64Alphabet[(chunk >> 18) & 63];
+        text += kBase64Alphabet[(chunk >> 12) & 63];
+        text += left > 1 ? kBase64Alphabet[(chunk >> 6) & 63] : '=';
+        text += left > 2 ? kBase64Alphabet[chunk & 63] : '=';
+    }
+    return text;
+}
+
+int Base64Value(char c) {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+// Strict decoding: whole groups of four, padding only at the end; nothing when the text is not Base64.
+std::optional<std::vector<uint8_t>> Base64Decode(std::string_view text) {
+    if (text.size() % 4 != 0) return std::nullopt;
+    std::vector<uint8_t> bytes;
+    bytes.reserve(text.size() / 4 * 3);
+    for (size_t i = 0; i < text.size(); i += 4) {
+        const bool last = i + 4 == text.size();
+        const size_t padding = last ? (text[i + 3] == '=') + (text[i + 2] == '=' && text[i + 3] == '=') : 0;
+        uint32_t chunk = 0;
+        for (size_t j = 0; j < 4; ++j) {
+            const int value = j >= 4 - padding ? 0 : Base64Value(text[i + j]);
+            if (value < 0) return std::nullopt;
+            chunk = (chunk << 6) | static_cast<uint32_t>(value);
+        }
+        bytes.push_back(static_cast<uint8_t>(chunk >> 16));
+        if (padding < 2) bytes.push_back(static_cast<uint8_t>(chunk >> 8));
+        if (padding < 1) bytes.push_back(static_cast<uint8_t>(chunk));
+    }
+    return bytes;
+}
+
+void AppendFloat(std::vector<uint8_t>& bytes, float value) {
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(bits >> shift));
+}
+
+float ReadFloat(const std::vector<uint8_t>& bytes, size_t offset) {
+    uint32_t bits = 0;
+    for (int b = 3; b >= 0; --b) bits = (bits << 8) | bytes[offset + static_cast<size_t>(b)];
+    return std::bit_cast<float>(bits);
+}
+
+// One code point of UTF-8 text at pos: its length in bytes and in UTF-16 code units. A byte that does
+// not start a well-formed sequence counts as one byte and one unit, so that any text has a length.
+struct CodePoint {
+    size_t bytes;
+    size_t units;
+};
+
+CodePoint CodePointAt(std::string_view text, size_t pos) {
+    const auto lead = static_cast<uint8_t>(text[pos]);
+    size_t length = 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
+    if (pos + length > text.size()) return {1, 1};
+    for (size_t i = 1; i < length; ++i) {
+        if ((static_cast<uint8_t>(text[pos + i]) & 0xC0) != 0x80) return {1, 1};
+    }
+    return {length, length == 4 ? 2u : 1u};
+}
+
+void LogCorrupt(const std::string& key) {
+    Log::Error("Corrupt preference file for " + key);
+}
+
+// The floats of a type-0 value; empty (and logged) when the value is corrupt or of another type.
+std::vector<float> GetFloatArray(const std::string& key) {
+    if (!Prefs::HasKey(key)) return {};
+    const std::string text = Prefs::GetString(key);
+    // A string array carries its Base64 part before the separator; decoding that part lets a mistyped
+    // read say what it found instead of calling the value corrupt.
+    const size_t separator = text.find(kSeparator);
+    const std::optional<std::vector<uint8_t>> bytes =
+        Base64Decode(std::string_view(text).substr(0, separator));
+    if (!bytes || bytes->empty()) {
+        LogCorrupt(key);
+        return {};
+    }
+    if ((*bytes)[0] != static_cast<uint8_t>(PrefsCodec::ArrayType::Float)) {
+        Log::Error(key + " is not a " + "Float" + " array");
+        return {};
+    }
+    if ((bytes->size() - 1) % 4 != 0 || separator != std::string::npos) {
+        LogCorrupt(key);
+        return {};
+    }
+    std::vector<float> values;
+    values.reserve((bytes->size() - 1) / 4);
+    for (size_t offset = 1; offset < bytes->size(); offset += 4) values.push_back(ReadFloat(*bytes, offset));
+    return values;
+}
+
+}  // namespace
+
+bool PrefsCodec::SetColor(const std::string& key, Color color) {
+    std::vector<uint8_t> bytes{static_cast<uint8_t>(ArrayType::Float)};
+    bytes.reserve(17);
+    for (int c = 0; c < 4; ++c) AppendFloat(bytes, color[c]);
+    Prefs::SetString(key, Base64Encode(bytes));
+    return true;
+}
+
+Color PrefsCodec::GetColor(const std::string& key) {
+    const std::vector<float> values = GetFloatArray(key);
+    if (values.size() < 4) return Color(0.0f, 0.0f, 0.0f, 0.0f);
+    return Color(values[0], values[1], values[2], values[3]);
+}
+
+bool PrefsCodec::SetStringArray(const std::string& key, const std::vector<std::string>& values) {
+    std::vector<uint8_t> header{static_cast<uint8_t>(ArrayType::String)};
+    header.reserve(values.size() + 1);
+    std::string joined;
+    for (const std::string& value : values) {
+        const size_t units = Utf16Length(value);
+        if (units > 255) {
+            Log::Error("Strings cannot be longer than 255 characters when setting " + key);
+            return false;
+        }
+        header.push_back(static_cast<uint8_t>(units));
+        joined += value;
+    }
+    Prefs::SetString(key, Base64Encode(header) + kSeparator + joined);
+    return true;
+}
+
+std::vector<std::string> PrefsCodec::GetStringArray(const std::string& key) {
+    if (!Prefs::HasKey(key)) return {};
+    const std::string text = Prefs::GetString(key);
+    const size_t separator = text.find(kSeparator);
+    if (separator == std::string::npos || separator < kMinSeparatorPos) {
+        LogCorrupt(key);
+        return {};
+    }
+    const std::optional<std::vector<uint8_t>> header =
+        Base64Decode(std::string_view(text).substr(0, separator));
+    if (!header || header->empty()) {
+        LogCorrupt(key);
+        return {};
+    }
+    if ((*header)[0] != static_cast<uint8_t>(ArrayType::String)) {
+        Log::Error(key + " is not a string array");
+        return {};
+    }
+    const std::string_view body = std::string_view(text).substr(separator + 1);
+    std::vector<std::string> values;
+    values.reserve(header->size() - 1);
+    size_t pos = 0;
+    for (size_t i = 1; i < header->size(); ++i) {
+        const size_t start = pos;
+        size_t units = 0;
+        while (units < (*header)[i]) {
+            if (pos >= body.size()) {
+                LogCorrupt(key);
+                return {};
+            }
+            const CodePoint point = CodePointAt(body, pos);
+            units += point.units;
+            pos += point.bytes;
+        }
+        // A length that ends inside a surrogate pair cannot have been written from whole strings.
+        if (units != (*header)[i]) {
+            LogCorrupt(key);
+            return {};
+        }
+        values.emplace_back(body.substr(start, pos - start));
+    }
+    return values;
+}
+
+size_t PrefsCodec::Utf16Length(const std::string& text) {
+    size_t units = 0;
+    for (size_t pos = 0; pos < text.size();) {
+        const CodePoint point = CodePointAt(text, pos);
+        units += point.units;
+        pos += point.bytes;
+    }
+    return units;
+}
+
+KESTREL_STATIC_CLASS(PrefsCodec) {
+    t.Method("SetColor", &PrefsCodec::SetColor)
+        .Method("GetColor", &PrefsCodec::GetColor)
+        .Method("SetStringArray", &PrefsCodec::SetStringArray)
+        .Method("GetStringArray", &PrefsCodec::GetStringArray);
+}

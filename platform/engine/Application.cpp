@@ -1,0 +1,206 @@
+#include "platform/engine/Application.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include "platform/engine/AssetStore.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Format.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/script/DriveScript.h"
+
+namespace engine {
+namespace {
+
+std::map<std::string, Application::PresenterFactory>& Presenters() {
+    static std::map<std::string, Application::PresenterFactory> presenters;
+    return presenters;
+}
+
+RunOptions currentOptions;
+
+const char* kUsage =
+    "usage: kestrel [--headless|--offscreen] [--scene NAME] [--prefs FILE] [--fresh-prefs] [--assets DIR]\n"
+    "               [--seed N] [--script FILE] [--frames N] [--racing] [--size WxH]\n"
+    "       kestrel --dump-prefs FILE\n";
+
+std::string DefaultAssets(const char* argv0) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
+    for (const fs::path& candidate : {exe.parent_path() / "../share/kestrel/assets", exe.parent_path() / "assets"}) {
+        if (fs::is_directory(candidate, ec)) return candidate.string();
+    }
+    return KESTREL_SOURCE_ASSETS;
+}
+
+int DumpPrefs(const std::string& path) {
+    if (!std::filesystem::exists(path)) {
+        std::fprintf(stderr, "%s: no such save\n", path.c_str());
+        return 1;
+    }
+    Prefs::Open(path);
+    for (const PrefEntry& e : Prefs::All()) {
+        std::string value;
+        switch (e.kind) {
+            case PrefKind::Int: value = std::to_string(e.intValue); break;
+            case PrefKind::Float: value = Format::RoundTrip(e.floatValue); break;
+            case PrefKind::String: value = e.stringValue; break;
+        }
+        std::printf("%s\t%s\t%s\n", e.key.c_str(), Prefs::KindName(e.kind), value.c_str());
+    }
+    Prefs::Close();
+    return 0;
+}
+
+}  // namespace
+
+void Application::RegisterPresenter(const std::string& mode, PresenterFactory factory) {
+    Presenters()[mode] = std::move(factory);
+}
+
+bool Application::HasPresenter(const std::string& mode) { return Presenters().count(mode) > 0; }
+
+const RunOptions& Application::Options() { return currentOptions; }
+
+bool Application::ParseArgs(int argc, char** argv, RunOptions& o, int& exitCode) {
+    exitCode = 2;
+    o.assetsDir = DefaultAssets(argc > 0 ? argv[0] : "kestrel");
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s needs a value\n%s", a.c_str(), kUsage);
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.mode = "headless";
+        else if (a == "--offscreen") o.mode = "offscreen";
+        else if (a == "--racing") o.racing = true;
+        else if (a == "--fresh-prefs") o.freshPrefs = true;
+        else if (a == "--scene") { if (!value(o.scene)) return false; }
+        else if (a == "--prefs") { if (!value(o.prefsPath)) return false; }
+        else if (a == "--assets") { if (!value(o.assetsDir)) return false; }
+        else if (a == "--script") { if (!value(o.scriptPath)) return false; }
+        else if (a == "--dump-prefs") { if (!value(o.dumpPrefsPath)) return false; }
+        else if (a == "--seed") {
+            int seed = 0;
+            if (!value(v) || !Format::ParseInt(v, seed)) {
+                std::fprintf(stderr, "--seed needs a whole number\n");
+                return false;
+            }
+            o.seed = static_cast<uint32_t>(seed);
+            o.seedGiven = true;
+        } else if (a == "--frames") {
+            int frames = 0;
+            if (!value(v) || !Format::ParseInt(v, frames) || frames < 0) {
+                std::fprintf(stderr, "--frames needs a whole number of 0 or more\n");
+                return false;
+            }
+            o.frames = frames;
+        } else if (a == "--size") {
+            if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0) {
+                std::fprintf(stderr, "--size needs WIDTHxHEIGHT\n");
+                return false;
+            }
+        } else if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            exitCode = 0;
+            return false;
+        } else {
+            std::fprintf(stderr, "unknown option %s\n%s", a.c_str(), kUsage);
+            return false;
+        }
+    }
+    exitCode = 0;
+    return true;
+}
+
+int Application::Run(const RunOptions& options) {
+    currentOptions = options;
+    if (!options.dumpPrefsPath.empty()) return DumpPrefs(options.dumpPrefsPath);
+
+    AssetStore::SetRoot(options.assetsDir);
+    const std::string prefsPath = options.prefsPath.empty() ? Prefs::DefaultPath() : options.prefsPath;
+    if (options.freshPrefs && !prefsPath.empty()) {
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(prefsPath + suffix, ec);
+    }
+    Prefs::Open(prefsPath);
+    const bool headless = options.mode == "headless";
+    // Headless runs are repeatable: a fixed seed unless one is given. A window plays differently each run.
+    Random::Seed(options.seedGiven || headless ? options.seed : static_cast<uint32_t>(std::time(nullptr)));
+
+    std::unique_ptr<Presenter> presenter;
+    if (headless) {
+        // Headless runs keep fixed frames; a "headless" presenter only adds the null renderer, null sound
+        // and script input.
+        if (auto it = Presenters().find("headless"); it != Presenters().end()) {
+            presenter = it->second();
+            if (!presenter->Start(options)) presenter.reset();
+        }
+    } else {
+        auto it = Presenters().find(options.mode);
+        if (it == Presenters().end()) {
+            Log::Error("There is no " + options.mode + " back end in this build; running headless");
+        } else {
+            presenter = it->second();
+            if (!presenter->Start(options)) {
+                Log::Error("The " + options.mode + " back end could not start; running headless");
+                presenter.reset();
+            }
+        }
+    }
+
+    DriveScript script;
+    Engine& engine = Engine::Get();
+    if (!options.scriptPath.empty()) {
+        if (!script.LoadFile(options.scriptPath)) {
+            Prefs::Close();
+            return script.ExitCode();
+        }
+        engine.AddModule(&script, -1000);
+    }
+
+    std::string scene = options.scene;
+    if (scene.empty()) {
+        const char* candidates[] = {"MainGarage", "Demo"};
+        if (options.racing) scene = "RacingSplash";
+        for (const char* c : candidates) {
+            if (scene.empty() && SceneManager::SceneExists(c)) scene = c;
+        }
+    }
+    if (!scene.empty() && !SceneManager::LoadSceneNow(scene)) {
+        Log::Error("Starting with an empty scene");
+    }
+
+    int64_t limit = options.frames;
+    if (limit < 0 && (headless || !presenter) && options.scriptPath.empty()) limit = 600;
+    for (int64_t frame = 0; limit < 0 || frame < limit; ++frame) {
+        if (presenter && !presenter->PumpEvents()) break;
+        engine.Frame(presenter ? presenter->FrameSeconds() : kHeadlessFrameSeconds);
+        if (presenter) presenter->Present();
+        if (engine.QuitRequested()) break;
+    }
+    int exitCode = engine.QuitRequested() ? engine.ExitCode() : 0;
+    if (!options.scriptPath.empty() && !script.Finished()) {
+        std::fprintf(stderr, "%s: the run ended (frame limit or window closed) before the script did\n",
+                     options.scriptPath.c_str());
+        exitCode = 1;
+    }
+    engine.RemoveModule(&script);
+    engine.Reset();
+    if (presenter) presenter->Shutdown();
+    Prefs::Close();
+    return exitCode;
+}
+
+}  // namespace engine

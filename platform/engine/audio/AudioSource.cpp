@@ -1,0 +1,239 @@
+#include "platform/engine/audio/AudioSource.h"
+
+#include <algorithm>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Transform.h"
+
+namespace engine {
+
+namespace {
+std::unique_ptr<AudioSystem> gAudio;
+// Used when no audio module runs (tests that only build objects): state is still kept.
+AudioBackend& Fallback() {
+    static std::unique_ptr<AudioBackend> null = CreateNullAudioBackend();
+    return *null;
+}
+AudioBackend& Backend() {
+    if (AudioBackend* b = AudioBackend::Current()) return *b;
+    return Fallback();
+}
+}  // namespace
+
+float AudioListener::volume = 1.0f;
+bool AudioListener::pause = false;
+
+void AudioListener::SetVolume(float v) { volume = std::clamp(v, 0.0f, 1.0f); }
+
+KESTREL_REGISTER(AudioSource) {
+    t.Field("clip", &AudioSource::clip);
+    t.Field("playOnAwake", &AudioSource::playOnAwake);
+    t.Field("loop", &AudioSource::loop);
+    t.Field("mute", &AudioSource::mute);
+    t.Field("bypassEffects", &AudioSource::bypassEffects);
+    t.Field("volume", &AudioSource::volume);
+    t.Field("pitch", &AudioSource::pitch);
+    t.Field("spatialBlend", &AudioSource::spatialBlend);
+    t.Field("minDistance", &AudioSource::minDistance);
+    t.Field("maxDistance", &AudioSource::maxDistance);
+    t.Field("rolloffMode", &AudioSource::rolloffMode);
+    t.Field("dopplerLevel", &AudioSource::dopplerLevel);
+    t.Field("spread", &AudioSource::spread);
+    t.Field("panStereo", &AudioSource::panStereo);
+    t.Field("priority", &AudioSource::priority);
+    t.Method("Play", &AudioSource::PlayClip);
+    t.Method("Stop", &AudioSource::Stop);
+    t.Method("Pause", &AudioSource::Pause);
+    t.Method("UnPause", &AudioSource::UnPause);
+    t.Method("SetVolume", &AudioSource::SetVolume);
+    t.Method("GetVolume", &AudioSource::Volume);
+    t.Method("IsPlaying", &AudioSource::IsPlaying);
+}
+
+KESTREL_REGISTER(AudioListener) {}
+
+KESTREL_REGISTER(AudioReverbZone) {
+    t.Field("minDistance", &AudioReverbZone::minDistance);
+    t.Field("maxDistance", &AudioReverbZone::maxDistance);
+    t.Field("reverbPreset", &AudioReverbZone::reverbPreset);
+}
+
+void AudioSource::SetVolume(float v) { volume = std::clamp(v, 0.0f, 1.0f); }
+float AudioSource::GetVolume() const { return std::clamp(volume, 0.0f, 1.0f); }
+
+int AudioSource::Voice() {
+    if (!voice_) voice_ = Backend().CreateVoice();
+    return voice_;
+}
+
+VoiceParams AudioSource::Params() const {
+    VoiceParams p;
+    p.volume = mute ? 0.0f : GetVolume();
+    p.pitch = pitch;
+    p.loop = loop;
+    p.spatialBlend = std::clamp(spatialBlend, 0.0f, 1.0f);
+    p.position = transform()->GetPosition();
+    p.velocity = velocity_;
+    p.minDistance = minDistance;
+    p.maxDistance = maxDistance;
+    p.rolloff = rolloffMode;
+    p.dopplerLevel = dopplerLevel;
+    if (!bypassEffects)
+        if (AudioSystem* a = AudioSystem::Get()) p.reverbSend = a->ReverbLevel();
+    return p;
+}
+
+void AudioSource::Awake() {
+    volume = std::clamp(volume, 0.0f, 1.0f);
+    if (playOnAwake && clip) wantPlaying_ = true;
+}
+
+void AudioSource::OnEnable() {
+    if (wantPlaying_) {
+        wantPlaying_ = false;
+        Play();
+    }
+}
+
+void AudioSource::OnDisable() {
+    if (voice_) Backend().Stop(voice_);
+    delay_ = -1.0f;
+    paused_ = false;
+}
+
+void AudioSource::OnDestroy() {
+    if (voice_) Backend().DestroyVoice(voice_);
+    voice_ = 0;
+}
+
+void AudioSource::Play() {
+    if (!clip) {
+        Log::Warning("AudioSource on \"" + gameObject()->GetName() + "\": Play without a clip");
+        return;
+    }
+    if (!IsActiveAndEnabled()) {
+        wantPlaying_ = true;
+        return;
+    }
+    delay_ = -1.0f;
+    paused_ = false;
+    Backend().Play(Voice(), *clip, Params(), startTime_);
+    startTime_ = 0.0f;
+}
+
+void AudioSource::PlayDelayed(float seconds) {
+    if (seconds <= 0.0f) {
+        Play();
+        return;
+    }
+    if (voice_) Backend().Stop(voice_);
+    delay_ = seconds;
+}
+
+void AudioSource::Stop() {
+    delay_ = -1.0f;
+    paused_ = false;
+    wantPlaying_ = false;
+    if (voice_) Backend().Stop(voice_);
+}
+
+void AudioSource::Pause() {
+    if (voice_ && Backend().IsPlaying(voice_)) {
+        Backend().Pause(voice_, true);
+        paused_ = true;
+    }
+}
+
+void AudioSource::UnPause() {
+    if (paused_ && voice_) Backend().Pause(voice_, false);
+    paused_ = false;
+}
+
+void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
+    if (!oneShot) {
+        Log::Warning("AudioSource on \"" + gameObject()->GetName() + "\": PlayOneShot without a clip");
+        return;
+    }
+    VoiceParams p = Params();
+    p.volume = std::clamp(p.volume * std::max(0.0f, volumeScale), 0.0f, 1.0f);
+    p.loop = false;
+    Backend().PlayOneShot(*oneShot, p);
+}
+
+bool AudioSource::IsPlaying() const {
+    // A paused source does not count as playing; a delayed one does, as it is about to.
+    if (delay_ >= 0.0f) return true;
+    return voice_ && !paused_ && Backend().IsPlaying(voice_);
+}
+
+float AudioSource::GetTime() const { return voice_ ? Backend().Time(voice_) : startTime_; }
+
+void AudioSource::SetTime(float seconds) {
+    const float t = clip ? std::clamp(seconds, 0.0f, clip->Length()) : 0.0f;
+    if (voice_ && Backend().IsPlaying(voice_) && clip) {
+        Backend().Play(voice_, *clip, Params(), t);
+    } else {
+        startTime_ = t;
+    }
+}
+
+void AudioSource::Sync() {
+    const float dt = Time::UnscaledDeltaTime();
+    const Vec3 here = transform()->GetPosition();
+    velocity_ = hasLast_ && dt > 0.0f ? (here - lastPosition_) / dt : Vec3(0.0f);
+    lastPosition_ = here;
+    hasLast_ = true;
+    if (delay_ >= 0.0f && !AudioListener::pause) {
+        delay_ -= dt;
+        if (delay_ < 0.0f) Play();
+    }
+    if (voice_) Backend().Update(voice_, Params());
+}
+
+float AudioReverbZone::Blend(Vec3 listener) const {
+    const float d = glm::length(listener - transform()->GetPosition());
+    if (d <= minDistance) return 1.0f;
+    if (d >= maxDistance || maxDistance <= minDistance) return 0.0f;
+    return 1.0f - (d - minDistance) / (maxDistance - minDistance);
+}
+
+AudioSystem& AudioSystem::Start(bool useNull) {
+    Stop();
+    std::unique_ptr<AudioBackend> backend = useNull ? nullptr : CreateOpenALBackend();
+    if (!backend) backend = CreateNullAudioBackend();
+    gAudio.reset(new AudioSystem(std::move(backend)));
+    AudioBackend::SetCurrent(gAudio->backend_.get());
+    Engine::Get().AddModule(gAudio.get(), 110);
+    return *gAudio;
+}
+
+void AudioSystem::Stop() {
+    if (!gAudio) return;
+    Engine::Get().RemoveModule(gAudio.get());
+    AudioBackend::SetCurrent(nullptr);
+    gAudio.reset();
+}
+
+AudioSystem* AudioSystem::Get() { return gAudio.get(); }
+
+void AudioSystem::EndFrame() {
+    ListenerParams l;
+    l.volume = AudioListener::volume;
+    l.paused = AudioListener::pause;
+    if (AudioListener* listener = SceneObject::FindObjectOfType<AudioListener>()) {
+        const Transform* t = listener->transform();
+        l.position = t->GetPosition();
+        l.forward = t->Forward();
+        l.up = t->Up();
+    }
+    reverb_ = 0.0f;
+    for (AudioReverbZone* z : SceneObject::FindObjectsOfType<AudioReverbZone>())
+        if (z->IsEnabled()) reverb_ = std::max(reverb_, z->Blend(l.position));
+    backend_->SetListener(l);
+    for (AudioSource* s : SceneObject::FindObjectsOfType<AudioSource>()) s->Sync();
+    backend_->Step(Time::UnscaledDeltaTime());
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#include "platform/engine/render/Image.h"
+
+#include <cstring>
+
+#include "platform/engine/Log.h"
+
+// The decoders and the encoder are compiled privately into this file only, so that other parts of the
+// engine that use stb keep their own copies without clashing symbols.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_TGA
+#define STBI_ONLY_BMP
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include <stb_image.h>
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+namespace engine {
+
+uint32_t Image::PixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+static bool FromStb(stbi_uc* pixels, int w, int h, Image& out) {
+    out.width = w;
+    out.height = h;
+    out.rgba.resize(static_cast<size_t>(w) * h * 4);
+    // stb gives the top row first; keep the bottom row first.
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) std::memcpy(&out.rgba[y * row], pixels + (h - 1 - y) * row, row);
+    stbi_image_free(pixels);
+    return true;
+}
+
+bool Image::LoadFile(const std::string& path, Image& out) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
+    if (!pixels) {
+        Log::Error("Image: cannot read \"" + path + "\": " + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
+        return false;
+    }
+    return FromStb(pixels, w, h, out);
+}
+
+bool Image::LoadMemory(const uint8_t* data, size_t size, Image& out, const std::string& nameForLog) {
+    int w = 0, h = 0, n = 0;
+    stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
+    if (!pixels) {
+        Log::Error("Image: cannot decode \"" + nameForLog + "\": " +
+                   (stbi_failure_reason() ? stbi_failure_reason() : "?"));
+        return false;
+    }
+    return FromStb(pixels, w, h, out);
+}
+
+bool Image::WritePng(const std::string& path, const Image& image) {
+    if (image.Empty() || image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) {
+        Log::Error("Image: nothing to write to \"" + path + "\"");
+        return false;
+    }
+    // Bottom row first in memory; PNG wants the top row first.
+    const size_t row = static_cast<size_t>(image.width) * 4;
+    std::vector<uint8_t> flipped(image.rgba.size());
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(&flipped[y * row], &image.rgba[(image.height - 1 - y) * row], row);
+    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, flipped.data(), static_cast<int>(row))) {
+        Log::Error("Image: cannot write \"" + path + "\"");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,146 @@
+// The window, offscreen and headless presenters: each starts the renderer, the sound and the input of
+// its mode, and pumps SDL's events into the input state.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/input/Input.h"
+#include "platform/engine/render/RenderSystem.h"
+#include "platform/engine/render/Window.h"
+
+namespace engine {
+
+namespace {
+
+// Turns the events fed since the last frame into this frame's input state, after the drive script
+// (order -1000) has fed its own.
+class InputModule : public EngineModule {
+public:
+    void BeginFrame() override { Input::BeginFrame(Time::UnscaledDeltaTime()); }
+};
+
+class MediaPresenter : public Presenter {
+public:
+    explicit MediaPresenter(RenderMode mode) : mode_(mode) {}
+
+    bool Start(const RunOptions& options) override {
+        RenderOptions r;
+        r.mode = mode_;
+        r.width = options.width;
+        r.height = options.height;
+        RenderSystem::Start(r);
+        // Headless runs stay silent and repeatable; offscreen ones play when a device is there.
+        AudioSystem::Start(mode_ == RenderMode::Null);
+        Input::Reset();
+        Engine::Get().AddModule(&input_, -500);
+        if (Window::IsOpen()) {
+            if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) OpenAccelerometer();
+            last_ = SDL_GetPerformanceCounter();
+        }
+        return true;
+    }
+
+    bool PumpEvents() override {
+        if (!Window::IsOpen()) return true;
+        SDL_SetRelativeMouseMode(Cursor::LockState() == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
+        SDL_ShowCursor(Cursor::Visible() ? SDL_ENABLE : SDL_DISABLE);
+        const float h = static_cast<float>(Window::Height()), w = static_cast<float>(Window::Width());
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: return false;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Window::OnResized();
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP:
+                    if (!e.key.repeat) Input::KeyEvent(KeyNames::FromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                    Input::MouseMove({static_cast<float>(e.motion.x), h - static_cast<float>(e.motion.y)});
+                    if (mouseFinger_) Input::TouchMove(0, {static_cast<float>(e.motion.x), h - static_cast<float>(e.motion.y)});
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP: {
+                    if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                    const int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+                    const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                    const Vec2 p(static_cast<float>(e.button.x), h - static_cast<float>(e.button.y));
+                    Input::MouseButton(b, down);
+                    // The mouse is one finger, so touch controls work on a desktop.
+                    if (b == 0) {
+                        if (down) Input::TouchDown(0, p), mouseFinger_ = true;
+                        else if (mouseFinger_) Input::TouchUp(0, p), mouseFinger_ = false;
+                    }
+                    break;
+                }
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    const int id = static_cast<int>(e.tfinger.fingerId % 1000) + 1;
+                    const Vec2 p(e.tfinger.x * w, (1.0f - e.tfinger.y) * h);
+                    if (e.type == SDL_FINGERDOWN) Input::TouchDown(id, p);
+                    else if (e.type == SDL_FINGERMOTION) Input::TouchMove(id, p);
+                    else Input::TouchUp(id, p);
+                    break;
+                }
+                case SDL_SENSORUPDATE:
+                    // m/s² along the device's axes, to g; the device's z points out of the screen.
+                    Input::SetAcceleration(Vec3(e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]) / -9.81f);
+                    break;
+                default: break;
+            }
+        }
+        return true;
+    }
+
+    float FrameSeconds() override {
+        if (mode_ != RenderMode::Window) return Application::kHeadlessFrameSeconds;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const float dt = static_cast<float>(now - last_) / static_cast<float>(SDL_GetPerformanceFrequency());
+        last_ = now;
+        return std::clamp(dt, 0.0f, 0.25f);
+    }
+
+    void Shutdown() override {
+        Engine::Get().RemoveModule(&input_);
+        if (sensor_) SDL_SensorClose(sensor_);
+        sensor_ = nullptr;
+        AudioSystem::Stop();
+        RenderSystem::Stop();
+    }
+
+private:
+    void OpenAccelerometer() {
+        for (int i = 0; i < SDL_NumSensors(); ++i) {
+            if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
+                sensor_ = SDL_SensorOpen(i);
+                if (sensor_) Log::Info("Input: accelerometer found");
+                return;
+            }
+        }
+    }
+
+    RenderMode mode_;
+    InputModule input_;
+    bool mouseFinger_ = false;
+    SDL_Sensor* sensor_ = nullptr;
+    Uint64 last_ = 0;
+};
+
+[[maybe_unused]] const bool kRegistered = [] {
+    Application::RegisterPresenter("window", [] { return std::make_unique<MediaPresenter>(RenderMode::Window); });
+    Application::RegisterPresenter("offscreen", [] { return std::make_unique<MediaPresenter>(RenderMode::Offscreen); });
+    Application::RegisterPresenter("headless", [] { return std::make_unique<MediaPresenter>(RenderMode::Null); });
+    return true;
+}();
+
+}  // namespace
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+#include "platform/engine/render/Window.h"
+
+#include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+#include "platform/engine/Log.h"
+
+namespace engine {
+
+namespace {
+
+struct WindowState {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool offscreen = false;
+    bool fullScreen = false;
+    int width = 0, height = 0;
+};
+
+WindowState& State() {
+    static WindowState s;
+    return s;
+}
+
+}  // namespace
+
+bool Window::Open(const WindowOptions& options) {
+    WindowState& s = State();
+    if (s.window) return true;
+    if (options.offscreen) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Error(std::string("Window: cannot start SDL video: ") + SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.fullScreen && !options.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                options.width, options.height, flags);
+    if (!s.window) {
+        Log::Error(std::string("Window: cannot create the window: ") + SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    s.context = SDL_GL_CreateContext(s.window);
+    if (!s.context) {
+        Log::Error(std::string("Window: cannot create an OpenGL ES 3 context: ") + SDL_GetError());
+        SDL_DestroyWindow(s.window);
+        s.window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_GL_MakeCurrent(s.window, s.context);
+    SDL_GL_SetSwapInterval(options.vsync && !options.offscreen ? 1 : 0);
+    s.offscreen = options.offscreen;
+    s.fullScreen = options.fullScreen && !options.offscreen;
+    OnResized();
+    Log::Info("Window: " + std::to_string(s.width) + "x" + std::to_string(s.height) + ", " + GLVersion() +
+              " on " + GLRenderer() + (s.offscreen ? " (offscreen)" : ""));
+    return true;
+}
+
+void Window::Close() {
+    WindowState& s = State();
+    if (!s.window) return;
+    SDL_GL_DeleteContext(s.context);
+    SDL_DestroyWindow(s.window);
+    s = WindowState{};
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::IsOpen() { return State().window != nullptr; }
+bool Window::IsOffscreen() { return State().offscreen; }
+
+void Window::Swap() {
+    if (State().window) SDL_GL_SwapWindow(State().window);
+}
+
+int Window::Width() { return State().width; }
+int Window::Height() { return State().height; }
+
+void Window::SetSize(int width, int height) {
+    WindowState& s = State();
+    if (!s.window || width <= 0 || height <= 0) return;
+    SDL_SetWindowSize(s.window, width, height);
+    OnResized();
+}
+
+void Window::SetFullScreen(bool fullScreen) {
+    WindowState& s = State();
+    if (!s.window || s.offscreen) return;
+    SDL_SetWindowFullscreen(s.window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    s.fullScreen = fullScreen;
+    OnResized();
+}
+
+bool Window::IsFullScreen() { return State().fullScreen; }
+
+void Window::OnResized() {
+    WindowState& s = State();
+    if (!s.window) return;
+    SDL_GL_GetDrawableSize(s.window, &s.width, &s.height);
+}
+
+std::string Window::GLVersion() {
+    const GLubyte* v = State().context ? glGetString(GL_VERSION) : nullptr;
+    return v ? reinterpret_cast<const char*>(v) : "";
+}
+
+std::string Window::GLRenderer() {
+    const GLubyte* v = State().context ? glGetString(GL_RENDERER) : nullptr;
+    return v ? reinterpret_cast<const char*>(v) : "";
+}
+
+void* Window::Native() { return State().window; }
+
+}  // namespace engine

@@ -1,0 +1,87 @@
+#include "platform/engine/testing/LifecycleProbe.h"
+
+#include "platform/engine/Prefs.h"
+#include "platform/engine/SceneObject.h"
+
+namespace engine {
+
+KESTREL_REGISTER(LifecycleProbe) {
+    t.Field("label", &LifecycleProbe::label);
+    t.Field("tickSeconds", &LifecycleProbe::tickSeconds);
+    t.Field("tickOnRealTime", &LifecycleProbe::tickOnRealTime);
+    t.Field("startTickerOnStart", &LifecycleProbe::startTickerOnStart);
+    t.Field("buddy", &LifecycleProbe::buddy);
+    t.Field("awakeCount", &LifecycleProbe::awakeCount);
+    t.Field("enableCount", &LifecycleProbe::enableCount);
+    t.Field("startCount", &LifecycleProbe::startCount);
+    t.Field("updateCount", &LifecycleProbe::updateCount);
+    t.Field("fixedCount", &LifecycleProbe::fixedCount);
+    t.Field("lateCount", &LifecycleProbe::lateCount);
+    t.Field("disableCount", &LifecycleProbe::disableCount);
+    t.Field("destroyCount", &LifecycleProbe::destroyCount);
+    t.Field("ticks", &LifecycleProbe::ticks);
+    t.Field("pings", &LifecycleProbe::pings);
+    t.Field("timerCalls", &LifecycleProbe::timerCalls);
+    t.Method("Ticker", &LifecycleProbe::Ticker);
+    t.Method("StartTicker", &LifecycleProbe::StartTicker);
+    t.Method("StopTicker", &LifecycleProbe::StopTicker);
+    t.Method("Ping", &LifecycleProbe::Ping);
+    t.Method("TimerTick", &LifecycleProbe::TimerTick);
+    t.Method("BuddyName", &LifecycleProbe::BuddyName);
+    t.Method("WritePref", &LifecycleProbe::WritePref);
+}
+
+std::vector<std::string>& LifecycleProbe::Journal() {
+    static std::vector<std::string> journal;
+    return journal;
+}
+
+void LifecycleProbe::Awake() {
+    ++awakeCount;
+    Journal().push_back(label + ".Awake");
+}
+void LifecycleProbe::OnEnable() {
+    ++enableCount;
+    Journal().push_back(label + ".OnEnable");
+}
+void LifecycleProbe::Start() {
+    ++startCount;
+    Journal().push_back(label + ".Start");
+    if (startTickerOnStart) StartTicker();
+}
+void LifecycleProbe::Update() { ++updateCount; }
+void LifecycleProbe::FixedUpdate() { ++fixedCount; }
+void LifecycleProbe::LateUpdate() { ++lateCount; }
+void LifecycleProbe::OnDisable() {
+    ++disableCount;
+    Journal().push_back(label + ".OnDisable");
+}
+void LifecycleProbe::OnDestroy() {
+    ++destroyCount;
+    Journal().push_back(label + ".OnDestroy");
+}
+
+Routine LifecycleProbe::Ticker() {
+    for (;;) {
+        if (tickOnRealTime) co_await WaitRealSeconds(tickSeconds);
+        else co_await WaitSeconds(tickSeconds);
+        ++ticks;
+    }
+}
+
+void LifecycleProbe::StartTicker() {
+    StopTicker();
+    ticker_ = StartCoroutine(Ticker());
+}
+
+void LifecycleProbe::StopTicker() {
+    if (ticker_) StopCoroutine(ticker_);
+    ticker_ = {};
+}
+
+void LifecycleProbe::Ping(int times) { pings += times; }
+void LifecycleProbe::TimerTick() { ++timerCalls; }
+std::string LifecycleProbe::BuddyName() const { return buddy ? buddy->GetName() : "none"; }
+void LifecycleProbe::WritePref(const std::string& key, int value) { Prefs::SetInt(key, value); }
+
+}  // namespace engine
