@@ -14,7 +14,7 @@ using namespace engine;
 
 KESTREL_REGISTER(Tweener) {
     t.Field("style", &Tweener::style);
-    // PENDING-CURVE t.Field("animationCurve", &Tweener::animationCurve);
+    t.Field("animationCurve", &Tweener::animationCurve);
     t.Field("duration", &Tweener::duration);
     t.Field("startDelay", &Tweener::startDelay);
     t.Field("ignoreTimeScale", &Tweener::ignoreTimeScale);

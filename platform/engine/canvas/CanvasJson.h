@@ -9,17 +9,6 @@
 namespace engine {
 
 template <>
-struct EnumNames<TextAnchor> {
-    static constexpr bool kDefined = true;
-    static std::vector<std::pair<TextAnchor, const char*>> Values() {
-        using A = TextAnchor;
-        return {{A::UpperLeft, "UpperLeft"},   {A::UpperCenter, "UpperCenter"}, {A::UpperRight, "UpperRight"},
-                {A::MiddleLeft, "MiddleLeft"}, {A::MiddleCenter, "MiddleCenter"}, {A::MiddleRight, "MiddleRight"},
-                {A::LowerLeft, "LowerLeft"},   {A::LowerCenter, "LowerCenter"}, {A::LowerRight, "LowerRight"}};
-    }
-};
-
-template <>
 struct EnumNames<ImageType> {
     static constexpr bool kDefined = true;
     static std::vector<std::pair<ImageType, const char*>> Values() {

@@ -4,6 +4,7 @@
 
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/render/Texture.h"
 
 namespace engine {
 
@@ -71,4 +72,32 @@ bool SpriteAtlas::ReadSprites(const Json& data, std::string& error) {
     return true;
 }
 
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+std::shared_ptr<Asset> LoadAtlas(const std::string& path, const Json& data, const std::string& file) {
+    auto atlas = std::make_shared<SpriteAtlas>();
+    atlas->SetPath(path);
+    if (data.contains("texture") && data["texture"].is_string()) {
+        const std::string texturePath = data["texture"].get<std::string>();
+        atlas->texture = AssetStore::Load<Texture>(texturePath);
+        if (atlas->texture) {
+            atlas->textureSize = {static_cast<float>(atlas->texture->Width()), static_cast<float>(atlas->texture->Height())};
+        } else {
+            Log::Error(file + ": the atlas texture \"" + texturePath + "\" is missing; its sprites draw as plain colour");
+        }
+    }
+    std::string error;
+    if (!atlas->ReadSprites(data, error)) {
+        Log::Error(file + ": " + error);
+        return nullptr;
+    }
+    return atlas;
+}
+
+[[maybe_unused]] const bool kRegistered = (AssetStore::RegisterJsonKind("atlas", LoadAtlas), true);
+
+}  // namespace
 }  // namespace engine
