@@ -161,4 +161,12 @@ KESTREL_STATIC_CLASS(TheManager) {
         .Method("partPrice", &TheManager::partPrice)
         .Method("paintPrice", &TheManager::paintPrice)
         .Method("performancePackRequiredLevel", &TheManager::performancePackRequiredLevel);
+
+    // Car configuration and performance.
+    t.Field("carInstantiated", &TheManager::carInstantiated)
+        .Method("GetCurrentCarValues", &TheManager::GetCurrentCarValues)
+        .Method("GetStockPerformanceValues", &TheManager::GetStockPerformanceValues)
+        .Method("GetPerformanceValues", &TheManager::GetPerformanceValues)
+        .Method("GetNormalizedPerformanceValues", &TheManager::GetNormalizedPerformanceValues)
+        .Method("defaultDrivelineTransmission", &TheManager::defaultDrivelineTransmission);
 }

@@ -16,6 +16,8 @@ class Transform;
 class Material;
 class Camera;
 class Light;
+class ParticleSystem;
+class Prefab;
 class AudioSource;
 }  // namespace engine
 
@@ -39,6 +41,8 @@ class CarKeeper;
 class MiscPartKeeper;
 class PartKeeperSimple;
 class LensFlaresArray;
+class StockCarProperties;
+struct PlayerCarPerformance;
 
 // The global state of the game scenes (hub, free roam, car shop, tuning shop) for one run of the app:
 // the current career and car, the current car's configuration as loaded into memory, the live player
@@ -230,6 +234,46 @@ public:
     static int CupRewardForEventLevel(int eventLevel);
     static int BonusForEventLevel(int eventLevel);
     static int RequiredCupsForEventLevel(int eventLevel);
+
+    // ---- Car configuration (TheManagerCarValues.cpp) ------------------------------------------------
+    // Loads the current career and car from the store: the nickname, with getCarValues 1 also the
+    // career's current car ID and number, the car's part IDs, levels and model values, the stock levels
+    // of its stock record, then the shared materials, which SetPartColors paints. A missing stock
+    // record is logged and leaves the stock levels at 0; currentCar is always the current car's.
+    static void GetCurrentCarValues(int getCarValues);
+    // Paints the shared car materials from the stored configuration of currentCar.
+    static void SetPartColors();
+    // The stock record of a model ("CarStocks/" + ID + "_PartsStock"); nullptr (logged) when missing.
+    // The holder keeps the record's asset alive while the caller reads it.
+    static const StockCarProperties* LoadStockRecord(const std::string& carId,
+                                                    std::shared_ptr<engine::Prefab>& holder);
+
+    // ---- Performance model (TheManagerPerformance.cpp) ----------------------------------------------
+    // Working values from the stock record of currentCarID (left as they were when it is missing).
+    static void GetStockPerformanceValues();
+    // Applies the installed levels of the eleven parts to the working values.
+    static void GetPerformanceValues();
+    // Stock values and part levels, then the settings of the player car's controller.
+    static void SetCarPerformance();
+    // The values SetCarPerformance writes into the controller, from the working values and levels;
+    // also sets maxNosTank.
+    static PlayerCarPerformance ComputeCarPerformance();
+    // 1 starts from the stock record, otherwise from the working values already set; then part levels,
+    // the stat bars and the car facts of the stock record.
+    static void GetNormalizedPerformanceValues(int getRealStockValues);
+    // "FWD", "RWD" or "AWD" by currentTransmissionLevel.
+    static std::string defaultDrivelineTransmission();
+
+    // ---- Player-car operations of free roam (TheManagerCarBuild.cpp) --------------------------------
+    // Fills the player car's nitrous to maxNosTank. Without a built car: a warning, nothing else.
+    static void RefillNOSTank();
+    // Asks the player car's controller to repair the body. Without a built car: a warning.
+    static void RepairCarBody();
+
+    // Particle systems of the nitrous light effects, one per brake-light flare.
+    static inline std::vector<Ref<engine::ParticleSystem>> nosLights;
+    // Set at the end of the first complete build of the app run; never cleared.
+    static inline bool carInstantiated = false;
 };
 
 template <class BlurEffect>

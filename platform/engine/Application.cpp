@@ -134,6 +134,11 @@ int Application::Run(const RunOptions& options) {
         std::error_code ec;
         for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(prefsPath + suffix, ec);
     }
+    if (!prefsPath.empty()) {
+        std::error_code ec;
+        const auto folder = std::filesystem::path(prefsPath).parent_path();
+        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    }
     Prefs::Open(prefsPath);
     const bool headless = options.mode == "headless";
     // Headless runs are repeatable: a fixed seed unless one is given. A window plays differently each run.

@@ -150,6 +150,7 @@ public:
     bool ReadScreen(Image& out) override;
     bool ReadTexture(const RenderTexture& rt, Image& out) override;
     void Forget(const void* resource) override;
+    void Finish() override { glFinish(); }
 
     void RunPost(PostPass pass, float amount, const void* historyKey, GLPostContext& ctx);
 
@@ -704,7 +705,6 @@ void GLBackend::RenderView(const engine::RenderView& view) {
     if (view.target) {
         GpuTexture& g = RenderTargetFor(*view.target);
         targetFbo = g.fbo;
-        view.target->CountRender();
     }
     const int vx = view.viewport[0], vy = view.viewport[1], vw = std::max(1, view.viewport[2]),
               vh = std::max(1, view.viewport[3]);

@@ -136,6 +136,8 @@ public:
         return false;
     }
     virtual void Forget(const void* resource) { (void)resource; }
+    // Waits until the GPU has finished every command given (benchmarks).
+    virtual void Finish() {}
     const RenderStats& Stats() const { return stats_; }
 
     // The active back end (null until the renderer starts).

@@ -350,6 +350,7 @@ void RenderSystem::BuildAndRender(Camera& camera, int screenW, int screenH) {
         if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && e->IsEnabled()) view.effects.push_back(e);
 
     camera.CountRender();
+    if (view.target) view.target->CountRender();
     backend_->RenderView(view);
     ++viewsThisFrame_;
 }

@@ -1,0 +1,37 @@
+#include "core/MarketParent.h"
+
+#include "core/TheManager.h"
+#include "platform/engine/AssetStore.h"
+#include "platform/engine/Prefab.h"
+#include "platform/engine/SceneObject.h"
+
+KESTREL_REGISTER(MarketParent) {}
+
+void MarketParent::Awake() {
+    engine::SceneObject* self = gameObject();
+    // Only a root can outlive its scene; an overlay placed under another object is moved out first.
+    if (self->transform().Parent()) self->transform().SetParent(nullptr, true);
+    engine::SceneObject::DontDestroyOnLoad(self);
+}
+
+engine::SceneObject* MarketParent::Open(engine::Transform* interfaceRoot) {
+    const engine::Vec3 at = interfaceRoot ? interfaceRoot->GetPosition() : engine::kVecZero;
+    if (!TheManager::marketParent) {
+        const std::shared_ptr<engine::Prefab> prefab = engine::AssetStore::LoadPrefab(kAssetPath);
+        if (!prefab) return nullptr;  // the store has named the missing path
+        TheManager::marketParent = engine::Instantiate(*prefab, at, engine::QuatOps::Identity());
+        if (!TheManager::marketParent) return nullptr;
+    }
+    engine::SceneObject* market = TheManager::marketParent.Get();
+    market->transform().SetPosition(at);
+    market->SetActive(true);
+    return market;
+}
+
+void MarketParent::Close() {
+    if (engine::SceneObject* market = TheManager::marketParent.Get()) market->SetActive(false);
+}
+
+KESTREL_STATIC_CLASS(Market) {
+    t.Method("Open", &MarketParent::Open).Method("Close", &MarketParent::Close);
+}

@@ -1,0 +1,17 @@
+#include "core/SceneOpenerButton.h"
+
+#include "core/SceneLoaderManager.h"
+#include "freeroam/GamePlayManager.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Time.h"
+
+KESTREL_REGISTER(SceneOpenerButton) {
+    t.Field("sceneName", &SceneOpenerButton::sceneName).Method("OnClick", &SceneOpenerButton::OnClick);
+}
+
+void SceneOpenerButton::OnClick() {
+    SceneLoaderManager::sceneNameToLoad = sceneName;
+    engine::Time::SetTimeScale(1.0f);
+    if (sceneName == "Freeroam") GamePlayManager::previousSceneName = engine::SceneManager::ActiveSceneName();
+    engine::SceneManager::LoadScene(kTransitionScene);
+}
