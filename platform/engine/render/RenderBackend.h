@@ -102,8 +102,10 @@ struct RenderView {
     std::vector<DrawItem> transparent;  // back to front
     std::vector<ProjectorData> projectors;
     std::vector<PostEffect*> effects;  // in component order
-    bool shadows = false;              // quality allows shadows and a light casts them
-    float shadowDistance = 40.0f;
+    bool shadows = false;              // quality allows shadows and the first light casts them
+    float shadowDistance = 40.0f;      // m from the camera
+    float shadowStrength = 1.0f;
+    int shadowResolution = 1024;       // texels of the shadow map's side
 };
 
 struct RenderStats {

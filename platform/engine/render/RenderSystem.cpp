@@ -201,9 +201,15 @@ void RenderSystem::BuildAndRender(Camera& camera, int screenW, int screenH) {
         if (view.lights.size() >= 8) break;
         if (l->type != LightType::Directional && local++ >= std::max(quality.pixelLightCount, 1)) continue;
         view.lights.push_back(l->ToData());
-        view.shadows |= quality.shadows && l->shadows != LightShadows::None;
+    }
+    // The first light (the strongest directional one) may cast shadows, when quality allows.
+    if (!lights.empty() && lights[0]->type == LightType::Directional && lights[0]->shadows != LightShadows::None &&
+        quality.shadows) {
+        view.shadows = true;
+        view.shadowStrength = std::clamp(lights[0]->shadowStrength, 0.0f, 1.0f);
     }
     view.shadowDistance = QualitySettings::ShadowDistance();
+    view.shadowResolution = quality.shadowResolution;
     Light* sun = RenderSettings::sun.Get();
     if (!sun)
         for (Light* l : lights)

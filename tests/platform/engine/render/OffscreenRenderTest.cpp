@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/effects/BlurEffect.h"
+#include "platform/sky/DayNightSky.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/RenderSettings.h"
 #include "platform/engine/render/RenderSystem.h"
@@ -41,8 +42,10 @@ protected:
         return {((p >> 24) & 255) / 255.0f, ((p >> 16) & 255) / 255.0f, ((p >> 8) & 255) / 255.0f};
     }
     static Rgb AtWorld(const Image& img, Vec3 world) {
+        // The picture may be smaller than the screen (the quality's resolution scale).
         const Vec3 s = Camera::main()->WorldToScreenPoint(world);
-        return At(img, static_cast<int>(s.x), static_cast<int>(s.y));
+        const float k = static_cast<float>(img.width) / static_cast<float>(Screen::Width());
+        return At(img, static_cast<int>(s.x * k), static_cast<int>(s.y * k));
     }
     // How much neighbouring pixels differ: high for sharp pictures.
     static double Sharpness(const Image& img) {
@@ -147,4 +150,22 @@ TEST_F(OffscreenTest, CamerasRenderIntoRenderTextures) {
     // The screen still shows the main camera's view.
     const Rgb sky = At(Shot(), 320, 355);
     EXPECT_GT(sky.b, 0.6f);
+}
+
+TEST_F(OffscreenTest, TheSunCastsShadowsWhereQualityAllows) {
+    auto* sky = SceneObject::Find("Sky")->GetComponent<sky::DayNightSky>();
+    sky->SetHour(17.0f);
+    sky->sunAzimuth = 120.0f;
+    Frames(2);
+    // The ground point whose line to the sun passes through the blue box's centre.
+    const Vec3 d = sky->LightDirection();
+    const Vec3 centre(0.0f, 0.75f, 1.5f);
+    const Vec3 shadowed = centre + d * (0.75f / -d.y);
+    const Vec3 open = shadowed + Vec3(0.0f, 0.0f, -3.0f);  // in front of the box, in the sun
+    const Rgb inShadow = AtWorld(Shot(), shadowed), inSun = AtWorld(Shot(), open);
+    EXPECT_LT(inShadow.g, inSun.g * 0.8f);
+    QualitySettings::SetQualityLevel(1);  // no shadows
+    Frames(1);
+    const Rgb noShadow = AtWorld(Shot(), shadowed);
+    EXPECT_GT(noShadow.g, inShadow.g * 1.2f);
 }
