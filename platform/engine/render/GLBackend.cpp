@@ -12,6 +12,8 @@
 #include <unordered_map>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/canvas/DrawList.h"
+#include "platform/engine/render/GLCanvas.h"
 #include "platform/engine/render/GLShaders.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/Mesh.h"
@@ -118,6 +120,12 @@ GLuint Link(const std::string& vs, const std::string& fs, const std::string& wha
 
 class GLBackend;
 
+}  // namespace
+
+GLuint GLLinkProgram(const std::string& vs, const std::string& fs, const std::string& what) { return Link(vs, fs, what); }
+
+namespace {
+
 class GLPostContext : public PostContext {
 public:
     GLPostContext(GLBackend& gl, int w, int h) : gl_(gl), w_(w), h_(h) {}
@@ -139,6 +147,7 @@ public:
     bool DrawsPixels() const override { return true; }
     void BeginFrame(int width, int height) override;
     void RenderView(const engine::RenderView& view) override;
+    void DrawCanvas(const engine::DrawList& list) override;
     void EndFrame() override;
     bool ReadScreen(Image& out) override;
     bool ReadTexture(const RenderTexture& rt, Image& out) override;
@@ -197,6 +206,7 @@ private:
     int frameW_ = 1, frameH_ = 1;
     bool screenValid_ = false;
     std::vector<float> instanceData_;
+    GLCanvasRenderer canvas_;
 };
 
 SceneProgram& GLBackend::ProgramFor(ShaderProgram kind, bool projector) {
@@ -273,7 +283,7 @@ bool GLBackend::Init() {
     for (int k = 0; k <= static_cast<int>(ShaderProgram::Decal); ++k)
         if (!ProgramFor(static_cast<ShaderProgram>(k), false).id) return false;
     if (!ProgramFor(ShaderProgram::Decal, true).id) return false;
-    return true;
+    return canvas_.Init();
 }
 
 GLBackend::~GLBackend() {
@@ -850,6 +860,13 @@ void GLBackend::RenderView(const engine::RenderView& view) {
         FullScreen(post_[ctx.current].color, 0, 0, 0.0f, 0.0f, 0.0f);
     }
     if (!view.target) screenValid_ = true;
+}
+
+void GLBackend::DrawCanvas(const engine::DrawList& list) {
+    if (list.Indices().empty()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, screen_.fbo);
+    canvas_.Draw(list, frameW_, frameH_, Canvas2D::ScreenSize(), [this](const Texture* t) { return TextureFor(t); });
+    screenValid_ = true;
 }
 
 void GLBackend::EndFrame() {

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class DrawList;
 class Mesh;
 class Material;
 class Texture;
@@ -123,6 +124,8 @@ public:
     virtual bool DrawsPixels() const { return false; }
     virtual void BeginFrame(int width, int height) { (void)width, (void)height; }
     virtual void RenderView(const engine::RenderView& view) = 0;
+    // The interface layers' 2D canvas of the frame, over everything the cameras drew.
+    virtual void DrawCanvas(const DrawList& list) { (void)list; }
     virtual void EndFrame() {}
     // The last finished frame of the screen, bottom row first; false when there is none.
     virtual bool ReadScreen(Image& out) {

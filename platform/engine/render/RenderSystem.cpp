@@ -6,6 +6,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/canvas/DrawList.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/ImageEffect.h"
@@ -146,6 +147,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
 
 void RenderSystem::EndFrame() {
     if (!frameOpen_) return;
+    backend_->DrawCanvas(Canvas2D::Current());
     backend_->EndFrame();
     frameOpen_ = false;
     if (Window::IsOpen() && !Window::IsOffscreen() && Input::GetKeyDown(kScreenshotKey))
