@@ -34,6 +34,11 @@ public:
         r.width = options.width;
         r.height = options.height;
         RenderSystem::Start(r);
+        if (mode_ != RenderMode::Null && !RenderSystem::Get()->DrawsPixels()) {
+            // No GL here: let the application fall back to a headless run.
+            RenderSystem::Stop();
+            return false;
+        }
         // Only a window plays sound: headless and offscreen runs keep the null back end, silent and
         // repeatable.
         AudioSystem::Start(mode_ != RenderMode::Window);
