@@ -152,7 +152,12 @@ void RenderSystem::EndFrame() {
     frameOpen_ = false;
     if (Window::IsOpen() && !Window::IsOffscreen() && Input::GetKeyDown(kScreenshotKey))
         Screenshot("screenshot-" + std::to_string(++screenshotCount_) + ".png");
+    std::vector<std::string> requested;
+    requested.swap(requestedShots_);
+    for (const std::string& path : requested) Screenshot(path);
 }
+
+void RenderSystem::RequestScreenshot(const std::string& path) { requestedShots_.push_back(path); }
 
 void RenderSystem::BuildAndRender(Camera& camera, int screenW, int screenH) {
     engine::RenderView view;

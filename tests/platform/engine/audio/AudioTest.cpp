@@ -176,6 +176,16 @@ TEST_F(NullAudioTest, VolumeStaysWithinRangeThroughAFadeAndOneShotsEnd) {
     EXPECT_TRUE(s->IsPlaying());
 }
 
+TEST_F(NullAudioTest, ClipsLoadByPathAndByFolderInNameOrder) {
+    AssetStore::SetRoot(KESTREL_ASSETS);
+    const auto clips = AssetStore::LoadAll<AudioClip>("Demo/Sounds");
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_EQ(clips[0]->name, "Beep");
+    EXPECT_NEAR(clips[0]->Length(), 0.25f, 1e-3f);
+    EXPECT_EQ(clips[1], AssetStore::Load<AudioClip>("Demo/Sounds/Hum")) << "one shared clip per path";
+    EXPECT_NEAR(clips[1]->Length(), 1.0f, 1e-3f);
+}
+
 TEST_F(NullAudioTest, ReverbZonesBlendWithTheListenersDistance) {
     SceneObject* ears = SceneObject::Create("Ears");
     ears->AddComponent<AudioListener>();

@@ -98,6 +98,12 @@ TEST_F(OffscreenTest, TheDemoSceneShowsItsObjectsInTheirColours) {
     ASSERT_TRUE(Image::LoadFile(path, back));
     EXPECT_EQ(back.rgba, img.rgba);
     std::filesystem::remove(path);
+    // A requested screenshot is taken once the frame is finished.
+    RenderSystem::Get()->RequestScreenshot(path);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    Frames(1);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    std::filesystem::remove(path);
 }
 
 TEST_F(OffscreenTest, BlurAndMotionBlurChangeThePicture) {
