@@ -133,6 +133,11 @@ KESTREL_STATIC_CLASS(TheManager) {
         .Field("currentDistanceUnit", &TheManager::currentDistanceUnit)
         .Field("rewardedGameplayWatched", &TheManager::rewardedGameplayWatched);
 
+    t.Method("AlphaTweener", &TheManager::AlphaTweener)
+        .Method("PositionTweener", &TheManager::PositionTweener)
+        .Method("ScaleTweener", &TheManager::ScaleTweener)
+        .Method("RotationTweener", &TheManager::RotationTweener)
+        .Method("ColorTweener", &TheManager::ColorTweener);
     t.Method("EventParentInstantiate", &TheManager::EventParentInstantiate)
         .Method("shouldRewardedVideoEnabled", &TheManager::shouldRewardedVideoEnabled)
         .Method("currentGraphicsLevel", &TheManager::currentGraphicsLevel)

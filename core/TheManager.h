@@ -173,6 +173,14 @@ public:
     static inline int i = 0, ii = 0;
 
     // ---- Small operations ----------------------------------------------------------------------------
+    // Tween triggers: enable the object's alpha (position, scale, rotation, colour) tween and reset it
+    // to its start, so that it plays again from its first value. An object without such a tween, or
+    // none, is warned about and left as it is.
+    static void AlphaTweener(engine::SceneObject* object);
+    static void PositionTweener(engine::SceneObject* object);
+    static void ScaleTweener(engine::SceneObject* object);
+    static void RotationTweener(engine::SceneObject* object);
+    static void ColorTweener(engine::SceneObject* object);
     // Raises the blur of an image effect linearly from 0 to blurSize over time seconds of real time, so
     // it runs at full speed while the game is paused; ends on exactly blurSize and leaves the effect
     // enabled for the caller to disable. A time of 0 or less sets blurSize the frame after the start.

@@ -1,0 +1,109 @@
+#include "platform/engine/physics/Collider.h"
+
+#include "platform/engine/Log.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+KESTREL_REGISTER(Collider) {
+    t.Field("isTrigger", &Collider::isTrigger);
+    t.Field("sharedMaterial", &Collider::sharedMaterial);
+}
+
+KESTREL_REGISTER(BoxCollider) {
+    t.Field("center", &BoxCollider::center);
+    t.Field("size", &BoxCollider::size);
+}
+
+KESTREL_REGISTER(SphereCollider) {
+    t.Field("center", &SphereCollider::center);
+    t.Field("radius", &SphereCollider::radius);
+}
+
+KESTREL_REGISTER(CapsuleCollider) {
+    t.Field("center", &CapsuleCollider::center);
+    t.Field("radius", &CapsuleCollider::radius);
+    t.Field("height", &CapsuleCollider::height);
+    t.Field("direction", &CapsuleCollider::direction);
+}
+
+KESTREL_REGISTER(MeshCollider) {
+    t.Field("convex", &MeshCollider::convex);
+}
+
+Collider::Collider() : state_(std::make_unique<detail::ColliderState>()) {}
+
+Collider::~Collider() {
+    if (state_->registered) PhysicsWorld::Get().RemoveCollider(this);
+}
+
+void Collider::OnEnable() {
+    if (gameObject() && !gameObject()->IsTemplate()) PhysicsWorld::Get().AddCollider(this);
+}
+
+void Collider::OnDisable() {
+    PhysicsWorld::Get().RemoveCollider(this);
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    if (state_->registered) {
+        PhysicsWorld::Get().Prepare();
+        return state_->body;
+    }
+    return GetComponentInParent<Rigidbody>();
+}
+
+ShapeDesc BoxCollider::Describe() const {
+    ShapeDesc d;
+    d.kind = ShapeDesc::Kind::Box;
+    d.center = center;
+    d.size = size;
+    return d;
+}
+
+ShapeDesc SphereCollider::Describe() const {
+    ShapeDesc d;
+    d.kind = ShapeDesc::Kind::Sphere;
+    d.center = center;
+    d.radius = radius;
+    return d;
+}
+
+ShapeDesc CapsuleCollider::Describe() const {
+    ShapeDesc d;
+    d.kind = ShapeDesc::Kind::Capsule;
+    d.center = center;
+    d.radius = radius;
+    d.height = height;
+    d.direction = direction;
+    return d;
+}
+
+void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> triangles) {
+    for (uint32_t i : triangles) {
+        if (i >= vertices.size()) {
+            Log::Error("MeshCollider on \"" + (transform() ? transform()->Path() : std::string("?")) +
+                       "\": triangle index " + std::to_string(i) + " is past the " +
+                       std::to_string(vertices.size()) + " vertices; the collider has no mesh");
+            vertices.clear();
+            triangles.clear();
+            break;
+        }
+    }
+    vertices_ = std::move(vertices);
+    triangles_ = std::move(triangles);
+    ++revision_;
+}
+
+ShapeDesc MeshCollider::Describe() const {
+    ShapeDesc d;
+    d.kind = ShapeDesc::Kind::Mesh;
+    d.convex = convex;
+    d.vertices = &vertices_;
+    d.triangles = &triangles_;
+    d.meshRevision = revision_;
+    return d;
+}
+
+}  // namespace engine
