@@ -814,7 +814,9 @@ def effects():
         obj("Camera", [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.1, "farClipPlane": 1500}],
             pos=[0, 2, -6], rot=[10, 0, 0], id="cam")]))
     if not (ASSETS / "MenuObjects/MarketParent.json").exists():
-        write("MenuObjects/MarketParent", obj("MarketParent", [{"type": "MarketParent"}], children=[obj("Bank")]))
+        write("MenuObjects/MarketParent", obj("MarketParent", [
+            {"type": "MarketParent"}, {"type": "WidgetPanel", "depth": 20},
+            {"type": "TweenAlpha", "from": 0, "to": 1, "duration": 0.3}], children=[obj("Bank")]))
 
 
 # ---------------------------------------------------------------------------------------------------
