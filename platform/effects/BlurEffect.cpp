@@ -16,11 +16,12 @@ KESTREL_REGISTER(MotionBlur) {
 
 void BlurEffect::RenderImage(engine::PostContext& ctx) {
     const float size = std::clamp(blurSize, 0.0f, 10.0f);
-    const int rounds = std::clamp(iterations, 1, 8);
     if (size <= 0.0f) return;
-    for (int i = 0; i < rounds; ++i) {
-        // Each round spreads wider, which is what makes the blur grow smoothly with the size.
-        const float spread = size * (1.0f + static_cast<float>(i));
+    // Passes of growing spread, each over the already blurred picture, so wide blurs stay smooth
+    // instead of showing the taps; the number of passes grows with size and iterations.
+    const int passes = std::clamp(static_cast<int>(size * std::clamp(iterations, 1, 8) * 0.5f + 0.5f), 1, 16);
+    for (int k = 1; k <= passes; ++k) {
+        const float spread = 0.75f * static_cast<float>(k);
         ctx.Pass(engine::PostPass::BlurHorizontal, spread);
         ctx.Pass(engine::PostPass::BlurVertical, spread);
     }

@@ -4,7 +4,7 @@
 
 namespace effects {
 
-// Blurs the camera's picture: `iterations` rounds of a separable Gaussian, each spread by blurSize.
+// Blurs the camera's picture with separable Gaussian passes; the blur widens with blurSize and iterations.
 class BlurEffect : public engine::ImageEffect {
     KESTREL_COMPONENT(BlurEffect, engine::ImageEffect)
 public:

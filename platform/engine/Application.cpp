@@ -145,23 +145,27 @@ int Application::Run(const RunOptions& options) {
     Random::Seed(options.seedGiven || headless ? options.seed : static_cast<uint32_t>(std::time(nullptr)));
 
     std::unique_ptr<Presenter> presenter;
-    if (headless) {
-        // Headless runs keep fixed frames; a "headless" presenter only adds the null renderer, null sound
-        // and script input.
-        if (auto it = Presenters().find("headless"); it != Presenters().end()) {
-            presenter = it->second();
-            if (!presenter->Start(options)) presenter.reset();
-        }
-    } else {
+    bool runHeadless = headless;
+    if (!headless) {
         auto it = Presenters().find(options.mode);
         if (it == Presenters().end()) {
             Log::Error("There is no " + options.mode + " back end in this build; running headless");
+            runHeadless = true;
         } else {
             presenter = it->second();
             if (!presenter->Start(options)) {
                 Log::Error("The " + options.mode + " back end could not start; running headless");
                 presenter.reset();
+                runHeadless = true;
             }
+        }
+    }
+    if (runHeadless) {
+        // Headless runs keep fixed frames; a "headless" presenter only adds the null renderer, null sound
+        // and script input.
+        if (auto it = Presenters().find("headless"); it != Presenters().end()) {
+            presenter = it->second();
+            if (!presenter->Start(options)) presenter.reset();
         }
     }
 
@@ -188,7 +192,7 @@ int Application::Run(const RunOptions& options) {
     }
 
     int64_t limit = options.frames;
-    if (limit < 0 && (headless || !presenter) && options.scriptPath.empty()) limit = 600;
+    if (limit < 0 && (runHeadless || !presenter) && options.scriptPath.empty()) limit = 600;
     for (int64_t frame = 0; limit < 0 || frame < limit; ++frame) {
         if (presenter && !presenter->PumpEvents()) break;
         engine.Frame(presenter ? presenter->FrameSeconds() : kHeadlessFrameSeconds);

@@ -12,14 +12,9 @@ namespace engine {
 Transform::~Transform() = default;
 
 void Transform::MarkDirty() {
+    // Every transform below moves with this one: all are dirty and all get a new version, so that a
+    // reader that noted a version sees the change however many moves came in between.
     ++version_;
-    if (dirty_) {
-        // Children of a dirty transform are dirty already, except those attached since.
-        for (Transform* c : children_) {
-            if (!c->dirty_) c->MarkDirty();
-        }
-        return;
-    }
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
 }
@@ -131,7 +126,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             localScale_ = worldScale;
         }
     }
-    dirty_ = false;  // force the whole subtree to be marked
     MarkDirty();
     if (owner_) owner_->OnParentChanged(wasActive);
 }

@@ -316,10 +316,15 @@ Vec2 DrawList::DrawText(const Rect& rect, const std::string& text, const TextSty
             if (!Culled(q)) AddQuad(q, {g.u0, g.v0, g.u1, g.v1}, c, nullptr, atlas);
         }
     };
-    if (style.shadow) {
+    if (style.shadow || style.outline) {
         Color sc = style.shadowColor;
         sc.a *= style.color.a;
-        emit(style.shadowOffset, sc);
+        const Vec2 d = style.shadowOffset;
+        if (style.outline) {
+            for (Vec2 o : {Vec2{-d.x, -d.y}, Vec2{d.x, -d.y}, Vec2{-d.x, d.y}, Vec2{d.x, d.y}}) emit(o, sc);
+        } else {
+            emit(d, sc);
+        }
     }
     emit({0.0f, 0.0f}, style.color);
     if (style.clipToRect) PopClip();

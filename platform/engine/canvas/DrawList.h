@@ -58,6 +58,7 @@ struct TextStyle {
     TextSettings settings;
     Color color{0.0f, 0.0f, 0.0f, 1.0f};
     bool shadow = false;
+    bool outline = false;  // the effect colour on four sides instead of one offset copy
     Color shadowColor{0.0f, 0.0f, 0.0f, 0.5f};
     Vec2 shadowOffset{1.0f, 1.0f};  // pixels, y down
     bool clipToRect = false;

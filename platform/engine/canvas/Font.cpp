@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/engine/AssetStore.h"
 #include "platform/engine/Log.h"
 
 #define STBTT_STATIC
@@ -73,9 +74,26 @@ std::shared_ptr<Font> Font::FromFile(const std::string& path) {
 
 void Font::SetDefaultPath(const std::string& path) { DefaultPath() = path; }
 
+void Font::RegisterLoader() {
+    AssetStore::RegisterLoader(".ttf", [](const std::string& path, const std::string& file) -> std::shared_ptr<Asset> {
+        std::shared_ptr<Font> font = FromFile(file);
+        if (!font->HasOutlines()) return nullptr;
+        font->SetPath(path);
+        return font;
+    });
+}
+
+[[maybe_unused]] static const bool kFontLoaderRegistered = (Font::RegisterLoader(), true);
+
 std::shared_ptr<Font> Font::Default() {
     static std::shared_ptr<Font> font;
-    if (!font) font = FromFile(DefaultPath());
+    if (!font) {
+        if (!AssetStore::Root().empty()) {
+            font = std::dynamic_pointer_cast<Font>(AssetStore::Find(
+                "Fonts/DejaVuSans", [](const Asset* a) { return dynamic_cast<const Font*>(a) != nullptr; }));
+        }
+        if (!font) font = FromFile(DefaultPath());
+    }
     return font;
 }
 

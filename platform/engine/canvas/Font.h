@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/Asset.h"
+
 namespace engine {
 
 // One rendered glyph at one pixel size. Offsets are from the pen on the baseline, in pixels with y
@@ -29,21 +31,24 @@ struct GlyphAtlas {
 // A TrueType font. Glyphs are rendered on first use per (character, pixel size) into one atlas that
 // grows once and is rebuilt when full. A font made from unreadable data keeps working with plain
 // metrics and draws no glyph images, so layout and text records still hold.
-class Font {
+class Font : public Asset {
 public:
     // From the bytes of a .ttf file; `name` is used in messages. Logs an error and gives a metrics-only
     // font when the data is not a font.
     Font(std::vector<uint8_t> data, std::string name);
-    ~Font();
+    ~Font() override;
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
     // Reads a .ttf file; a missing or unreadable file gives a metrics-only font and an error.
     static std::shared_ptr<Font> FromFile(const std::string& path);
-    // The bundled font (Fonts/DejaVuSans.ttf under the asset folder), loaded once.
+    // The bundled font: the asset "Fonts/DejaVuSans", or the copy in the source tree when the asset
+    // folder has none; loaded once.
     static std::shared_ptr<Font> Default();
-    // Where Default() looks for its file; set by the application before first use.
+    // Where Default() looks when the asset folder has no font.
     static void SetDefaultPath(const std::string& path);
+    // Lets the asset store load .ttf files as fonts (done once at start-up).
+    static void RegisterLoader();
 
     const std::string& Name() const { return name_; }
     bool HasOutlines() const { return info_ != nullptr; }

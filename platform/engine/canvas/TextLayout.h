@@ -5,24 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/TextAnchor.h"
 #include "platform/engine/canvas/Rect.h"
 
 namespace engine {
 
 class Font;
-
-// Where text sits in its rectangle.
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
 
 struct TextSettings {
     int fontSize = 14;  // pixels per em

@@ -144,6 +144,13 @@ using namespace gui_detail;
 
 namespace {
 
+// Texts are recorded under the owner, and the window they are in: "GUI/Race Settings".
+std::string TextPath() {
+    const State& s = S();
+    if (s.windowId < 0) return s.owner;
+    return s.owner + "/" + (s.windowTitle.empty() ? "Window" + std::to_string(s.windowId) : s.windowTitle);
+}
+
 bool Active() {
     if (S().inPass) return true;
     return false;
@@ -232,7 +239,7 @@ void DrawContent(const Rect& local, const GUIContent& content, const GUIStyle& s
     ts.settings.wrap = style.wordWrap;
     ts.color = Dim(Mul(state.textColor, tint));
     ts.clipToRect = false;
-    s.draw->DrawText(inner, content.text, ts, s.owner);
+    s.draw->DrawText(inner, content.text, ts, TextPath());
 }
 
 // A button-like control: background, content, interaction.

@@ -3,6 +3,8 @@
 // the screen that is shown on EndFrame and read back for screenshots.
 #include <GLES3/gl3.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -10,6 +12,8 @@
 #include <unordered_map>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/canvas/DrawList.h"
+#include "platform/engine/render/GLCanvas.h"
 #include "platform/engine/render/GLShaders.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/Mesh.h"
@@ -72,7 +76,7 @@ struct SceneProgram {
     GLuint id = 0;
     GLint viewProj, mainTexST, projector, mainTex, color, ambient, cameraPos, lightCount, lightPos, lightColor,
         lightSpot, emission, intensity, gloss, metallic, specColor, overlayTex, overlayColor, hasOverlay, fogColor,
-        fog, projForward;
+        fog, projForward, shadowMap, shadowMatrix, shadow;
 };
 
 GLuint Compile(GLenum kind, const std::string& source, const std::string& what) {
@@ -116,6 +120,12 @@ GLuint Link(const std::string& vs, const std::string& fs, const std::string& wha
 
 class GLBackend;
 
+}  // namespace
+
+GLuint GLLinkProgram(const std::string& vs, const std::string& fs, const std::string& what) { return Link(vs, fs, what); }
+
+namespace {
+
 class GLPostContext : public PostContext {
 public:
     GLPostContext(GLBackend& gl, int w, int h) : gl_(gl), w_(w), h_(h) {}
@@ -137,10 +147,12 @@ public:
     bool DrawsPixels() const override { return true; }
     void BeginFrame(int width, int height) override;
     void RenderView(const engine::RenderView& view) override;
+    void DrawCanvas(const engine::DrawList& list) override;
     void EndFrame() override;
     bool ReadScreen(Image& out) override;
     bool ReadTexture(const RenderTexture& rt, Image& out) override;
     void Forget(const void* resource) override;
+    void Finish() override { glFinish(); }
 
     void RunPost(PostPass pass, float amount, const void* historyKey, GLPostContext& ctx);
 
@@ -171,6 +183,8 @@ private:
             glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, 64, reinterpret_cast<void*>(first * 64 + 16 * k));
     }
     void FullScreen(GLuint source, GLuint history, int mode, float amount, float stepX, float stepY);
+    void EnsureShadowMap(int size);
+    void ShadowPass(const engine::RenderView& view);
 
     std::map<std::pair<int, bool>, SceneProgram> programs_;
     GLuint skyProgram_ = 0, postProgram_ = 0, emptyVao_ = 0;
@@ -179,12 +193,20 @@ private:
     std::unordered_map<const void*, GpuMesh> meshes_;
     std::unordered_map<const void*, GpuTexture> textures_;
     std::unordered_map<const void*, Target> histories_;
+    // The first light's shadow map: depth from the light, compared in the lit programs.
+    GLuint shadowFbo_ = 0, shadowTexture_ = 0, shadowProgram_ = 0;
+    GLint shadowViewProj_ = -1;
+    int shadowSize_ = 0;
+    bool shadowOn_ = false;
+    float shadowStrength_ = 1.0f;
+    Mat4 shadowMatrix_{1.0f};
     Target screen_;
     Target post_[2];
     GLuint white_ = 0;
     int frameW_ = 1, frameH_ = 1;
     bool screenValid_ = false;
     std::vector<float> instanceData_;
+    GLCanvasRenderer canvas_;
 };
 
 SceneProgram& GLBackend::ProgramFor(ShaderProgram kind, bool projector) {
@@ -231,10 +253,14 @@ SceneProgram& GLBackend::ProgramFor(ShaderProgram kind, bool projector) {
     p.fogColor = u("uFogColor");
     p.fog = u("uFog");
     p.projForward = u("uProjForward");
+    p.shadowMap = u("uShadowMap");
+    p.shadowMatrix = u("uShadowMatrix");
+    p.shadow = u("uShadow");
     if (p.id) {
         glUseProgram(p.id);
         glUniform1i(p.mainTex, 0);
         glUniform1i(p.overlayTex, 1);
+        glUniform1i(p.shadowMap, 2);
     }
     return programs_.emplace(key, p).first->second;
 }
@@ -257,7 +283,7 @@ bool GLBackend::Init() {
     for (int k = 0; k <= static_cast<int>(ShaderProgram::Decal); ++k)
         if (!ProgramFor(static_cast<ShaderProgram>(k), false).id) return false;
     if (!ProgramFor(ShaderProgram::Decal, true).id) return false;
-    return true;
+    return canvas_.Init();
 }
 
 GLBackend::~GLBackend() {
@@ -459,6 +485,8 @@ void GLBackend::SetViewUniforms(SceneProgram& p, const engine::RenderView& view)
     glUniform3f(p.fog, view.fogStart, view.fogEnd, view.fog ? 1.0f : 0.0f);
     const Mat4 identity(1.0f);
     glUniformMatrix4fv(p.projector, 1, GL_FALSE, &identity[0][0]);
+    glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, &shadowMatrix_[0][0]);
+    glUniform2f(p.shadow, 0.0f, shadowStrength_);
 }
 
 void GLBackend::SetMaterialUniforms(SceneProgram& p, const Material& m) {
@@ -560,6 +588,7 @@ void GLBackend::DrawList(const engine::RenderView& view, const std::vector<DrawI
             boundMaterial = first.material;
         }
         const size_t count = j - i;
+        glUniform2f(p.shadow, shadowOn_ && first.receiveShadows ? 1.0f : 0.0f, shadowStrength_);
         glBindVertexArray(g->vao);
         BindInstances(i);
         const auto [offset, n] = g->subs[first.subMesh];
@@ -687,14 +716,101 @@ void GLBackend::RunPost(PostPass pass, float amount, const void* historyKey, GLP
     ctx.current = 1 - ctx.current;
 }
 
+void GLBackend::EnsureShadowMap(int size) {
+    size = std::clamp(size, 1, 4096);
+    if (shadowTexture_ && shadowSize_ == size) return;
+    if (!shadowTexture_) {
+        glGenTextures(1, &shadowTexture_);
+        glGenFramebuffers(1, &shadowFbo_);
+    }
+    shadowSize_ = size;
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Error("GL: the shadow map is incomplete");
+}
+
+void GLBackend::ShadowPass(const engine::RenderView& view) {
+    if (!shadowProgram_) {
+        shadowProgram_ = Link(std::string("#version 300 es\n") + glsl::kSceneVertex,
+                              std::string("#version 300 es\n") + glsl::kShadowFragment, "shadow program");
+        if (!shadowProgram_) return;
+        shadowViewProj_ = glGetUniformLocation(shadowProgram_, "uViewProj");
+    }
+    EnsureShadowMap(view.shadowResolution);
+    // An orthographic box along the light, around the part of the view within the shadow distance.
+    const Vec3 d = glm::normalize(view.lights[0].direction);
+    const float reach = std::max(1.0f, view.shadowDistance);
+    const Vec3 centre = view.position + view.forward * (reach * 0.5f);
+    const Vec3 up = std::fabs(d.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const Mat4 lightView = glm::lookAtLH(centre - d * (reach * 2.0f), centre, up);
+    const float r = reach * 0.6f;
+    const Mat4 lightProj = glm::orthoLH_NO(-r, r, -r, r, 0.1f, reach * 4.0f);
+    shadowMatrix_ = lightProj * lightView;
+    std::vector<DrawItem> casters;
+    for (const DrawItem& item : view.opaque)
+        if (item.castShadows) casters.push_back(item);
+    std::stable_sort(casters.begin(), casters.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.mesh != b.mesh ? a.mesh < b.mesh : a.subMesh < b.subMesh;
+    });
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(shadowProgram_);
+    glUniformMatrix4fv(shadowViewProj_, 1, GL_FALSE, &shadowMatrix_[0][0]);
+    instanceData_.resize(casters.size() * 16);
+    for (size_t k = 0; k < casters.size(); ++k) std::memcpy(&instanceData_[k * 16], &casters[k].model[0][0], 64);
+    if (!casters.empty()) UploadInstances(casters.size());
+    for (size_t i = 0; i < casters.size();) {
+        size_t j = i + 1;
+        while (j < casters.size() && casters[j].mesh == casters[i].mesh && casters[j].subMesh == casters[i].subMesh) ++j;
+        GpuMesh* g = Upload(*casters[i].mesh);
+        if (static_cast<size_t>(casters[i].subMesh) < g->subs.size() && g->subs[casters[i].subMesh].second > 0) {
+            glBindVertexArray(g->vao);
+            BindInstances(i);
+            const auto [offset, n] = g->subs[casters[i].subMesh];
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(n), GL_UNSIGNED_INT,
+                                    reinterpret_cast<void*>(offset * sizeof(uint32_t)), static_cast<GLsizei>(j - i));
+            ++stats_.drawCalls;
+        }
+        i = j;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    shadowStrength_ = view.shadowStrength;
+    shadowOn_ = true;
+}
+
 void GLBackend::RenderView(const engine::RenderView& view) {
     ++stats_.views;
+    shadowOn_ = false;
+    if (view.shadows && !view.lights.empty() && view.lights[0].type == LightType::Directional) ShadowPass(view);
+    EnsureShadowMap(std::max(shadowSize_, 1));
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glActiveTexture(GL_TEXTURE0);
     stats_.drawItems += static_cast<int>(view.opaque.size() + view.transparent.size());
     GLuint targetFbo = screen_.fbo;
     if (view.target) {
         GpuTexture& g = RenderTargetFor(*view.target);
         targetFbo = g.fbo;
-        view.target->CountRender();
     }
     const int vx = view.viewport[0], vy = view.viewport[1], vw = std::max(1, view.viewport[2]),
               vh = std::max(1, view.viewport[3]);
@@ -744,6 +860,13 @@ void GLBackend::RenderView(const engine::RenderView& view) {
         FullScreen(post_[ctx.current].color, 0, 0, 0.0f, 0.0f, 0.0f);
     }
     if (!view.target) screenValid_ = true;
+}
+
+void GLBackend::DrawCanvas(const engine::DrawList& list) {
+    if (list.Indices().empty()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, screen_.fbo);
+    canvas_.Draw(list, frameW_, frameH_, Canvas2D::ScreenSize(), [this](const Texture* t) { return TextureFor(t); });
+    screenValid_ = true;
 }
 
 void GLBackend::EndFrame() {

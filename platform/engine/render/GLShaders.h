@@ -63,6 +63,25 @@ uniform float uHasOverlay;
 uniform vec4 uFogColor;
 uniform vec3 uFog;            // start, end, on
 uniform vec3 uProjForward;
+uniform highp sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform vec2 uShadow;         // on (0 or 1), strength
+
+// How much of the first light reaches this point: 1 lit, 0 in its shadow (4-tap filtered).
+float ShadowFactor(vec3 n, vec3 l) {
+    if (uShadow.x < 0.5) return 1.0;
+    vec4 s = uShadowMatrix * vec4(vWorldPos, 1.0);
+    vec3 p = s.xyz / s.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float bias = 0.0015 + 0.003 * (1.0 - clamp(dot(n, l), 0.0, 1.0));
+    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+    float lit = 0.0;
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z - bias));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * texel, p.z - bias));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * texel, p.z - bias));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * texel, p.z - bias));
+    return mix(1.0, lit * 0.25, uShadow.y);
+}
 
 vec3 Lighting(vec3 n, vec3 albedo, float gloss, float metallic, out vec3 spec) {
     vec3 diffuse = uAmbient;
@@ -87,6 +106,7 @@ vec3 Lighting(vec3 n, vec3 albedo, float gloss, float metallic, out vec3 spec) {
             }
         }
         float ndl = max(dot(n, l), 0.0);
+        if (i == 0) atten *= ShadowFactor(n, l);
         diffuse += uLightColor[i].rgb * ndl * atten;
         if (gloss > 0.0) {
             vec3 h = normalize(l + v);
@@ -152,6 +172,12 @@ void main() {
     fragColor = vec4(color, 1.0);
 #endif
 }
+)";
+
+inline constexpr const char* kShadowFragment = R"(
+precision mediump float;
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
 )";
 
 inline constexpr const char* kFullScreenVertex = R"(

@@ -45,6 +45,8 @@ void Mesh::Clear() {
     normals.clear();
     uv.clear();
     colors.clear();
+    uv2.clear();
+    tangents.clear();
     subMeshes_.assign(1, {});
     bounds_ = {};
     MarkChanged();

@@ -43,6 +43,8 @@ public:
     std::vector<Vec3> normals;  // empty, or one per vertex
     std::vector<Vec2> uv;       // empty, or one per vertex
     std::vector<Color> colors;  // empty, or one per vertex (white when empty)
+    std::vector<Vec2> uv2;      // empty, or one per vertex (kept for game code; no program reads it)
+    std::vector<Vec4> tangents;  // empty, or one per vertex (kept for game code; no program reads it)
 
     void Clear();
     int SubMeshCount() const { return static_cast<int>(subMeshes_.size()); }

@@ -34,8 +34,14 @@ public:
         r.width = options.width;
         r.height = options.height;
         RenderSystem::Start(r);
-        // Headless runs stay silent and repeatable; offscreen ones play when a device is there.
-        AudioSystem::Start(mode_ == RenderMode::Null);
+        if (mode_ != RenderMode::Null && !RenderSystem::Get()->DrawsPixels()) {
+            // No GL here: let the application fall back to a headless run.
+            RenderSystem::Stop();
+            return false;
+        }
+        // Only a window plays sound: headless and offscreen runs keep the null back end, silent and
+        // repeatable.
+        AudioSystem::Start(mode_ != RenderMode::Window);
         Input::Reset();
         Engine::Get().AddModule(&input_, -500);
         if (Window::IsOpen()) {

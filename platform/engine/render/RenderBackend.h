@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class DrawList;
 class Mesh;
 class Material;
 class Texture;
@@ -101,8 +102,10 @@ struct RenderView {
     std::vector<DrawItem> transparent;  // back to front
     std::vector<ProjectorData> projectors;
     std::vector<PostEffect*> effects;  // in component order
-    bool shadows = false;              // quality allows shadows and a light casts them
-    float shadowDistance = 40.0f;
+    bool shadows = false;              // quality allows shadows and the first light casts them
+    float shadowDistance = 40.0f;      // m from the camera
+    float shadowStrength = 1.0f;
+    int shadowResolution = 1024;       // texels of the shadow map's side
 };
 
 struct RenderStats {
@@ -121,6 +124,8 @@ public:
     virtual bool DrawsPixels() const { return false; }
     virtual void BeginFrame(int width, int height) { (void)width, (void)height; }
     virtual void RenderView(const engine::RenderView& view) = 0;
+    // The interface layers' 2D canvas of the frame, over everything the cameras drew.
+    virtual void DrawCanvas(const DrawList& list) { (void)list; }
     virtual void EndFrame() {}
     // The last finished frame of the screen, bottom row first; false when there is none.
     virtual bool ReadScreen(Image& out) {
@@ -133,6 +138,8 @@ public:
         return false;
     }
     virtual void Forget(const void* resource) { (void)resource; }
+    // Waits until the GPU has finished every command given (benchmarks).
+    virtual void Finish() {}
     const RenderStats& Stats() const { return stats_; }
 
     // The active back end (null until the renderer starts).

@@ -38,12 +38,12 @@ float QualitySettings::shadowDistanceOverride = -1.0f;
 
 const std::vector<QualitySettings::Level>& QualitySettings::Levels() {
     static const std::vector<Level> levels = {
-        {"Fastest", false, 0.0f, 150.0f, 0.5f, 0},
-        {"Fast", false, 0.0f, 250.0f, 0.75f, 1},
-        {"Simple", true, 30.0f, 400.0f, 1.0f, 2},
-        {"Good", true, 50.0f, 600.0f, 1.0f, 4},
-        {"Beautiful", true, 80.0f, 1000.0f, 1.0f, 6},
-        {"Fantastic", true, 120.0f, 2000.0f, 1.0f, 7},
+        {"Fastest", false, 0.0f, 150.0f, 0.5f, 0, 512},
+        {"Fast", false, 0.0f, 250.0f, 0.75f, 1, 512},
+        {"Simple", true, 30.0f, 400.0f, 1.0f, 2, 1024},
+        {"Good", true, 50.0f, 600.0f, 1.0f, 4, 1024},
+        {"Beautiful", true, 80.0f, 1000.0f, 1.0f, 6, 2048},
+        {"Fantastic", true, 120.0f, 2000.0f, 1.0f, 7, 2048},
     };
     return levels;
 }

@@ -35,6 +35,7 @@ public:
         float drawDistance;    // m, objects further from a camera are not drawn (capped by its far plane)
         float resolutionScale;  // of the window's pixels
         int pixelLightCount;    // point and spot lights per frame
+        int shadowResolution;   // texels of the shadow map's side
     };
     static int GetQualityLevel();
     // Clamped to 0..5 (logged when outside).

@@ -6,6 +6,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/canvas/DrawList.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/ImageEffect.h"
@@ -146,11 +147,17 @@ void RenderSystem::RenderCamera(Camera& camera) {
 
 void RenderSystem::EndFrame() {
     if (!frameOpen_) return;
+    backend_->DrawCanvas(Canvas2D::Current());
     backend_->EndFrame();
     frameOpen_ = false;
     if (Window::IsOpen() && !Window::IsOffscreen() && Input::GetKeyDown(kScreenshotKey))
         Screenshot("screenshot-" + std::to_string(++screenshotCount_) + ".png");
+    std::vector<std::string> requested;
+    requested.swap(requestedShots_);
+    for (const std::string& path : requested) Screenshot(path);
 }
+
+void RenderSystem::RequestScreenshot(const std::string& path) { requestedShots_.push_back(path); }
 
 void RenderSystem::BuildAndRender(Camera& camera, int screenW, int screenH) {
     engine::RenderView view;
@@ -199,9 +206,15 @@ void RenderSystem::BuildAndRender(Camera& camera, int screenW, int screenH) {
         if (view.lights.size() >= 8) break;
         if (l->type != LightType::Directional && local++ >= std::max(quality.pixelLightCount, 1)) continue;
         view.lights.push_back(l->ToData());
-        view.shadows |= quality.shadows && l->shadows != LightShadows::None;
+    }
+    // The first light (the strongest directional one) may cast shadows, when quality allows.
+    if (!lights.empty() && lights[0]->type == LightType::Directional && lights[0]->shadows != LightShadows::None &&
+        quality.shadows) {
+        view.shadows = true;
+        view.shadowStrength = std::clamp(lights[0]->shadowStrength, 0.0f, 1.0f);
     }
     view.shadowDistance = QualitySettings::ShadowDistance();
+    view.shadowResolution = quality.shadowResolution;
     Light* sun = RenderSettings::sun.Get();
     if (!sun)
         for (Light* l : lights)
@@ -348,6 +361,7 @@ void RenderSystem::BuildAndRender(Camera& camera, int screenW, int screenH) {
         if (auto* e = dynamic_cast<ImageEffect*>(c.get()); e && e->IsEnabled()) view.effects.push_back(e);
 
     camera.CountRender();
+    if (view.target) view.target->CountRender();
     backend_->RenderView(view);
     ++viewsThisFrame_;
 }

@@ -47,6 +47,8 @@ public:
     bool CaptureScreen(Image& out);
     // Writes the last frame to a PNG file; false (logged) on failure or without pixels.
     bool Screenshot(const std::string& path);
+    // Saves the frame being made, once it is finished (with everything drawn over it), to a PNG file.
+    void RequestScreenshot(const std::string& path);
     // The key that saves a numbered screenshot into the working folder while the window is open.
     static constexpr const char* kScreenshotKey = "f12";
 
@@ -58,6 +60,7 @@ private:
     bool frameOpen_ = false;
     int screenshotCount_ = 0;
     size_t viewsThisFrame_ = 0;
+    std::vector<std::string> requestedShots_;
     std::vector<std::unique_ptr<Mesh>> flareMeshes_;  // one per view of a frame
 };
 

@@ -4,23 +4,11 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/TextAnchor.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/Mesh.h"
 
 namespace engine {
-
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
-template <>
-struct EnumNames<TextAnchor> {
-    static constexpr bool kDefined = true;
-    static std::vector<std::pair<TextAnchor, std::string>> Values() {
-        return {{TextAnchor::UpperLeft, "UpperLeft"},     {TextAnchor::UpperCenter, "UpperCenter"},
-                {TextAnchor::UpperRight, "UpperRight"},   {TextAnchor::MiddleLeft, "MiddleLeft"},
-                {TextAnchor::MiddleCenter, "MiddleCenter"}, {TextAnchor::MiddleRight, "MiddleRight"},
-                {TextAnchor::LowerLeft, "LowerLeft"},     {TextAnchor::LowerCenter, "LowerCenter"},
-                {TextAnchor::LowerRight, "LowerRight"}};
-    }
-};
 
 // Text as a mesh in the world (signs, floating numbers), drawn with a built-in line font, facing the
 // object's -z side like a quad.

@@ -68,7 +68,12 @@ bool ResolveTarget(const std::string& target, const std::string& member, bool me
             error = "\"" + path + "\" has no component " + typeName;
             return false;
         }
-        out = Target{&c->GetType(), static_cast<void*>(c)};
+        const TypeInfo& t = c->GetType();
+        if (method ? t.FindMethod(member) == nullptr : t.FindField(member) == nullptr) {
+            error = typeName + " has no " + (method ? "method" : "field") + " \"" + member + "\"";
+            return false;
+        }
+        out = Target{&t, static_cast<void*>(c)};
         return true;
     }
     for (const auto& c : object->Components()) {

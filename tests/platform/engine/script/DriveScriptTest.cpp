@@ -67,6 +67,9 @@ TEST_F(EngineTest, ScriptExitCodesTellPassFailAndMalformed) {
         {"set-pref \"open\n", 2},
         {"load-scene Other\nexpect-call OtherProbe:LifecycleProbe BuddyName => none\nquit\n", 0},
         {"load-scene Other\nexpect-field OtherProbe noSuchField 1\n", 1},
+        {"load-scene Other\nexpect-field OtherProbe:LifecycleProbe noSuchField 1\n", 1},
+        {"load-scene Other\nset-field OtherProbe:LifecycleProbe noSuchField 1\n", 1},
+        {"load-scene Other\ncall OtherProbe:LifecycleProbe NoSuchMethod\n", 1},
     };
     for (const Case& c : cases) {
         engine::Engine::Get().Reset();

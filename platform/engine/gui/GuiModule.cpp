@@ -1,0 +1,39 @@
+// Runs the immediate-mode GUI pass of every frame around the components' OnGUI calls, fed by the
+// engine's pointer (the mouse, or the first finger) and keys.
+#include "platform/engine/Engine.h"
+#include "platform/engine/canvas/DrawList.h"
+#include "platform/engine/gui/GuiSystem.h"
+#include "platform/engine/input/Input.h"
+
+namespace engine {
+namespace {
+
+class GuiModule : public EngineModule {
+public:
+    void BeginGui() override {
+        const float h = Canvas2D::ScreenSize().y;
+        GuiInput in;
+        const Vec3 mouse = Input::MousePosition();
+        in.pointer = {mouse.x, h - mouse.y};
+        in.held = Input::GetMouseButton(0);
+        in.pressed = Input::GetMouseButtonDown(0);
+        in.released = Input::GetMouseButtonUp(0);
+        if (in.pressed) in.pressPosition = in.pointer;
+        in.backspace = Input::GetKeyDown(KeyCode::Backspace);
+        in.submit = Input::GetKeyDown(KeyCode::Return);
+        // Text typed by drive scripts and tests.
+        const GuiInput scripted = GuiSystem::TakeNextInput();
+        in.typed = scripted.typed;
+        in.backspace = in.backspace || scripted.backspace;
+        GuiSystem::BeginPass(in);
+        GuiSystem::BeginOwner("GUI");
+    }
+    void EndGui() override { GuiSystem::EndPass(); }
+    void SceneUnloaded() override { GuiSystem::Reset(); }
+};
+
+GuiModule gGuiModule;
+[[maybe_unused]] const bool kRegistered = (Engine::Get().AddModule(&gGuiModule, 150), true);
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,19 @@
+#include "platform/widgets/WidgetTexture.h"
+
+#include "platform/engine/render/Texture.h"
+
+namespace widgets {
+
+using namespace engine;
+
+KESTREL_REGISTER(WidgetTexture) {
+    t.Field("mainTexture", &WidgetTexture::mainTexture);
+    t.Field("uvRect", &WidgetTexture::uvRect);
+}
+
+void WidgetTexture::Fill(DrawList& list, const Rect& rect, const Color& tint, float) {
+    const Vec4 uv{uvRect.x, uvRect.y, uvRect.x + uvRect.z, uvRect.y + uvRect.w};
+    list.DrawTexture(rect, mainTexture.get(), tint, uv, Path());
+}
+
+}  // namespace widgets
