@@ -13,6 +13,7 @@
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/MeshRenderer.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/StoredCars.h"
 
 using engine::Color;
 using engine::LogCapture;
@@ -40,31 +41,7 @@ protected:
         TheManager::currentPartKeeperSimple = nullptr;
         EngineTest::TearDown();
     }
-    // The test car's stored configuration (car "080" number "0" of career Bob), as a new career has it.
-    static void StoreTestCar() {
-        Prefs::SetString(Keys::kCurrentPlayerName, "Bob");
-        Prefs::SetString(CareerKey("Bob", Keys::kCurrentCarID), "080");
-        Prefs::SetString(CareerKey("Bob", Keys::kCurrentCarNo), "0");
-        auto s = [](const char* name, const char* value) { Prefs::SetString(CarKey("Bob", "080", "0", name), value); };
-        s(Keys::kCurrentBackBumperID, "040");
-        s(Keys::kCurrentFrontBumperID, "010");
-        s(Keys::kCurrentHoodID, "010");
-        s(Keys::kCurrentSidePanelID, "005");
-        s(Keys::kCurrentWideBodyID, "020");
-        s(Keys::kCurrentSpoilerID, "180");
-        s(Keys::kCurrentRoofScoopID, "320");
-        s(Keys::kCurrentTireSizeID, "030");
-        s(Keys::kCurrentTireType, "Standard");
-        s(Keys::kCurrentRimID, "220");
-        s(Keys::kCurrentRimType, "Street");
-        s(Keys::kCurrentVinylType, "Plain");
-        s(Keys::kCurrentVinylName, "010");
-        for (const char* part : Keys::kPaintParts) {
-            PrefsCodec::SetColor(CarKey("Bob", "080", "0", PaintKeyName(part, Keys::kColor)), Color(0.85f, 0.12f, 0.1f, 1));
-            Prefs::SetFloat(CarKey("Bob", "080", "0", PaintKeyName(part, Keys::kSoftness)), 0.97f);
-        }
-        PrefsCodec::SetColor(CarKey("Bob", "080", "0", PaintKeyName("Rim", Keys::kColor)), Color(1, 1, 1, 1));
-    }
+    static void StoreTestCar() { stored_cars::StoreTestCar("Bob"); }
     static int CountBelow(const SceneObject* o, const std::function<bool(const SceneObject*)>& test) {
         int n = test(o) ? 1 : 0;
         for (Transform* c : o->transform().Children()) n += CountBelow(c->gameObject(), test);
@@ -190,29 +167,13 @@ TEST_F(CarBuild, MissingMenuCarBuildsNothing) {
 TEST_F(CarBuild, EveryModelAndVariantBuildsCleanly) {
     const std::vector<std::string> records = engine::AssetStore::List("CarStocks");
     ASSERT_GE(records.size(), 11u);
-    Prefs::SetString(Keys::kCurrentPlayerName, "Ann");
     for (const std::string& record : records) {
         std::shared_ptr<engine::Prefab> holder;
         const StockCarProperties* stock = engine::AssetStore::LoadComponent<StockCarProperties>(record, &holder);
         ASSERT_NE(stock, nullptr) << record;
         for (const char* variant : {"000", "001", "002"}) {
             SCOPED_TRACE(record + " " + variant);
-            Prefs::SetString(CareerKey("Ann", Keys::kCurrentCarID), stock->carID);
-            Prefs::SetString(CareerKey("Ann", Keys::kCurrentCarNo), "1");
-            auto s = [&](const char* name, const std::string& value) {
-                Prefs::SetString(CarKey("Ann", stock->carID, "1", name), value);
-            };
-            for (const char* key : {Keys::kCurrentBackBumperID, Keys::kCurrentFrontBumperID, Keys::kCurrentHoodID,
-                                    Keys::kCurrentSidePanelID, Keys::kCurrentWideBodyID, Keys::kCurrentSpoilerID}) {
-                s(key, variant);
-            }
-            s(Keys::kCurrentRoofScoopID, "000");
-            s(Keys::kCurrentRimType, "Stock");
-            s(Keys::kCurrentRimID, stock->stockRimID);
-            s(Keys::kCurrentTireSizeID, stock->stockTireSizeID);
-            s(Keys::kCurrentTireType, stock->stockTireType);
-            s(Keys::kCurrentVinylType, "Plain");
-            s(Keys::kCurrentVinylName, "000");
+            stored_cars::StoreCar("Ann", stock->carID, "1", variant, "Stock", stock->stockRimID, stock->stockTireSizeID);
             Prefs::SetInt(CarKey("Ann", stock->carID, "1", Keys::kCarLedEnabled), 1);
             LogCapture log;
             TheManager::CreateCarForMenu(&spot->transform(), 1);
