@@ -103,6 +103,7 @@ private:
     };
 
     static bool Usable(const Component* c, bool includeInactive);
+    void CallLive(void (Component::*callback)());
     // Resumes the routine while what it waits for is over; false once it has ended.
     bool StepRoutine(size_t index, bool endOfFrame);
     void AdoptObject(std::unique_ptr<SceneObject> object);

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "platform/engine/Log.h"
 #include "tests/platform/engine/physics/PhysicsFixture.h"
 
@@ -64,6 +66,26 @@ TEST_F(PhysicsQueryTest, RaycastHonoursMasksAndTriggerChoice) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(Vec3(0.0f), fwd, hit, 100.0f, ~(1 << 8)));
     EXPECT_EQ(hit.gameObject(), lane.wall0) << "UseGlobal follows the global choice";
+}
+
+// Short rays onto a long slab, as wheels cast them: every one hits, at the right distance.
+TEST_F(PhysicsQueryTest, ShortRaysNeverMissALargeBox) {
+    SceneObject* slab = Box("Slab", Vec3(0.0f, -0.5f, 1400.0f), Vec3(200.0f, 1.0f, 3000.0f));
+    slab->transform().SetEulerAngles(Vec3(0.0f, 0.0f, 0.0f));
+    int misses = 0;
+    float worst = 0.0f;
+    for (int i = 0; i < 2000; ++i) {
+        const Vec3 origin(0.8f * static_cast<float>(i % 3) - 0.8f, 0.3f + 0.0001f * static_cast<float>(i),
+                          0.0037f * static_cast<float>(i) - 3.0f);
+        RaycastHit hit;
+        if (!Physics::Raycast(origin, Vec3(0.0f, -1.0f, 0.0f), hit, 0.54f)) {
+            ++misses;
+            continue;
+        }
+        worst = std::max(worst, std::fabs(hit.distance - origin.y));
+    }
+    EXPECT_EQ(misses, 0);
+    EXPECT_LT(worst, 1e-4f);
 }
 
 TEST_F(PhysicsQueryTest, RaycastAllListsEveryColliderNearestFirst) {
