@@ -6,6 +6,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/input/Input.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Collision.h"
 #include "platform/engine/physics/Rigidbody.h"
@@ -118,6 +119,7 @@ KESTREL_REGISTER(CarController) {
     t.Field("handbrakeInput", &CarController::handbrakeInput);
     t.Field("boostInput", &CarController::boostInput);
     t.Field("AIController", &CarController::AIController);
+    t.Field("useKeyboardInput", &CarController::useKeyboardInput);
     t.Field("canControl", &CarController::canControl);
     t.Field("engineRunning", &CarController::engineRunning);
     t.Field("repairNow", &CarController::repairNow);
@@ -281,6 +283,7 @@ void CarController::FixedUpdate() {
     isGrounded = std::all_of(wheels.begin(), wheels.end(),
                              [](const CarWheelCollider* w) { return w && w->isGrounded(); });
 
+    ReadInputs();
     Steer(dt);
     Drive(dt);
     Helpers(dt);
@@ -308,8 +311,23 @@ void CarController::FixedUpdate() {
     Sound();
 }
 
+void CarController::ReadInputs() {
+    throttle_ = throttleInput;
+    brake_ = brakeInput;
+    steerIn_ = steerInput;
+    handbrake_ = handbrakeInput;
+    if (AIController || !useKeyboardInput) return;
+    // A player at a keyboard: held keys drive on top of what the on-screen controls wrote.
+    const float vertical = Input::HasAxis("Vertical") ? Input::GetAxis("Vertical") : 0.0f;
+    const float horizontal = Input::HasAxis("Horizontal") ? Input::GetAxis("Horizontal") : 0.0f;
+    if (vertical > 0.0f) throttle_ = std::max(throttle_, vertical);
+    if (vertical < 0.0f) brake_ = std::max(brake_, -vertical);
+    if (horizontal != 0.0f) steerIn_ = horizontal;
+    if (Input::HasAxis("Jump") && Input::GetButton("Jump")) handbrake_ = 1.0f;
+}
+
 void CarController::Steer(float dt) {
-    const float input = canControl ? std::clamp(steerInput, -1.0f, 1.0f) : 0.0f;
+    const float input = canControl ? std::clamp(steerIn_, -1.0f, 1.0f) : 0.0f;
     const float lock =
         Mathf::Lerp(steerAngle, highspeedSteerAngle, speed / std::max(1.0f, highspeedSteerAngleAtSpeed));
     steer_ = Mathf::MoveTowards(steer_, input * lock, std::max(1.0f, steeringSpeed) * dt);
@@ -323,9 +341,9 @@ void CarController::Drive(float dt) {
     const float forwardKmh = glm::dot(rb->GetVelocity(), transform()->Forward()) * kMsToKmh;
 
     // Pedals. A negative throttle asks to go backwards, like the brake pedal at a standstill.
-    float pedalForward = std::max(0.0f, std::min(throttleInput, 1.0f));
-    float pedalBack = std::clamp(std::max(brakeInput, -throttleInput), 0.0f, 1.0f);
-    float handbrake = std::clamp(handbrakeInput, 0.0f, 1.0f);
+    float pedalForward = std::max(0.0f, std::min(throttle_, 1.0f));
+    float pedalBack = std::clamp(std::max(brake_, -throttle_), 0.0f, 1.0f);
+    float handbrake = std::clamp(handbrake_, 0.0f, 1.0f);
     if (!canControl) {
         pedalForward = 0.0f;
         pedalBack = 1.0f;
@@ -471,7 +489,7 @@ void CarController::Helpers(float dt) {
     const auto wheels = Wheels();
     const Vec3 up = transform()->Up();
     const float yaw = transform()->GetEulerAngles().y;
-    const bool sliding = handbrakeInput > 0.1f;
+    const bool sliding = handbrake_ > 0.1f;
     if (steeringHelper && isGrounded && haveYaw_ && !sliding && speed > 5.0f) {
         const float turn = Mathf::DeltaAngle(oldYaw_, yaw);
         if (std::fabs(turn) < 10.0f) {
@@ -567,7 +585,7 @@ void CarController::AntiRoll() {
 void CarController::Sound() {
     const float rpmShare =
         std::clamp((engineRPM - minEngineRPM) / std::max(1.0f, maxEngineRPM - minEngineRPM), 0.0f, 1.0f);
-    const float pedal = direction == 1 ? std::max(0.0f, throttleInput) : std::max(brakeInput, -throttleInput);
+    const float pedal = direction == 1 ? std::max(0.0f, throttle_) : std::max(brake_, -throttle_);
     engineSoundPitch = Mathf::Lerp(minEngineSoundPitch, maxEngineSoundPitch, rpmShare);
     engineSoundVolume = engineRunning ? Mathf::Lerp(minEngineSoundVolume,
                                                     std::max(minEngineSoundVolume, maxEngineSoundVolume),

@@ -124,13 +124,14 @@ public:
     float lightStrength = 1.0f;  // brightness of the car's lights, set by the scene
 
     // --- Inputs
-    float throttleInput = 0.0f;   // 0..1; below 0 drives backwards
-    float brakeInput = 0.0f;      // 0..1; at a standstill an automatic car backs up on it
-    float steerInput = 0.0f;      // -1 left .. 1 right
-    float handbrakeInput = 0.0f;  // 0..1
-    float boostInput = 1.0f;      // 1 no boost; above 1 multiplies the torque while the nitrous lasts
-    bool AIController = false;    // inputs come from an AI or a bridge
-    bool canControl = true;       // off: no drive, brakes on
+    float throttleInput = 0.0f;    // 0..1; below 0 drives backwards
+    float brakeInput = 0.0f;       // 0..1; at a standstill an automatic car backs up on it
+    float steerInput = 0.0f;       // -1 left .. 1 right
+    float handbrakeInput = 0.0f;   // 0..1
+    float boostInput = 1.0f;       // 1 no boost; above 1 multiplies the torque while the nitrous lasts
+    bool AIController = false;     // inputs come from an AI or a bridge, never from the keyboard
+    bool useKeyboardInput = true;  // without AIController, held arrow keys (and space) drive too
+    bool canControl = true;        // off: no drive, brakes on
     bool engineRunning = true;
     bool repairNow = false;  // repair at the next update
 
@@ -183,6 +184,7 @@ private:
     engine::Routine ChangingGear(int gear);
     void ApplyGear(int gear);
     void Drive(float dt);
+    void ReadInputs();
     void Steer(float dt);
     void Helpers(float dt);
     void AntiRoll();
@@ -192,6 +194,7 @@ private:
     engine::RoutineHandle gearRoutine_;
     int pendingGear_ = 0;
     float steer_ = 0.0f;  // degrees the front wheels are turned
+    float throttle_ = 0.0f, brake_ = 0.0f, steerIn_ = 0.0f, handbrake_ = 0.0f;  // this step's inputs
     float oldYaw_ = 0.0f;
     bool haveYaw_ = false;
     engine::Quat steeringWheelRest_{1.0f, 0.0f, 0.0f, 0.0f};

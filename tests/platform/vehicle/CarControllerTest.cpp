@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/input/Input.h"
 #include "tests/platform/vehicle/CarFixture.h"
 
 namespace vehicle::testing {
@@ -53,6 +54,27 @@ TEST_F(CarControllerTest, AcceleratesThroughTheGears) {
     EXPECT_GT(t.car->speed, 90.0f);
     EXPECT_NEAR(t.root->transform().GetPosition().x, 0.0f, 0.5f) << "runs straight";
     EXPECT_GT(t.car->engineRPM, t.car->gearShiftDownRPM);
+}
+
+TEST_F(CarControllerTest, DrivesTheWheelsItIsToldTo) {
+    struct Case {
+        DriveWheels drive;
+        bool front, rear;
+    } cases[] = {
+        {DriveWheels::Front, true, false}, {DriveWheels::Rear, false, true}, {DriveWheels::All, true, true}};
+    for (const Case& c : cases) {
+        Fresh();
+        Road();
+        TestCar t = BuildCar();
+        t.car->driveWheels = c.drive;
+        Seconds(1.0f);
+        t.car->throttleInput = 1.0f;
+        Seconds(2.0f);
+        EXPECT_GT(t.car->speed, 25.0f) << static_cast<int>(c.drive);
+        EXPECT_EQ(t.wheels[0]->motorTorque > 0.0f, c.front) << static_cast<int>(c.drive);
+        EXPECT_EQ(t.wheels[3]->motorTorque > 0.0f, c.rear) << static_cast<int>(c.drive);
+        EXPECT_NEAR(t.root->transform().GetPosition().x, 0.0f, 0.5f);
+    }
 }
 
 TEST_F(CarControllerTest, ReachesAndHoldsItsTopSpeed) {
@@ -261,6 +283,27 @@ TEST_F(CarControllerTest, DrivesNotWhenItMayNot) {
         EXPECT_EQ(t.wheels[2]->motorTorque, 0.0f);
         Seconds(2.0f);
         EXPECT_LT(glm::length(t.body->GetVelocity()) * 3.6f, before);
+    }
+}
+
+TEST_F(CarControllerTest, HeldKeysDriveAPlayerCarButNotAnAiCar) {
+    for (bool ai : {false, true}) {
+        Fresh();
+        Road();
+        TestCar t = BuildCar();
+        t.car->AIController = ai;
+        Seconds(1.0f);
+        Input::Reset();
+        Input::KeyEvent(KeyCode::UpArrow, true);
+        for (int i = 0; i < 100; ++i) {
+            Input::BeginFrame(0.02f);
+            Steps(1);
+        }
+        Input::KeyEvent(KeyCode::UpArrow, false);
+        Input::BeginFrame(0.02f);
+        EXPECT_EQ(t.car->speed > 10.0f, !ai) << "ai " << ai;
+        EXPECT_EQ(t.car->throttleInput, 0.0f) << "the keys leave the input fields alone";
+        Input::Reset();
     }
 }
 
