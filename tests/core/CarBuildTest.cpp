@@ -30,8 +30,10 @@ class CarBuild : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        // The scene is the one the car is built in (exhausts smoke only outside the hub and the shops).
+        engine::AssetStore::SetRoot(std::string(KESTREL_FIXTURES) + "/core/Transition");
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("MainGarage"));
         engine::AssetStore::SetRoot(KESTREL_ASSETS);
-        engine::Scene::Current()->name = "MainGarage";
         spot = SceneObject::Create("CarSpot");
         spot->transform().SetPosition(Vec3(3, 0, -2));
     }
@@ -84,6 +86,7 @@ TEST_F(CarBuild, MenuCarFromTheTestCarConfiguration) {
     EXPECT_EQ(parts->Find("Leds(Clone)"), nullptr);  // never applied: no underglow
     EXPECT_NE(car->transform().Find("Shadow(Clone)"), nullptr);
     EXPECT_EQ(car->GetComponent<MeshShadowEditor>(), nullptr);
+    EXPECT_EQ(SceneObject::Find("ExhaustSmoke(Clone)"), nullptr);  // no exhaust smoke in the hub
 
     // Wheels: the stored rim and tyre on every anchor, left ones facing out to -x, right ones turned
     // round; the rim scaled by its tyre size; the anchors pushed out by the wide body (width 2 x 0.05).

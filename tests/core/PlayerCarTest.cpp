@@ -40,8 +40,10 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::Physics::ResetWorld();
+        // The scene is the one the car is built in (exhausts smoke only outside the hub and the shops).
+        engine::AssetStore::SetRoot(std::string(KESTREL_FIXTURES) + "/core/Transition");
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Freeroam"));
         engine::AssetStore::SetRoot(KESTREL_ASSETS);
-        engine::Scene::Current()->name = "Freeroam";
         SceneObject* ground = SceneObject::Create("Ground");
         ground->transform().SetPosition(Vec3(0, -0.5f, 0));
         ground->AddComponent<engine::BoxCollider>()->size = Vec3(400, 1, 400);
@@ -117,6 +119,10 @@ TEST_F(PlayerCar, BuildsTheStoredCarWithItsControllerAndCamera) {
     EXPECT_EQ(c->steeringWheel.Get(), TheManager::mpk->steeringWheel.Get());
     EXPECT_TRUE(c->speedNeedle && c->rpmNeedle);
     EXPECT_FALSE(TheManager::carKeeper->shadowProjector->ActiveSelf());
+    // In free roam the back bumper's two exhausts put their smoke on the chassis.
+    int smoke = 0;
+    for (Transform* child : c->chassis->transform().Children()) smoke += child->gameObject()->GetName() == "ExhaustSmoke(Clone)";
+    EXPECT_EQ(smoke, 2);
 
     // Wheels: the wide body (width 2) moves each collider 0.1 outwards; half the suspension travel; the
     // body raised by (travel / 1.7) and its collider 0.2 wider; each wheel aligns its own caliper.
