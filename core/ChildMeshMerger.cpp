@@ -7,6 +7,7 @@
 #include "core/MeshMergeUtility.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/physics/Collider.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/Mesh.h"
 #include "platform/engine/render/MeshRenderer.h"
@@ -48,8 +49,7 @@ void ChildMeshMerger::Combine() {
         if (f == own) continue;
         SceneObject* source = f->gameObject();
         if (removeColliders) {
-            // The physics layer's colliders are components of their own kind; the base type is enough here.
-            if (auto* collider = source->GetComponent("Collider")) SceneObject::Destroy(collider);
+            if (auto* collider = source->GetComponent<engine::Collider>()) SceneObject::Destroy(collider);
         }
         MeshRenderer* r = source->GetComponent<MeshRenderer>();
         const std::shared_ptr<engine::Mesh> m = f->GetSharedMesh();

@@ -4,6 +4,7 @@
 
 #include "core/ChildMeshMerger.h"
 #include "core/MeshMergeUtility.h"
+#include "platform/engine/physics/Collider.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/Mesh.h"
 #include "platform/engine/render/MeshRenderer.h"
@@ -156,9 +157,12 @@ TEST_F(MeshMerge, WithoutCarModeTheSourcesComeBack) {
     const auto box = BoxMesh(Vec3(1));
     SceneObject* a = Part("A", box, {red}, Vec3(0));
     Part("B", box, {blue}, Vec3(0, 0, 2));
+    a->AddComponent<engine::BoxCollider>();
     auto* merger = root->AddComponent<ChildMeshMerger>();
     merger->combineAtStart = false;
+    merger->removeColliders = true;
     merger->Combine();
+    EXPECT_EQ(a->GetComponent<engine::BoxCollider>(), nullptr);
     EXPECT_FALSE(a->GetComponent<MeshRenderer>()->IsEnabled());
     merger->DisableCombine();
     EXPECT_TRUE(a->GetComponent<MeshRenderer>()->IsEnabled());
