@@ -71,8 +71,9 @@ TEST_F(CarBuild, MenuCarFromTheTestCarConfiguration) {
     // Every part of the stored configuration sits on the parts anchor, at its place, on the parts layer.
     Transform* parts = TheManager::currentPartsPosition.Get();
     ASSERT_NE(parts, nullptr);
-    for (const char* name : {"040_bbp(Clone)", "010_fbp(Clone)", "010_hp(Clone)", "Misc(Clone)", "005_spp(Clone)",
-                             "020_wbp(Clone)", "180_spoilerp(Clone)", "WindowsParent(Clone)"}) {
+    for (const char* name :
+         {"040_bbp(Clone)", "010_fbp(Clone)", "010_hp(Clone)", "Misc(Clone)", "005_spp(Clone)",
+          "020_wbp(Clone)", "180_spoilerp(Clone)", "WindowsParent(Clone)"}) {
         SCOPED_TRACE(name);
         Transform* part = parts->Find(name);
         ASSERT_NE(part, nullptr);
@@ -172,11 +173,13 @@ TEST_F(CarBuild, EveryModelAndVariantBuildsCleanly) {
     ASSERT_GE(records.size(), 11u);
     for (const std::string& record : records) {
         std::shared_ptr<engine::Prefab> holder;
-        const StockCarProperties* stock = engine::AssetStore::LoadComponent<StockCarProperties>(record, &holder);
+        const StockCarProperties* stock =
+            engine::AssetStore::LoadComponent<StockCarProperties>(record, &holder);
         ASSERT_NE(stock, nullptr) << record;
         for (const char* variant : {"000", "001", "002"}) {
             SCOPED_TRACE(record + " " + variant);
-            stored_cars::StoreCar("Ann", stock->carID, "1", variant, "Stock", stock->stockRimID, stock->stockTireSizeID);
+            stored_cars::StoreCar("Ann", stock->carID, "1", variant, "Stock", stock->stockRimID,
+                                  stock->stockTireSizeID);
             Prefs::SetInt(CarKey("Ann", stock->carID, "1", Keys::kCarLedEnabled), 1);
             LogCapture log;
             TheManager::CreateCarForMenu(&spot->transform(), 1);

@@ -70,14 +70,14 @@ TEST_F(CarMaterials, PaintsEachMaterialFromItsKeys) {
     EXPECT_FLOAT_EQ(TheManager::caliperMat->GetFloat("_ReflectionGlossiness"), 0.9f);
     EXPECT_FLOAT_EQ(TheManager::rimMat->GetFloat("_Metallic"), 0.4f);
     // Vinyl on the seven body materials only.
-    for (Material* m : {TheManager::backBumperMat.get(), TheManager::frontBumperMat.get(), TheManager::wideBodyMat.get(),
-                        TheManager::doorMat.get(), TheManager::hoodMat.get(), TheManager::roofMat.get(),
-                        TheManager::bagMat.get()}) {
+    for (Material* m : {TheManager::backBumperMat.get(), TheManager::frontBumperMat.get(),
+                        TheManager::wideBodyMat.get(), TheManager::doorMat.get(), TheManager::hoodMat.get(),
+                        TheManager::roofMat.get(), TheManager::bagMat.get()}) {
         EXPECT_NE(m->GetTexture("_OverlayMainTex"), nullptr) << m->name;
         EXPECT_EQ(m->GetColor("_OverlayColor"), Color(1, 1, 0, 1)) << m->name;
     }
-    for (Material* m : {TheManager::sidePanelMat.get(), TheManager::spoilerMat.get(), TheManager::hoodInletMat.get(),
-                        TheManager::roofScoopMat.get()}) {
+    for (Material* m : {TheManager::sidePanelMat.get(), TheManager::spoilerMat.get(),
+                        TheManager::hoodInletMat.get(), TheManager::roofScoopMat.get()}) {
         EXPECT_EQ(m->GetTexture("_OverlayMainTex"), nullptr) << m->name;
     }
     EXPECT_EQ(TheManager::frontWindowMat->color, Color(0, 0, 0, 0.3f));
