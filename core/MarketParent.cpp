@@ -4,6 +4,7 @@
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/Prefab.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/widgets/WidgetPanel.h"
 
 KESTREL_REGISTER(MarketParent) {}
 
@@ -24,6 +25,11 @@ engine::SceneObject* MarketParent::Open(engine::Transform* interfaceRoot) {
     }
     engine::SceneObject* market = TheManager::marketParent.Get();
     market->transform().SetPosition(at);
+    if (auto* panel = market->GetComponent<widgets::WidgetPanel>()) {
+        panel->ResetAnchors();
+        panel->UpdateAnchors();
+    }
+    TheManager::AlphaTweener(market);
     market->SetActive(true);
     return market;
 }

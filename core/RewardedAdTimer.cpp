@@ -2,10 +2,19 @@
 
 #include "platform/engine/Math.h"
 #include "platform/engine/Time.h"
+#include "platform/widgets/WidgetButton.h"
+#include "platform/widgets/WidgetSprite.h"
 
 KESTREL_REGISTER(RewardedAdTimer) {
-    t.Field("fillAmount", &RewardedAdTimer::fillAmount).Field("buttonEnabled", &RewardedAdTimer::buttonEnabled);
+    t.Field("sprite", &RewardedAdTimer::sprite).Field("button", &RewardedAdTimer::button);
 }
+
+namespace {
+void Show(RewardedAdTimer& timer, float fill, bool enabled) {
+    if (widgets::WidgetSprite* s = timer.sprite.Get()) s->SetFillAmount(fill);
+    if (widgets::WidgetButton* b = timer.button.Get()) b->SetButtonEnabled(enabled);
+}
+}  // namespace
 
 // The shared cooldown, for drive scripts and the scenes' reward handlers.
 KESTREL_STATIC_CLASS(RewardedVideoCooldown) {
@@ -19,8 +28,7 @@ KESTREL_STATIC_CLASS(RewardedVideoCooldown) {
 void RewardedAdTimer::Start() {
     ++opened;
     if (opened == 1) {
-        fillAmount = 1.0f;
-        buttonEnabled = true;
+        Show(*this, 1.0f, true);
         value = 1.0f;
         startedTime = engine::Time::Now();
     }
@@ -29,11 +37,9 @@ void RewardedAdTimer::Start() {
 void RewardedAdTimer::Update() {
     if (value < 1.0f) {
         value = (engine::Time::Now() - startedTime) / kCooldownSeconds;
-        fillAmount = engine::Mathf::Clamp01(value);
-        buttonEnabled = false;
+        Show(*this, engine::Mathf::Clamp01(value), false);
     } else {
-        buttonEnabled = true;
-        fillAmount = 1.0f;
+        Show(*this, 1.0f, true);
     }
 }
 

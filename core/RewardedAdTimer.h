@@ -1,6 +1,12 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+
+namespace widgets {
+class WidgetButton;
+class WidgetSprite;
+}  // namespace widgets
 
 // On a rewarded-video button, one per scene that offers the video. The cooldown after a completed
 // video is 300 s of game time and is shared by every scene: the state is class-wide.
@@ -16,9 +22,8 @@ public:
 
     static constexpr float kCooldownSeconds = 300.0f;
 
-    // What the button shows: the sprite's fill amount and whether the button takes clicks.
-    float fillAmount = 1.0f;
-    bool buttonEnabled = true;
+    engine::Ref<widgets::WidgetSprite> sprite;  // its fill shows the cooldown
+    engine::Ref<widgets::WidgetButton> button;  // starts the video; disabled during the cooldown
 
     void Start() override;
     void Update() override;

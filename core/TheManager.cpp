@@ -173,5 +173,22 @@ KESTREL_STATIC_CLASS(TheManager) {
         .Method("GetStockPerformanceValues", &TheManager::GetStockPerformanceValues)
         .Method("GetPerformanceValues", &TheManager::GetPerformanceValues)
         .Method("GetNormalizedPerformanceValues", &TheManager::GetNormalizedPerformanceValues)
-        .Method("defaultDrivelineTransmission", &TheManager::defaultDrivelineTransmission);
+        .Method("defaultDrivelineTransmission", &TheManager::defaultDrivelineTransmission)
+        .Method("SetPartColors", &TheManager::SetPartColors)
+        .Method("LoadSharedMaterials", &TheManager::LoadSharedMaterials)
+        .Method("OptimizeMaterial", &TheManager::OptimizeMaterial)
+        .Method("OptimizeMaterialNoVinyl", &TheManager::OptimizeMaterialNoVinyl)
+        .Method("OptimizeMaterialTransparent", &TheManager::OptimizeMaterialTransparent)
+        .Method("SetBrakeMaterial", &TheManager::SetBrakeMaterial)
+        .Method("CreateCarForMenu", &TheManager::CreateCarForMenu)
+        .Method("InstantiateCarPartsSimple", &TheManager::InstantiateCarPartsSimple)
+        .Method("InstantiateBodyParts", &TheManager::InstantiateBodyParts)
+        .Method("CurrentRimSize", &TheManager::CurrentRimSize)
+        .Method("CreateCarForGamePlay", &TheManager::CreateCarForGamePlay)
+        .Method("InstantiateVpkCamera", &TheManager::InstantiateVpkCamera)
+        .Method("InstantiateCarPrefab", &TheManager::InstantiateCarPrefab)
+        .Method("SetCarPerformance", &TheManager::SetCarPerformance)
+        .Method("RefillNOSTank", &TheManager::RefillNOSTank)
+        .Method("RepairCarBody", &TheManager::RepairCarBody)
+        .Method("SetActiveLensFlares", &TheManager::SetActiveLensFlares);
 }

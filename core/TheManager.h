@@ -146,8 +146,8 @@ public:
 
     static inline Ref<engine::Light> headLight;
     static inline ObjectRef headLightsParent, windowsParent, nosLightEffectParent;
-    static inline Ref<LensFlaresArray> brakeLensFlares, backLensFlares, reverseLensFlares, headLensFlares,
-        indicatorLensFlares;
+    // The five lens-flare groups of the player car's LensFlaresArray.
+    static inline ObjectRef brakeLensFlares, backLensFlares, reverseLensFlares, headLensFlares, indicatorLensFlares;
     static inline Ref<engine::AudioSource> offroadAudioSource;
     static inline ObjectRef cinematicCameraPositionsParent;
 
@@ -251,10 +251,24 @@ public:
     static void GetCurrentCarValues(int getCarValues);
     // Paints the shared car materials from the stored configuration of currentCar.
     static void SetPartColors();
+    // Loads the shared car materials by path (and the brake-light material of currentCarID).
+    static void LoadSharedMaterials();
     // The stock record of a model ("CarStocks/" + ID + "_PartsStock"); nullptr (logged) when missing.
     // The holder keeps the record's asset alive while the caller reads it.
     static const StockCarProperties* LoadStockRecord(const std::string& carId,
                                                     std::shared_ptr<engine::Prefab>& holder);
+
+    // ---- Shared car materials (TheManagerMaterials.cpp) ---------------------------------------------
+    // Put the canonical material (wideBodyMat, hoodInletMat, frontWindowMat) into every slot of the
+    // part's active renderers whose material has its shader and its current main colour.
+    static void OptimizeMaterial(engine::SceneObject* go);
+    static void OptimizeMaterialNoVinyl(engine::SceneObject* go);
+    static void OptimizeMaterialTransparent(engine::SceneObject* go);
+    // "_EmissionColor" of brakeLightMat = (emmissive, 0, 0, 0).
+    static void SetBrakeMaterial(float emmissive);
+    // Shows the brake or reverse flares by the player car's driving direction. Without a built car:
+    // a warning, nothing else.
+    static void SetActiveLensFlares(bool active);
 
     // ---- Performance model (TheManagerPerformance.cpp) ----------------------------------------------
     // Working values from the stock record of currentCarID (left as they were when it is missing).
@@ -272,7 +286,37 @@ public:
     // "FWD", "RWD" or "AWD" by currentTransmissionLevel.
     static std::string defaultDrivelineTransmission();
 
+    // ---- Car assembly (TheManagerCarBuild.cpp, TheManagerPlayerCar.cpp) ------------------------------
+    // The drivable player car at the transform's position, turned to its rotation at the end: the
+    // stored configuration, the chase-camera rig, the car asset, its body parts and wheels in gameplay
+    // mode and its performance. A car whose asset is missing is not built at all (logged).
+    static void CreateCarForGamePlay(engine::Transform* carPrefabPosition);
+    // The rig "VPKCamera" at its own placement; vpk_camera = its chase camera.
+    static void InstantiateVpkCamera();
+    // The car asset at the position, unrotated, wired to the camera, lights, sound and particles; false
+    // (logged) when the asset is missing.
+    static bool InstantiateCarPrefab(engine::Transform* carPosition);
+    // The hub's display car at the transform's position: GetCurrentCarValues(getCar), the menu-car
+    // asset "CarPartsSimple/" + ID + "_PartsSimple", then its body parts and wheels in menu mode.
+    static void CreateCarForMenu(engine::Transform* carPartsPosition, int getCar);
+    // Instantiates the menu-car asset; false (logged) when it is missing or has no PartKeeperSimple.
+    static bool InstantiateCarPartsSimple(engine::Transform* simplePartPosition);
+    // Places body parts, wheels and (gameplay mode, menu 0) lights and effects on the car built last.
+    // A missing part is logged and replaced by its stock variant "000" where there is one; the build
+    // goes on, so wheels and performance are always applied.
+    static void InstantiateBodyParts(int menu);
+    // Wheel scale of a tyre-size ID: "010" 1.24 ... "070" 0.75; 1 for any other.
+    static float CurrentRimSize(const std::string& tireSizeID);
+    // Steps of InstantiateBodyParts.
+    static void PlaceWheels(bool highDetail);
+    static void AttachGameplayEffects();
+    static void ApplyWheelsToPlayerCar(engine::Vec3 wideBodyOffset, int graphicsLevel);
+    static void ApplyBodyToPlayerCar();
+
     // ---- Player-car operations of free roam (TheManagerCarBuild.cpp) --------------------------------
+    // The player car's chassis object (the controller's), where effects that follow the body go;
+    // nullptr without a built car.
+    static engine::Transform* PlayerCarChassis();
     // Fills the player car's nitrous to maxNosTank. Without a built car: a warning, nothing else.
     static void RefillNOSTank();
     // Asks the player car's controller to repair the body. Without a built car: a warning.

@@ -97,4 +97,7 @@ void TheManager::GetCurrentCarValues(int getCarValues) {
     adjustedSteeringLevel = currentSteeringLevel - stockSteeringLevel;
     adjustedTireLevel = currentTireLevel - stockTireLevel;
     adjustedSuspensionLevel = currentSuspensionLevel - stockSuspensionLevel;
+
+    LoadSharedMaterials();
+    SetPartColors();
 }

@@ -155,35 +155,25 @@ void Scene::RunPendingStarts() {
                          pendingStarts_.end());
 }
 
-void Scene::FixedUpdateAll() {
+void Scene::CallLive(void (Component::*callback)()) {
+    // Components added during the pass are called from the next one.
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->live_ && c->started_ && !c->IsDestroying()) c->FixedUpdate();
+        if (c && c->live_ && c->started_ && !c->IsDestroying()) (c->*callback)();
     }
 }
 
-void Scene::UpdateAll() {
+void Scene::FixedUpdateAll() { CallLive(&Component::FixedUpdate); }
+void Scene::UpdateAll() { CallLive(&Component::Update); }
+void Scene::LateUpdateAll() { CallLive(&Component::LateUpdate); }
+void Scene::GuiAll(const std::function<void(Component*)>& before) {
     const size_t n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c && c->live_ && c->started_ && !c->IsDestroying()) c->Update();
-    }
-}
-
-void Scene::LateUpdateAll() {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->live_ && c->started_ && !c->IsDestroying()) c->LateUpdate();
-    }
-}
-
-void Scene::GuiAll() {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->live_ && c->started_ && !c->IsDestroying()) c->OnGUI();
+        if (!c || !c->live_ || !c->started_ || c->IsDestroying()) continue;
+        if (before) before(c);
+        c->OnGUI();
     }
 }
 

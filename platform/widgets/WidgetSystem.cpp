@@ -28,6 +28,7 @@ struct Finger {
 struct TouchState {
     std::vector<Finger> fingers;
     Vec2 lastTouch{0.0f};
+    bool blocked = false;
 };
 
 TouchState& Touches() {
@@ -167,7 +168,11 @@ SceneObject* WidgetSystem::PressedObject() {
     return nullptr;
 }
 
+void WidgetSystem::SetBlocked(bool blocked) { Touches().blocked = blocked; }
+bool WidgetSystem::IsBlocked() { return Touches().blocked; }
+
 SceneObject* WidgetSystem::HitTest(Vec2 screen) {
+    if (Touches().blocked) return nullptr;
     const std::vector<Entry> entries = Collect();
     const Vec2 down{screen.x, ScreenSize().y - screen.y};
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
@@ -264,6 +269,10 @@ void WidgetSystem::DrawAll(DrawList* list) {
     }
 }
 
-void WidgetSystem::Reset() { Touches() = TouchState{}; }
+void WidgetSystem::Reset() {
+    const bool blocked = Touches().blocked;
+    Touches() = TouchState{};
+    Touches().blocked = blocked;  // an overlay that is up stays up
+}
 
 }  // namespace widgets

@@ -55,6 +55,10 @@ public:
     static WidgetRoot* RootOf(const engine::Transform& t);
     static engine::Vec2 ScreenSize();
 
+    // While blocked (a full-screen overlay such as an advert is up), touches reach no widget.
+    static void SetBlocked(bool blocked);
+    static bool IsBlocked();
+
     // Forgets touches and the last touch position (tests, scene changes).
     static void Reset();
 };

@@ -10,6 +10,10 @@
 #include "core/SceneOpenerButton.h"
 #include "core/TheManager.h"
 #include "freeroam/GamePlayManager.h"
+#include "platform/ads/Advertisement.h"
+#include "platform/widgets/Tweener.h"
+#include "platform/widgets/WidgetButton.h"
+#include "platform/widgets/WidgetSprite.h"
 #include "tests/support/EngineFixture.h"
 
 using engine::LogCapture;
@@ -20,6 +24,15 @@ using engine::SceneObject;
 using engine::Time;
 
 namespace {
+
+// Records which service each transition asked for.
+class RecordedAdverts : public AdvertServices {
+public:
+    void ShowInterstitial() override { ++interstitials; }
+    void ShowEngineAdvert() override { ++engineAdverts; }
+    int interstitials = 0;
+    int engineAdverts = 0;
+};
 
 // Four game scenes with scene-opener controls and a reward button, the transition scene and the
 // market overlay.
@@ -33,10 +46,11 @@ protected:
         GamePlayManager::previousSceneName.clear();
         RewardedAdTimer::opened = 0;
         RewardedAdTimer::value = 0.0f;
-        AdvertServices::ResetStandIn();
+        AdvertServices::Set(&adverts);
         Prefs::SetInt(Keys::kGameStatus, 3);
     }
     void TearDown() override {
+        AdvertServices::Set(nullptr);
         TheManager::marketParent = nullptr;
         EngineTest::TearDown();
     }
@@ -47,6 +61,7 @@ protected:
         control->GetComponent<SceneOpenerButton>()->OnClick();
         Frames(3);
     }
+    RecordedAdverts adverts;
 };
 
 }  // namespace
@@ -60,8 +75,8 @@ TEST_F(SceneTransition, AdvertsAlternateBetweenTheTwoServices) {
         SCOPED_TRACE(n);
         Open(targets[n]);
         EXPECT_EQ(SceneManager::ActiveSceneName(), targets[n]);
-        EXPECT_EQ(AdvertServices::StandInEngineAdverts(), engineAdverts[n]);
-        EXPECT_EQ(AdvertServices::StandInInterstitials(), interstitials[n]);
+        EXPECT_EQ(adverts.engineAdverts, engineAdverts[n]);
+        EXPECT_EQ(adverts.interstitials, interstitials[n]);
     }
     EXPECT_EQ(SceneLoaderManager::count, 0);
 }
@@ -73,7 +88,7 @@ TEST_F(SceneTransition, NewPlayerOnTheWayToTheFirstCarSeesNoAdverts) {
     Open("Freeroam");
     Open("CarShop");
     EXPECT_EQ(SceneManager::ActiveSceneName(), "CarShop");
-    EXPECT_EQ(AdvertServices::StandInEngineAdverts() + AdvertServices::StandInInterstitials(), 0);
+    EXPECT_EQ(adverts.engineAdverts + adverts.interstitials, 0);
     EXPECT_EQ(SceneLoaderManager::count, 1);
 }
 
@@ -105,9 +120,10 @@ TEST_F(SceneTransition, UnknownTargetOpensTheHub) {
 TEST_F(SceneTransition, RewardCooldownIsSharedByEveryScene) {
     ASSERT_TRUE(SceneManager::LoadSceneNow("Freeroam"));
     Frames(1);
-    auto timer = [] { return SceneObject::Find("UI/RewardButton")->GetComponent<RewardedAdTimer>(); };
+    auto sprite = [] { return SceneObject::Find("UI/RewardButton")->GetComponent<widgets::WidgetSprite>(); };
+    auto button = [] { return SceneObject::Find("UI/RewardButton")->GetComponent<widgets::WidgetButton>(); };
     EXPECT_FLOAT_EQ(RewardedAdTimer::value, 1.0f);
-    EXPECT_TRUE(timer()->buttonEnabled);
+    EXPECT_TRUE(button()->isEnabled);
     EXPECT_TRUE(RewardedAdTimer::CooldownFull());
 
     RewardedAdTimer::RestartCooldown();
@@ -115,14 +131,14 @@ TEST_F(SceneTransition, RewardCooldownIsSharedByEveryScene) {
     Open("CarShop");
     // A later timer takes the shared state as it is: two thirds of the cooldown are left.
     EXPECT_EQ(RewardedAdTimer::opened, 2);
-    EXPECT_FALSE(timer()->buttonEnabled);
-    EXPECT_NEAR(timer()->fillAmount, 1.0f / 3.0f, 0.01f);
+    EXPECT_FALSE(button()->isEnabled);
+    EXPECT_NEAR(sprite()->fillAmount, 1.0f / 3.0f, 0.01f);
     EXPECT_FALSE(RewardedAdTimer::CooldownFull());
     Seconds(190.0f);
-    EXPECT_FALSE(timer()->buttonEnabled);
+    EXPECT_FALSE(button()->isEnabled);
     Seconds(11.0f);
-    EXPECT_TRUE(timer()->buttonEnabled);
-    EXPECT_FLOAT_EQ(timer()->fillAmount, 1.0f);
+    EXPECT_TRUE(button()->isEnabled);
+    EXPECT_FLOAT_EQ(sprite()->fillAmount, 1.0f);
 }
 
 TEST_F(SceneTransition, OneMarketOverlaySurvivesSceneLoads) {
@@ -131,6 +147,7 @@ TEST_F(SceneTransition, OneMarketOverlaySurvivesSceneLoads) {
     ASSERT_NE(first, nullptr);
     const uint64_t id = first->InstanceId();
     EXPECT_EQ(first->transform().GetPosition(), engine::Vec3(0, 10, 0));
+    EXPECT_TRUE(first->GetComponent<widgets::TweenAlpha>()->IsEnabled());
     MarketParent::Close();
     EXPECT_FALSE(first->ActiveSelf());
 
@@ -140,4 +157,15 @@ TEST_F(SceneTransition, OneMarketOverlaySurvivesSceneLoads) {
     EXPECT_EQ(again->InstanceId(), id);
     EXPECT_TRUE(again->ActiveSelf());
     EXPECT_EQ(engine::Scene::Current()->FindObjectsOfType<MarketParent>(true).size(), 1u);
+}
+
+TEST_F(SceneTransition, ThePlatformsAdvertsAreUsedByDefault) {
+    AdvertServices::Set(nullptr);
+    ads::Advertisement::Reset();
+    ASSERT_TRUE(SceneManager::LoadSceneNow("MainGarage"));
+    Open("Freeroam");
+    EXPECT_EQ(SceneManager::ActiveSceneName(), "Freeroam");  // the transition does not wait for the advert
+    EXPECT_EQ(ads::Advertisement::ShowCount(), 1);
+    EXPECT_TRUE(ads::Advertisement::IsShowing());
+    ads::Advertisement::Reset();
 }

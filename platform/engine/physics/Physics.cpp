@@ -59,6 +59,44 @@ Vec3 SafeDirection(Vec3 d) {
     return len > 1e-12f ? d / len : Vec3(0.0f);
 }
 
+// Ray against a box in its own frame: the entry fraction and the face normal, or false (also when
+// the ray starts inside, as for every collider).
+bool RayBox(const btTransform& box, const btVector3& half, const btVector3& from, const btVector3& to,
+            btScalar& fraction, btVector3& normal) {
+    const btTransform inv = box.inverse();
+    const btVector3 o = inv * from;
+    const btVector3 d = inv.getBasis() * (to - from);
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    btScalar sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < btScalar(1e-12)) {
+            if (o[i] < -half[i] || o[i] > half[i]) return false;
+            continue;
+        }
+        btScalar t0 = (-half[i] - o[i]) / d[i];
+        btScalar t1 = (half[i] - o[i]) / d[i];
+        btScalar s = -1;
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            s = 1;
+        }
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+            sign = s;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false;  // starts inside
+    btVector3 n(0, 0, 0);
+    n[axis] = sign;
+    fraction = enter;
+    normal = box.getBasis() * n;
+    return true;
+}
+
 struct RayCallback : btCollisionWorld::RayResultCallback {
     int mask;
     bool triggers;
@@ -76,37 +114,55 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return ProxyPasses(proxy, mask, triggers, ignore);
+        if (!ProxyPasses(proxy, mask, triggers, ignore)) return false;
+        // Lone boxes are met exactly here: Bullet's convex ray cast misses large boxes now and then.
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        const auto* r = static_cast<const ObjectRecord*>(o->getUserPointer());
+        if (r->single && o->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const auto* box = static_cast<const btBoxShape*>(o->getCollisionShape());
+            btScalar fraction;
+            btVector3 normal;
+            if (RayBox(o->getWorldTransform(), box->getHalfExtentsWithMargin(), from, to, fraction, normal)) {
+                const_cast<RayCallback*>(this)->Offer(r->single, o, fraction, normal, -1);
+            }
+            return false;
+        }
+        return true;
+    }
+
+    void Offer(Collider* c, const btCollisionObject* object, btScalar fraction, const btVector3& normal,
+               int triangle) {
+        RaycastHit hit;
+        hit.collider = c;
+        hit.point = FromBt(from.lerp(to, fraction));
+        hit.normal = SafeDirection(FromBt(normal));
+        hit.distance = static_cast<float>(fraction) * glm::length(FromBt(to - from));
+        hit.triangleIndex = triangle;
+        if (all) {
+            auto it = hits.find(c->State().serial);
+            if (it == hits.end() || hit.distance < it->second.distance) hits[c->State().serial] = hit;
+            m_collisionObject = object;
+            return;
+        }
+        if (fraction < m_closestHitFraction) {
+            m_closestHitFraction = fraction;
+            m_collisionObject = object;
+            closest = hit;
+        }
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = PhysicsWorld::ColliderOf(r.m_collisionObject, index);
         if (!ColliderPasses(c, mask, triggers)) return all ? btScalar(1) : m_closestHitFraction;
-        btVector3 n = normalInWorldSpace
-                          ? r.m_hitNormalLocal
-                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        RaycastHit hit;
-        hit.collider = c;
-        hit.point = FromBt(from.lerp(to, r.m_hitFraction));
-        hit.normal = SafeDirection(FromBt(n));
-        hit.distance = static_cast<float>(r.m_hitFraction) * glm::length(FromBt(to - from));
-        hit.triangleIndex =
-            r.m_localShapeInfo && c->Describe().kind == ShapeDesc::Kind::Mesh && !c->State().body
-                ? r.m_localShapeInfo->m_triangleIndex
-                : -1;
-        if (all) {
-            auto it = hits.find(c->State().serial);
-            if (it == hits.end() || hit.distance < it->second.distance) hits[c->State().serial] = hit;
-            m_collisionObject = r.m_collisionObject;
-            return 1;
-        }
-        if (r.m_hitFraction < m_closestHitFraction) {
-            m_closestHitFraction = r.m_hitFraction;
-            m_collisionObject = r.m_collisionObject;
-            closest = hit;
-        }
-        return m_closestHitFraction;
+        const btVector3 n = normalInWorldSpace
+                                ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const bool meshTriangle =
+            r.m_localShapeInfo && c->Describe().kind == ShapeDesc::Kind::Mesh && !c->State().body;
+        Offer(c, r.m_collisionObject, r.m_hitFraction, n,
+              meshTriangle ? r.m_localShapeInfo->m_triangleIndex : -1);
+        return all ? btScalar(1) : m_closestHitFraction;
     }
 };
 

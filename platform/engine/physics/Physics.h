@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/Ray.h"
 
 namespace engine {
 
@@ -58,6 +59,11 @@ public:
     static bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = Mathf::kInfinity,
                         int layerMask = kDefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = Mathf::kInfinity,
+                        int layerMask = kDefaultRaycastLayers,
+                        QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal) {
+        return Raycast(ray.origin, ray.direction, hit, maxDistance, layerMask, triggers);
+    }
     // Every collider the ray crosses (its nearest hit on each), nearest first.
     static std::vector<RaycastHit> RaycastAll(
         Vec3 origin, Vec3 direction, float maxDistance = Mathf::kInfinity,

@@ -16,6 +16,7 @@ KESTREL_REGISTER(WheelCollider) {
     t.Field("suspensionDistance", &WheelCollider::suspensionDistance);
     t.Field("forceAppPointDistance", &WheelCollider::forceAppPointDistance);
     t.Field("wheelDampingRate", &WheelCollider::wheelDampingRate);
+    t.Field("drivelineInertia", &WheelCollider::drivelineInertia);
     t.Field("suspensionSpring", &WheelCollider::suspensionSpring);
     t.Field("forwardFriction", &WheelCollider::forwardFriction);
     t.Field("sidewaysFriction", &WheelCollider::sidewaysFriction);
@@ -149,7 +150,7 @@ namespace {
 
 constexpr float kSlipSpeed =
     1.0f;  // m/s: below this the slips are measured against it, which keeps them calm
-constexpr int kSpinSubsteps = 5;
+constexpr int kSpinSubsteps = 3;
 
 struct TyreResult {
     float fx = 0.0f;  // N along the rolling direction
@@ -245,7 +246,8 @@ void PhysicsWorld::StepWheel(WheelCollider* w, Rigidbody* b, float dt) {
     const float radius = std::max(w->radius, 0.01f);
     const float travel = std::max(w->suspensionDistance, 0.0f);
     const float castLength = travel + radius;
-    const float inertia = std::max(0.5f * std::max(w->mass, 0.1f) * radius * radius, 0.01f);
+    const float inertia = std::max(0.5f * std::max(w->mass, 0.1f) * radius * radius, 0.01f) +
+                          std::max(0.0f, w->drivelineInertia);
     const float motor = w->motorTorque;
     const float brake = std::max(0.0f, w->brakeTorque);
     const float damping = std::max(0.0f, w->wheelDampingRate);
@@ -314,21 +316,21 @@ void PhysicsWorld::StepWheel(WheelCollider* w, Rigidbody* b, float dt) {
     float omega = s.angularVelocity;
     float fxSum = 0.0f;
     const float brakeStep = brake / inertia * h;
+    auto longitudinal = [&](float slip) {
+        return TyreForces(slip, slipAngle, load, w->forwardFriction, w->sidewaysFriction).fx;
+    };
+    float slip = (omega * radius - vLong) / denom;
+    float fx = longitudinal(slip);
     for (int i = 0; i < kSpinSubsteps; ++i) {
-        const float slip = (omega * radius - vLong) / denom;
-        const float fx = TyreForces(slip, slipAngle, load, w->forwardFriction, w->sidewaysFriction).fx;
         const float d = 0.001f;
-        const float dfdSlip =
-            (TyreForces(slip + d, slipAngle, load, w->forwardFriction, w->sidewaysFriction).fx -
-             TyreForces(slip - d, slipAngle, load, w->forwardFriction, w->sidewaysFriction).fx) /
-            (2.0f * d);
+        const float dfdSlip = (longitudinal(slip + d) - fx) / d;
         const float k = std::max(0.0f, dfdSlip * radius / denom);  // N per rad/s
         const float torque = motor - fx * radius - damping * omega;
         omega += h * torque / (inertia + h * (k * radius + damping));
         omega = std::fabs(omega) <= brakeStep ? 0.0f : omega - std::copysign(brakeStep, omega);
-        fxSum += TyreForces((omega * radius - vLong) / denom, slipAngle, load, w->forwardFriction,
-                            w->sidewaysFriction)
-                     .fx;
+        slip = (omega * radius - vLong) / denom;
+        fx = longitudinal(slip);
+        fxSum += fx;
     }
     s.angularVelocity = omega;
     const float slipRatio = (omega * radius - vLong) / denom;

@@ -79,6 +79,7 @@ public:
     float suspensionDistance = 0.3f;     // m of travel
     float forceAppPointDistance = 0.0f;  // m above the contact where the tyre forces act
     float wheelDampingRate = 0.25f;      // N·m per rad/s of spin
+    float drivelineInertia = 0.0f;       // kg·m² turning with the wheel besides itself (engine and gears)
     JointSpring suspensionSpring;
     WheelFrictionCurve forwardFriction;
     WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};

@@ -1,4 +1,8 @@
+#include <cmath>
+
 #include "platform/engine/Log.h"
+#include "platform/engine/render/Mesh.h"
+#include "platform/engine/render/MeshRenderer.h"
 #include "tests/platform/engine/physics/PhysicsFixture.h"
 
 namespace engine::testing {
@@ -64,6 +68,26 @@ TEST_F(PhysicsQueryTest, RaycastHonoursMasksAndTriggerChoice) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(Vec3(0.0f), fwd, hit, 100.0f, ~(1 << 8)));
     EXPECT_EQ(hit.gameObject(), lane.wall0) << "UseGlobal follows the global choice";
+}
+
+// Short rays onto a long slab, as wheels cast them: every one hits, at the right distance.
+TEST_F(PhysicsQueryTest, ShortRaysNeverMissALargeBox) {
+    SceneObject* slab = Box("Slab", Vec3(0.0f, -0.5f, 1400.0f), Vec3(200.0f, 1.0f, 3000.0f));
+    slab->transform().SetEulerAngles(Vec3(0.0f, 0.0f, 0.0f));
+    int misses = 0;
+    float worst = 0.0f;
+    for (int i = 0; i < 2000; ++i) {
+        const Vec3 origin(0.8f * static_cast<float>(i % 3) - 0.8f, 0.3f + 0.0001f * static_cast<float>(i),
+                          0.0037f * static_cast<float>(i) - 3.0f);
+        RaycastHit hit;
+        if (!Physics::Raycast(origin, Vec3(0.0f, -1.0f, 0.0f), hit, 0.54f)) {
+            ++misses;
+            continue;
+        }
+        worst = std::max(worst, std::fabs(hit.distance - origin.y));
+    }
+    EXPECT_EQ(misses, 0);
+    EXPECT_LT(worst, 1e-4f);
 }
 
 TEST_F(PhysicsQueryTest, RaycastAllListsEveryColliderNearestFirst) {
@@ -140,6 +164,29 @@ TEST_F(PhysicsQueryTest, StaticMeshCollidersAndBadMeshes) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "triangle index"));
     Seconds(1.0f);
     EXPECT_LT(ball->transform()->GetPosition().y, 0.0f) << "a dropped mesh collides with nothing";
+}
+
+TEST_F(PhysicsQueryTest, MeshCollidersTakeRenderMeshes) {
+    // From the object's MeshFilter: the built-in 10 x 10 m plane.
+    SceneObject* floor = SceneObject::Create("Floor");
+    floor->AddComponent<MeshFilter>()->primitive = "plane";
+    floor->AddComponent<MeshCollider>();
+    Rigidbody* ball = Ball(Vec3(2.0f, 3.0f, 2.0f));
+    // From scene data's mesh: the unit box, as a convex hull on a body.
+    SceneObject* crate = SceneObject::Create("Crate");
+    crate->transform().SetPosition(Vec3(-2.0f, 2.0f, -2.0f));
+    auto* hull = crate->AddComponent<MeshCollider>();
+    hull->sharedMesh = Mesh::Primitive(PrimitiveType::Box);
+    hull->convex = true;
+    crate->AddComponent<Rigidbody>();
+    Seconds(3.0f);
+    EXPECT_NEAR(ball->transform()->GetPosition().y, 0.5f, 0.03f);
+    EXPECT_NEAR(crate->transform().GetPosition().y, 0.5f, 0.05f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(4.9f, 1.0f, -4.9f), Vec3(0.0f, -1.0f, 0.0f), hit));
+    EXPECT_EQ(hit.gameObject(), floor);
+    EXPECT_FALSE(Physics::Raycast(Vec3(5.1f, 1.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 5.0f))
+        << "past the plane's edge";
 }
 
 }  // namespace
