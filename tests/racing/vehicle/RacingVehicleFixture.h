@@ -16,7 +16,7 @@
 #include "platform/engine/physics/PhysicMaterial.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/Rigidbody.h"
-#include "racing/race/ZUVOStatistics.h"
+#include "racing/race/standings/ZUVOStatistics.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
 #include "racing/vehicle/ZUVOCarVisuals.h"
 #include "racing/vehicle/ZUVODrivetrain.h"
@@ -33,6 +33,7 @@ public:
     }
     void TearDown() override {
         Fresh();
+        ZUVOStatistics::SetCanRace(false);
         engine::AssetStore::ClearCache();
     }
 

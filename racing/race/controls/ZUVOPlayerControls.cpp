@@ -1,6 +1,6 @@
-#include "racing/race/ZUVOPlayerControls.h"
+#include "racing/race/controls/ZUVOPlayerControls.h"
 
-#include "racing/ai/ZUVOCarControllerAI.h"
+#include "racing/ai/driver/ZUVOCarControllerAI.h"
 
 KESTREL_REGISTER(ZUVOPlayerControls) {
     t.Field("isAISystemActive", &ZUVOPlayerControls::isAISystemActive);
