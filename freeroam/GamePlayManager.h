@@ -12,4 +12,5 @@ public:
     // The scene that opened free roam ("MainGarage", "TuningShop", "CarShop"; empty at app start); the
     // free-roam set-up picks the spawn point by it.
     static inline std::string previousSceneName;
+    static inline bool firstTimeCar = false;  // the first car was just bought
 };
