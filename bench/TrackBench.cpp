@@ -16,7 +16,6 @@
 #include "racing/ai/track/ZUVOWPManager.h"
 #include "racing/ai/track/ZUVOraceLineRenderer.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
-#include "racing/vehicle/ZUVODrivetrain.h"
 #include "tests/racing/ai/track/TrackFixture.h"
 
 using engine::SceneObject;
@@ -92,9 +91,9 @@ void BM_NavigatorStep(benchmark::State& state) {
             engine::QuatOps::LookRotation(Vec3(-std::sin(a), 0.0f, std::cos(a))));
         o->AddComponent<engine::BoxCollider>()->size = Vec3(2.0f, 1.4f, 4.5f);
         o->AddComponent<engine::Rigidbody>()->useGravity = false;
-        o->AddComponent<ZUVODrivetrain>();
         o->AddComponent<ZUVOCarControllInput>();
         auto* ai = o->AddComponent<ZUVOCarControllerAI>();
+        ai->isExternalCarPhysics = true;
         auto* nav = o->AddComponent<ZUVONavigateTWaypoints>();
         scene->EndLoading({o});
         ai->Start();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CarAssembly.h"
 #include "core/CarKeeper.h"
 #include "core/Keys.h"
 #include "core/PartKeeperSimple.h"
@@ -29,31 +30,14 @@ using engine::SceneObject;
 using engine::Transform;
 using engine::Vec3;
 
+using car_assembly::LoadPart;
+using car_assembly::PlaceAt;
+using car_assembly::PlaceAtAnchor;
+using car_assembly::TaggedOnCar;
+
 namespace {
 
 constexpr int kPartsLayer = 9;
-
-// The part at path; when it is missing, the stock variant at fallback (both logged). nullptr when
-// neither exists.
-std::shared_ptr<Prefab> LoadPart(const std::string& path, const std::string& fallback) {
-    if (std::shared_ptr<Prefab> prefab = engine::AssetStore::LoadPrefab(path)) return prefab;
-    if (fallback.empty() || fallback == path) return nullptr;
-    Log::Warning("Car build: using \"" + fallback + "\" in place of the missing \"" + path + "\"");
-    return engine::AssetStore::LoadPrefab(fallback);
-}
-
-// Instantiates the prefab at the anchor's world position with the given world rotation, as the
-// anchor's child, with local scale 1.
-SceneObject* PlaceAt(const std::shared_ptr<Prefab>& prefab, Transform& anchor, Quat rotation) {
-    if (!prefab) return nullptr;
-    SceneObject* o = engine::Instantiate(*prefab, anchor.GetPosition(), rotation, &anchor);
-    if (o) o->transform().SetLocalScale(engine::kVecOne);
-    return o;
-}
-
-SceneObject* PlaceAtAnchor(const std::shared_ptr<Prefab>& prefab, Transform& anchor) {
-    return PlaceAt(prefab, anchor, anchor.GetRotation());
-}
 
 // "CarParts/" + ID + "/" + folder + "/" + part ID + suffix, falling back to the part "000".
 std::string BodyPartPath(const std::string& folder, const std::string& id, const std::string& suffix) {
@@ -62,22 +46,16 @@ std::string BodyPartPath(const std::string& folder, const std::string& id, const
 
 SceneObject* PlaceBodyPart(const std::string& folder, const std::string& id, const std::string& suffix,
                            Transform& anchor) {
-    return PlaceAtAnchor(LoadPart(BodyPartPath(folder, id, suffix), BodyPartPath(folder, "000", suffix)), anchor);
+    return PlaceAtAnchor(LoadPart(BodyPartPath(folder, id, suffix), BodyPartPath(folder, "000", suffix)),
+                         anchor);
 }
 
-// Tagged objects of one car only, in the car's creation order (front left, front right, rear left, rear
-// right in the car assets): another car in the scene never lends its calipers or discs.
-std::vector<SceneObject*> TaggedOnCar(const std::string& tag, const SceneObject* car) {
-    std::vector<SceneObject*> out;
-    if (!car) return out;
-    for (SceneObject* o : SceneObject::FindGameObjectsWithTag(tag)) {
-        if (!o->IsDestroying() && o->transform().IsChildOf(&car->transform())) out.push_back(o);
-    }
-    return out;
+engine::Color CarColor(const std::string& name) {
+    return PrefsCodec::GetColor(CarKey(TheManager::currentCar, name));
 }
-
-engine::Color CarColor(const std::string& name) { return PrefsCodec::GetColor(CarKey(TheManager::currentCar, name)); }
-float CarFloat(const std::string& name) { return engine::Prefs::GetFloat(CarKey(TheManager::currentCar, name)); }
+float CarFloat(const std::string& name) {
+    return engine::Prefs::GetFloat(CarKey(TheManager::currentCar, name));
+}
 
 // The root of the car being built: the player car in gameplay mode, the menu car in menu mode.
 SceneObject* BuildRoot(bool menu) {
@@ -88,18 +66,17 @@ SceneObject* BuildRoot(bool menu) {
 }  // namespace
 
 float TheManager::CurrentRimSize(const std::string& tireSizeID) {
-    static const std::array<std::pair<const char*, float>, 7> sizes = {
-        {{"010", 1.24f}, {"020", 1.17f}, {"030", 1.09f}, {"040", 1.0f}, {"050", 0.9f}, {"060", 0.8f}, {"070", 0.75f}}};
+    static const std::array<std::pair<const char*, float>, 7> sizes = {{{"010", 1.24f},
+                                                                        {"020", 1.17f},
+                                                                        {"030", 1.09f},
+                                                                        {"040", 1.0f},
+                                                                        {"050", 0.9f},
+                                                                        {"060", 0.8f},
+                                                                        {"070", 0.75f}}};
     for (const auto& [id, factor] : sizes) {
         if (tireSizeID == id) return factor;
     }
     return 1.0f;
-}
-
-engine::Transform* TheManager::PlayerCarChassis() {
-    SceneObject* car = carObject.Get();
-    if (!car) return nullptr;
-    return car->transform().Find("Chassis");
 }
 
 void TheManager::CreateCarForMenu(engine::Transform* carPartsPosition, int getCar) {
@@ -151,7 +128,8 @@ void TheManager::InstantiateBodyParts(int menu) {
         OptimizeMaterial(bumper);
     }
     // 3. Front bumper, hood and the misc part (interior and instruments).
-    if (SceneObject* front = PlaceBodyPart("FrontBumpers", currentFrontBumperID, "_fbp", parts)) OptimizeMaterial(front);
+    if (SceneObject* front = PlaceBodyPart("FrontBumpers", currentFrontBumperID, "_fbp", parts))
+        OptimizeMaterial(front);
     if (SceneObject* hood = PlaceBodyPart("Hoods", currentHoodID, "_hp", parts)) {
         OptimizeMaterial(hood);
         OptimizeMaterialNoVinyl(hood);
@@ -173,14 +151,16 @@ void TheManager::InstantiateBodyParts(int menu) {
     }
 
     // 5. Side panels, wide body, roof scoop, spoiler and windows.
-    if (SceneObject* side = PlaceBodyPart("SidePanels", currentSidePanelID, "_spp", parts)) OptimizeMaterialNoVinyl(side);
+    if (SceneObject* side = PlaceBodyPart("SidePanels", currentSidePanelID, "_spp", parts))
+        OptimizeMaterialNoVinyl(side);
     currentWideBodyWidth = 0.0f;
     if (SceneObject* wide = PlaceBodyPart("WideBodies", currentWideBodyID, "_wbp", parts)) {
         OptimizeMaterial(wide);
         if (const auto* props = wide->GetComponent<WideBodyProperties>()) {
             currentWideBodyWidth = props->width;
         } else {
-            Log::Error("Car build: the wide body " + currentWideBodyID + " has no WideBodyProperties; width 0");
+            Log::Error("Car build: the wide body " + currentWideBodyID +
+                       " has no WideBodyProperties; width 0");
         }
     }
     if (Transform* scoopAnchor = keeper->roofScoopPosition.Get()) {
@@ -194,14 +174,17 @@ void TheManager::InstantiateBodyParts(int menu) {
     if (SceneObject* spoiler = PlaceBodyPart("Spoilers", currentSpoilerID, "_spoilerp", parts)) {
         OptimizeMaterialNoVinyl(spoiler);
     }
-    SceneObject* windows = PlaceAtAnchor(engine::AssetStore::LoadPrefab("CarParts/" + currentCarID + "/Windows/WindowsParent"), parts);
+    SceneObject* windows = PlaceAtAnchor(
+        engine::AssetStore::LoadPrefab("CarParts/" + currentCarID + "/Windows/WindowsParent"), parts);
     windowsParent = windows;
     if (windows) OptimizeMaterialTransparent(windows);
 
     // 6. Underglow, when it was applied.
     if (engine::Prefs::GetInt(CarKey(currentCar, Keys::kCarLedEnabled)) == 1) {
-        if (SceneObject* led = PlaceAtAnchor(engine::AssetStore::LoadPrefab("CarLeds/" + currentCarID), parts)) {
-            if (auto* projector = led->GetComponentInChildren<engine::Projector>()) projector->orthographicSize *= 1.2f;
+        if (SceneObject* led =
+                PlaceAtAnchor(engine::AssetStore::LoadPrefab("CarLeds/" + currentCarID), parts)) {
+            if (auto* projector = led->GetComponentInChildren<engine::Projector>())
+                projector->orthographicSize *= 1.2f;
         }
     }
 
@@ -221,7 +204,8 @@ void TheManager::InstantiateBodyParts(int menu) {
         // 12. Shadow, wheel track and the shadow flags of every renderer.
         if (const auto shadow = engine::AssetStore::LoadPrefab("CarShadows/" + currentCarID)) {
             Transform& keeperTransform = keeper->gameObject()->transform();
-            engine::Instantiate(*shadow, keeperTransform.GetPosition(), QuatOps::Identity(), &keeperTransform);
+            engine::Instantiate(*shadow, keeperTransform.GetPosition(), QuatOps::Identity(),
+                                &keeperTransform);
         }
         for (size_t w = 0; w < currentWheelPositions.size(); ++w) {
             if (Transform* anchor = currentWheelPositions[w].Get()) {
@@ -261,7 +245,8 @@ void TheManager::PlaceWheels(bool highDetail) {
                        "Wheels/RimLODs/Stock/LODPrefabs/" + currentCarID);
     }
     const std::string tirePath = "Wheels/Tires/" + currentTireType + "/" + currentTireSizeID + "_Tire";
-    const std::shared_ptr<Prefab> tire = LoadPart(tirePath, "Wheels/Tires/Standard/" + currentTireSizeID + "_Tire");
+    const std::shared_ptr<Prefab> tire =
+        LoadPart(tirePath, "Wheels/Tires/Standard/" + currentTireSizeID + "_Tire");
     const float s = CurrentRimSize(currentTireSizeID);
     for (size_t w = 0; w < currentWheelPositions.size(); ++w) {
         rims[w] = nullptr;
@@ -284,9 +269,3 @@ void TheManager::PlaceWheels(bool highDetail) {
         wheelsLOD->SetFloat("_Metallic", CarFloat(PaintKeyName("Rim", Keys::kMetallic)));
     }
 }
-
-void TheManager::AttachGameplayEffects() {}
-
-void TheManager::ApplyWheelsToPlayerCar(engine::Vec3 /*offset*/, int /*graphicsLevel*/) {}
-
-void TheManager::ApplyBodyToPlayerCar() {}

@@ -2,7 +2,8 @@
 """Writes the test track scene tests/fixtures/Scenes/TestTrack.json: a stadium-shaped closed circuit
 (two straights joined by banked half circles, turning left), both track limits, a pit lane beside the
 start straight that crosses the lap line, four checkpoints, one crest marker, a sub-track that
-swings out beside the back straight, and one car on the last straight before the line. The track data are not processed ahead: the track manager
+swings out beside the back straight, and one car (on external vehicle physics: it has no drivetrain of its own) on the last straight
+before the line. The track data are not processed ahead: the track manager
 processes them when the scene starts. Run from the repository root: tools/make_test_track.py"""
 import json
 import math
@@ -180,9 +181,8 @@ def main():
             {"name": "Car", "transform": {"position": r3((RADIUS, 0.0, -48.0))}, "components": [
                 {"type": "BoxCollider", "size": [2.0, 1.4, 4.5]},
                 {"type": "Rigidbody", "mass": 1200, "useGravity": False},
-                {"type": "ZUVODrivetrain"},
                 {"type": "ZUVOCarControllInput"},
-                {"type": "ZUVOCarControllerAI", "driverName": "Tester"},
+                {"type": "ZUVOCarControllerAI", "driverName": "Tester", "isExternalCarPhysics": True},
                 {"type": "ZUVONavigateTWaypoints"}]},
         ],
     }

@@ -82,29 +82,37 @@ void ZUVONavigateTWaypoints::Awake() {
     if (manager && manager->waypointsManager) TakeMainTrack(true);
 }
 
+namespace {
+// The stored lines and arrays of a track: the track manager's own, or a sub-track record's, which carry
+// the same names.
+template <class Source>
+void TakeStoredTrack(ZUVONavigateTWaypoints& nav, const Source& t) {
+    nav.waypoints = t.waypointsSerialized;
+    nav.waypointsRight = t.waypointsRightSerialized;
+    nav.waypointsLeft = t.waypointsLeftSerialized;
+    nav.SegmentDistanceFromStart = t.SegmentDistanceFromStart1;
+    nav.managerCurrentWaypointLeft = t.currentWaypointLeft1;
+    nav.managerCurrentWaypointRight = t.currentWaypointRight1;
+    nav.radius = t.radius1;
+    nav.radiusHill = t.radiusHill1;
+    nav.bankedAngle = t.bankedAngle1;
+}
+}  // namespace
+
 void ZUVONavigateTWaypoints::TakeMainTrack(bool fromInstance) {
     if (fromInstance) {
-        const ZUVOWPManager* m = TrackManager();
-        waypoints = m->waypointsSerialized;
-        waypointsRight = m->waypointsRightSerialized;
-        waypointsLeft = m->waypointsLeftSerialized;
-        SegmentDistanceFromStart = m->SegmentDistanceFromStart1;
-        managerCurrentWaypointLeft = m->currentWaypointLeft1;
-        managerCurrentWaypointRight = m->currentWaypointRight1;
-        radius = m->radius1;
-        radiusHill = m->radiusHill1;
-        bankedAngle = m->bankedAngle1;
-    } else {
-        waypoints = W::waypoints;
-        waypointsRight = W::waypointsRight;
-        waypointsLeft = W::waypointsLeft;
-        SegmentDistanceFromStart = W::SegmentDistanceFromStart;
-        managerCurrentWaypointLeft = W::currentWaypointLeft;
-        managerCurrentWaypointRight = W::currentWaypointRight;
-        radius = W::radius;
-        radiusHill = W::radiusHill;
-        bankedAngle = W::bankedAngle;
+        TakeStoredTrack(*this, *TrackManager());
+        return;
     }
+    waypoints = W::waypoints;
+    waypointsRight = W::waypointsRight;
+    waypointsLeft = W::waypointsLeft;
+    SegmentDistanceFromStart = W::SegmentDistanceFromStart;
+    managerCurrentWaypointLeft = W::currentWaypointLeft;
+    managerCurrentWaypointRight = W::currentWaypointRight;
+    radius = W::radius;
+    radiusHill = W::radiusHill;
+    bankedAngle = W::bankedAngle;
 }
 
 void ZUVONavigateTWaypoints::Initialize() {
@@ -519,15 +527,7 @@ bool ZUVONavigateTWaypoints::SwitchTrack(int trackToNumber, bool returningFromSu
             nextTrackPath.clear();
             return false;
         }
-        waypoints = to->waypointsSerialized;
-        waypointsRight = to->waypointsRightSerialized;
-        waypointsLeft = to->waypointsLeftSerialized;
-        SegmentDistanceFromStart = to->SegmentDistanceFromStart1;
-        managerCurrentWaypointLeft = to->currentWaypointLeft1;
-        managerCurrentWaypointRight = to->currentWaypointRight1;
-        radius = to->radius1;
-        radiusHill = to->radiusHill1;
-        bankedAngle = to->bankedAngle1;
+        TakeStoredTrack(*this, *to);
         if (returningFromSubtrack) {
             if (junction) wpNumber = leaving ? leaving->mainTrackEndWaypoint : 0;
             SetCursors(wpNumber);

@@ -15,11 +15,11 @@
 #include "racing/ai/track/ZUVOWPManager.h"
 #include "racing/race/standings/ZUVOStatistics.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
-#include "racing/vehicle/ZUVODrivetrain.h"
 #include "tests/support/EngineFixture.h"
 
 // Cars for the navigator: a body without gravity, a box of the car's size, an input hub, an AI driver
-// and a navigator. Tests drive them by placing them along a path, one physics step per frame.
+// and a navigator, on external vehicle physics (no drivetrain of their own, so no wheels needed).
+// Tests drive them by placing them along a path, one physics step per frame.
 namespace navfixture {
 
 using engine::SceneObject;
@@ -33,8 +33,7 @@ struct Car {
     engine::Rigidbody* body = nullptr;
 };
 
-inline Car AddCar(const std::string& name, Vec3 position, Vec3 heading, float length = 4.5f,
-                  bool drivetrain = true) {
+inline Car AddCar(const std::string& name, Vec3 position, Vec3 heading, float length = 4.5f) {
     engine::Scene* scene = engine::Scene::Current();
     scene->BeginLoading();
     Car car;
@@ -43,9 +42,9 @@ inline Car AddCar(const std::string& name, Vec3 position, Vec3 heading, float le
     car.object->AddComponent<engine::BoxCollider>()->size = Vec3(2.0f, 1.4f, length);
     car.body = car.object->AddComponent<engine::Rigidbody>();
     car.body->useGravity = false;
-    if (drivetrain) car.object->AddComponent<ZUVODrivetrain>();
     car.hub = car.object->AddComponent<ZUVOCarControllInput>();
     car.ai = car.object->AddComponent<ZUVOCarControllerAI>();
+    car.ai->isExternalCarPhysics = true;
     car.nav = car.object->AddComponent<ZUVONavigateTWaypoints>();
     scene->EndLoading({car.object});
     return car;
@@ -112,5 +111,18 @@ inline void ResetRaceStatics() {
     ZUVOWPManager::waypointsPits = nullptr;
     engine::Time::SetTimeScale(1.0f);
 }
+
+// A fresh engine per test, and none of the race state an earlier test left class-wide.
+class RaceStateTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ResetRaceStatics();
+    }
+    void TearDown() override {
+        ResetRaceStatics();
+        EngineTest::TearDown();
+    }
+};
 
 }  // namespace navfixture

@@ -25,16 +25,8 @@ constexpr float kPi = engine::Mathf::kPi;
 constexpr float R = 50.0f;
 constexpr int kPoints = 64;
 
-class NavigatorTest : public EngineTest {
+class NavigatorTest : public navfixture::RaceStateTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        navfixture::ResetRaceStatics();
-    }
-    void TearDown() override {
-        navfixture::ResetRaceStatics();
-        EngineTest::TearDown();
-    }
     // The 64-point circle of radius 50 m with a car just before point 0.
     Car CircleWithCar(float startAngle = -0.03f, float length = 4.5f) {
         track = tf::Build(tf::Circle(R, kPoints, 12.0f, 0.0f));

@@ -12,16 +12,8 @@ namespace tf = trackfixture;
 
 namespace {
 
-class RaceLineTest : public EngineTest {
+class RaceLineTest : public navfixture::RaceStateTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        navfixture::ResetRaceStatics();
-    }
-    void TearDown() override {
-        navfixture::ResetRaceStatics();
-        EngineTest::TearDown();
-    }
     ZUVOraceLineRenderer* AddDisplay(int maxMarks = 1024) {
         SceneObject* o = SceneObject::Create("RaceLineDisplay");
         auto* display = o->AddComponent<ZUVOraceLineRenderer>();
@@ -34,7 +26,8 @@ protected:
     }
     // Quads of a piece's mesh (none without a mesh).
     static size_t QuadsOf(const ZUVOraceLineRenderer& d, int piece) {
-        const auto mesh = d.raceLine[static_cast<size_t>(piece)]->GetComponent<engine::MeshFilter>()->GetSharedMesh();
+        const auto mesh =
+            d.raceLine[static_cast<size_t>(piece)]->GetComponent<engine::MeshFilter>()->GetSharedMesh();
         if (!mesh) return 0;
         EXPECT_EQ(mesh->TriangleCount(), mesh->vertices.size() / 2);
         return mesh->vertices.size() / 4;

@@ -1,0 +1,7 @@
+#include "freeroam/CarCollision.h"
+
+KESTREL_REGISTER(CarCollision) {
+    t.Field("grounded", &CarCollision::grounded)
+        .Field("firstTimeGrounded", &CarCollision::firstTimeGrounded)
+        .Field("touched", &CarCollision::touched);
+}

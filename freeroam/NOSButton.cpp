@@ -1,0 +1,3 @@
+#include "freeroam/NOSButton.h"
+
+KESTREL_REGISTER(NOSButton) {}
