@@ -100,6 +100,9 @@ def materials():
     for name, friction in (("Track", 1.0), ("Grass", 0.7), ("Sand", 0.6), ("GrassSand", 0.65), ("Kerb", 0.95)):
         write("Racing/PhysicMaterials/" + name, {"kind": "physicMaterial", "name": name, "dynamicFriction": friction,
                                                   "staticFriction": friction})
+    # The body of a simple-physics car slides on the ground: its own model holds it.
+    write("Racing/PhysicMaterials/Slick", {"kind": "physicMaterial", "name": "Slick", "dynamicFriction": 0,
+                                           "staticFriction": 0, "frictionCombine": "Minimum"})
 
 
 def backfire_effect():
@@ -233,6 +236,31 @@ def test_car():
         children=body_parts() + wheels))
 
 
+def simple_car():
+    """The test car's shape on the simple physics model: the body slides on a slick skid and a trigger
+    below it tells the model about the ground."""
+    wheels = [wheel("FL", -TRACK_X, AXLE_Z, 30, 2500, 0, RAY_SUSPENSION),
+              wheel("FR", TRACK_X, AXLE_Z, 30, 2500, 0, RAY_SUSPENSION),
+              wheel("RL", -TRACK_X, -AXLE_Z, 0, 1800, 3000, RAY_SUSPENSION),
+              wheel("RR", TRACK_X, -AXLE_Z, 0, 1800, 3000, RAY_SUSPENSION)]
+    refs = ["#w" + p + ":ZUVOWheel" for p in ("FL", "FR", "RL", "RR")]
+    parts = body_parts()
+    parts.append(obj("Skid", layer=CAR_LAYER, pos=[0, 0.15, 0], components=[
+        {"type": "BoxCollider", "size": [1.4, 0.3, 3.6], "sharedMaterial": "Racing/PhysicMaterials/Slick"}]))
+    parts.append(obj("GroundCheck", layer=CAR_LAYER, pos=[0, 0.0, 0], components=[
+        {"type": "BoxCollider", "size": [1.2, 0.1, 3.2], "isTrigger": True}, {"type": "ZUVOGroundCheck"}]))
+    write("Racing/Cars/SimpleCar", obj("SimpleCar", layer=CAR_LAYER, components=[
+        {"type": "Rigidbody", "mass": 1000, "angularDrag": 0.05, "maxAngularVelocity": 20},
+        {"type": "ZUVOCarControllInput", "wheels": refs, "centerOfMass": "#com", "startEngine": True},
+        {"type": "ZUVODrivetrain", "gearRatios": [-3.2, 0, 3.2, 2.1, 1.5, 1.15, 0.92], "finalDriveRatio": 3.42,
+         "poweredZUVOWheels": refs[2:], "maxTorque": 420, "maxPower": 220000, "PSI": 0},
+        {"type": "ZUVOSimplePhysics", "wheelRadius": WHEEL_RADIUS},
+        {"type": "ZUVOCarVisuals", "brakeLightsTransform": ["#brakeL", "#brakeR"]},
+        {"type": "ZUVOSoundController"},
+        {"type": "ZUVOPlayerControls"}],
+        children=parts + wheels))
+
+
 def main():
     for folder in OWNED:
         shutil.rmtree(ASSETS / folder, ignore_errors=True)
@@ -241,6 +269,7 @@ def main():
     backfire_effect()
     skidmarks()
     test_car()
+    simple_car()
 
 
 if __name__ == "__main__":
