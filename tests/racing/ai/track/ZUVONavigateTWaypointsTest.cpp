@@ -76,7 +76,9 @@ TEST_F(NavigatorTest, CursorsFollowTheCarAndLapsAreCountedAtTheLastPoint) {
     EXPECT_NEAR(car.ai->GetTotalTime(), firstLap + 4.0f * kPi, 0.1f);
     EXPECT_NEAR(car.ai->fastestLapTime, std::min(firstLap, car.ai->GetEllapsedTime()), 1e-4f);
 
-    // Past the race's laps the lap stays one above them, and reads as the last one.
+    // Past the race's laps the lap stays one above them, and reads as the last one. (The driver, which
+    // would end its race there, is switched off: the navigator's own counting is what is looked at.)
+    car.ai->SetEnabled(false);
     ZUVOStatistics::totalLaps = 3;
     DriveAlong(car, Arc(R, Angle(63) + 0.02f, Angle(63) + 0.02f + 2.0f * kPi, 1.0f), 1.0f);
     EXPECT_EQ(laps, 4);
