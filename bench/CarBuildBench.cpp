@@ -10,6 +10,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/render/MeshRenderer.h"
+#include "platform/vehicle/CarCamera.h"
 #include "tests/support/StoredCars.h"
 
 namespace {
@@ -48,13 +49,30 @@ void BM_BuildMenuCar(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildMenuCar)->Unit(benchmark::kMillisecond);
 
-// The merge of one built car: every visible mesh below the parts anchor into one mesh per material.
+// The drivable player car: configuration, camera rig, car asset with its controller, parts, wheels,
+// lights, effects and performance; at graphics level 0 (low-detail rims) and 2.
+void BM_BuildPlayerCar(benchmark::State& state) {
+    CarBench bench;
+    engine::Prefs::SetInt(Keys::kCurrentGraphicsLevel, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        TheManager::CreateCarForGamePlay(&bench.spot->transform());
+        state.PauseTiming();
+        engine::SceneObject::Destroy(TheManager::carObject.Get());
+        if (TheManager::vpk_camera) engine::SceneObject::Destroy(TheManager::vpk_camera->gameObject());
+        CarBench::Frame();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildPlayerCar)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The merge of one built player car: every visible mesh below its parts anchor into one mesh per material.
 void BM_MergeCarMeshes(benchmark::State& state) {
     CarBench bench;
+    engine::Prefs::SetInt(Keys::kCurrentGraphicsLevel, 2);
     size_t renderersBefore = 0, merged = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        TheManager::CreateCarForMenu(&bench.spot->transform(), 1);
+        TheManager::CreateCarForGamePlay(&bench.spot->transform());
         engine::SceneObject* parts = TheManager::currentPartsPosition->gameObject();
         renderersBefore = parts->GetComponentsInChildren<engine::MeshRenderer>().size();
         auto* merger = parts->AddComponent<ChildMeshMerger>();
@@ -64,7 +82,8 @@ void BM_MergeCarMeshes(benchmark::State& state) {
         merger->Combine();
         state.PauseTiming();
         merged = merger->currentMeshes.size();
-        engine::SceneObject::Destroy(TheManager::carPartsSimple.Get());
+        engine::SceneObject::Destroy(TheManager::carObject.Get());
+        if (TheManager::vpk_camera) engine::SceneObject::Destroy(TheManager::vpk_camera->gameObject());
         CarBench::Frame();
         state.ResumeTiming();
     }

@@ -183,5 +183,12 @@ KESTREL_STATIC_CLASS(TheManager) {
         .Method("CreateCarForMenu", &TheManager::CreateCarForMenu)
         .Method("InstantiateCarPartsSimple", &TheManager::InstantiateCarPartsSimple)
         .Method("InstantiateBodyParts", &TheManager::InstantiateBodyParts)
-        .Method("CurrentRimSize", &TheManager::CurrentRimSize);
+        .Method("CurrentRimSize", &TheManager::CurrentRimSize)
+        .Method("CreateCarForGamePlay", &TheManager::CreateCarForGamePlay)
+        .Method("InstantiateVpkCamera", &TheManager::InstantiateVpkCamera)
+        .Method("InstantiateCarPrefab", &TheManager::InstantiateCarPrefab)
+        .Method("SetCarPerformance", &TheManager::SetCarPerformance)
+        .Method("RefillNOSTank", &TheManager::RefillNOSTank)
+        .Method("RepairCarBody", &TheManager::RepairCarBody)
+        .Method("SetActiveLensFlares", &TheManager::SetActiveLensFlares);
 }

@@ -146,8 +146,8 @@ public:
 
     static inline Ref<engine::Light> headLight;
     static inline ObjectRef headLightsParent, windowsParent, nosLightEffectParent;
-    static inline Ref<LensFlaresArray> brakeLensFlares, backLensFlares, reverseLensFlares, headLensFlares,
-        indicatorLensFlares;
+    // The five lens-flare groups of the player car's LensFlaresArray.
+    static inline ObjectRef brakeLensFlares, backLensFlares, reverseLensFlares, headLensFlares, indicatorLensFlares;
     static inline Ref<engine::AudioSource> offroadAudioSource;
     static inline ObjectRef cinematicCameraPositionsParent;
 
@@ -286,7 +286,16 @@ public:
     // "FWD", "RWD" or "AWD" by currentTransmissionLevel.
     static std::string defaultDrivelineTransmission();
 
-    // ---- Car assembly (TheManagerCarBuild.cpp) ------------------------------------------------------
+    // ---- Car assembly (TheManagerCarBuild.cpp, TheManagerPlayerCar.cpp) ------------------------------
+    // The drivable player car at the transform's position, turned to its rotation at the end: the
+    // stored configuration, the chase-camera rig, the car asset, its body parts and wheels in gameplay
+    // mode and its performance. A car whose asset is missing is not built at all (logged).
+    static void CreateCarForGamePlay(engine::Transform* carPrefabPosition);
+    // The rig "VPKCamera" at its own placement; vpk_camera = its chase camera.
+    static void InstantiateVpkCamera();
+    // The car asset at the position, unrotated, wired to the camera, lights, sound and particles; false
+    // (logged) when the asset is missing.
+    static bool InstantiateCarPrefab(engine::Transform* carPosition);
     // The hub's display car at the transform's position: GetCurrentCarValues(getCar), the menu-car
     // asset "CarPartsSimple/" + ID + "_PartsSimple", then its body parts and wheels in menu mode.
     static void CreateCarForMenu(engine::Transform* carPartsPosition, int getCar);

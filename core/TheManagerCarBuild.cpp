@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/CarAssembly.h"
 #include "core/CarKeeper.h"
 #include "core/Keys.h"
 #include "core/PartKeeperSimple.h"
@@ -29,31 +30,14 @@ using engine::SceneObject;
 using engine::Transform;
 using engine::Vec3;
 
+using car_assembly::LoadPart;
+using car_assembly::PlaceAt;
+using car_assembly::PlaceAtAnchor;
+using car_assembly::TaggedOnCar;
+
 namespace {
 
 constexpr int kPartsLayer = 9;
-
-// The part at path; when it is missing, the stock variant at fallback (both logged). nullptr when
-// neither exists.
-std::shared_ptr<Prefab> LoadPart(const std::string& path, const std::string& fallback) {
-    if (std::shared_ptr<Prefab> prefab = engine::AssetStore::LoadPrefab(path)) return prefab;
-    if (fallback.empty() || fallback == path) return nullptr;
-    Log::Warning("Car build: using \"" + fallback + "\" in place of the missing \"" + path + "\"");
-    return engine::AssetStore::LoadPrefab(fallback);
-}
-
-// Instantiates the prefab at the anchor's world position with the given world rotation, as the
-// anchor's child, with local scale 1.
-SceneObject* PlaceAt(const std::shared_ptr<Prefab>& prefab, Transform& anchor, Quat rotation) {
-    if (!prefab) return nullptr;
-    SceneObject* o = engine::Instantiate(*prefab, anchor.GetPosition(), rotation, &anchor);
-    if (o) o->transform().SetLocalScale(engine::kVecOne);
-    return o;
-}
-
-SceneObject* PlaceAtAnchor(const std::shared_ptr<Prefab>& prefab, Transform& anchor) {
-    return PlaceAt(prefab, anchor, anchor.GetRotation());
-}
 
 // "CarParts/" + ID + "/" + folder + "/" + part ID + suffix, falling back to the part "000".
 std::string BodyPartPath(const std::string& folder, const std::string& id, const std::string& suffix) {
@@ -63,17 +47,6 @@ std::string BodyPartPath(const std::string& folder, const std::string& id, const
 SceneObject* PlaceBodyPart(const std::string& folder, const std::string& id, const std::string& suffix,
                            Transform& anchor) {
     return PlaceAtAnchor(LoadPart(BodyPartPath(folder, id, suffix), BodyPartPath(folder, "000", suffix)), anchor);
-}
-
-// Tagged objects of one car only, in the car's creation order (front left, front right, rear left, rear
-// right in the car assets): another car in the scene never lends its calipers or discs.
-std::vector<SceneObject*> TaggedOnCar(const std::string& tag, const SceneObject* car) {
-    std::vector<SceneObject*> out;
-    if (!car) return out;
-    for (SceneObject* o : SceneObject::FindGameObjectsWithTag(tag)) {
-        if (!o->IsDestroying() && o->transform().IsChildOf(&car->transform())) out.push_back(o);
-    }
-    return out;
 }
 
 engine::Color CarColor(const std::string& name) { return PrefsCodec::GetColor(CarKey(TheManager::currentCar, name)); }
@@ -94,12 +67,6 @@ float TheManager::CurrentRimSize(const std::string& tireSizeID) {
         if (tireSizeID == id) return factor;
     }
     return 1.0f;
-}
-
-engine::Transform* TheManager::PlayerCarChassis() {
-    SceneObject* car = carObject.Get();
-    if (!car) return nullptr;
-    return car->transform().Find("Chassis");
 }
 
 void TheManager::CreateCarForMenu(engine::Transform* carPartsPosition, int getCar) {
@@ -284,9 +251,3 @@ void TheManager::PlaceWheels(bool highDetail) {
         wheelsLOD->SetFloat("_Metallic", CarFloat(PaintKeyName("Rim", Keys::kMetallic)));
     }
 }
-
-void TheManager::AttachGameplayEffects() {}
-
-void TheManager::ApplyWheelsToPlayerCar(engine::Vec3 /*offset*/, int /*graphicsLevel*/) {}
-
-void TheManager::ApplyBodyToPlayerCar() {}

@@ -55,8 +55,20 @@ bool ParseDecimal(const std::string& text, float& out) {
 void TheManager::GetStockPerformanceValues() {
     std::shared_ptr<engine::Prefab> holder;
     const StockCarProperties* stock = LoadStockRecord(currentCarID, holder);
-    if (!stock) return;  // the store has named the missing record; the working values stay
     currentCar = currentPlayerName + currentCarID + currentCarNo;
+    if (!stock) {
+        // The purchase stored the record's stock values with the car; without them the working values
+        // stay as they are.
+        using engine::Prefs;
+        if (!Prefs::HasKey(CarKey(currentCar, Keys::kStockTorque))) return;
+        engine::Log::Warning("Performance of car " + currentCar + ": using the stock values stored with the car");
+        engineTorqueToSet = Prefs::GetFloat(CarKey(currentCar, Keys::kStockTorque));
+        maxSpeedToSet = Prefs::GetFloat(CarKey(currentCar, Keys::kStockTopSpeed));
+        steerHelperToSet = Prefs::GetFloat(CarKey(currentCar, Keys::kStockHandling));
+        gearDelayToSet = Prefs::GetFloat(CarKey(currentCar, Keys::kStockGearDelay));
+        extraBrakeToSet = 0.0f;
+        return;
+    }
     engineTorqueToSet = stock->stockTorque;
     maxSpeedToSet = stock->stockTopSpeed;
     steerHelperToSet = stock->stockHandling;

@@ -340,21 +340,28 @@ def parts_anchor(car):
 
 
 def brakes(car):
-    """Brake discs and calipers, front left, front right, rear left, rear right: outside the parts anchor so
-    that the mesh merge leaves them to the wheels."""
+    """Calipers front left, front right, rear left, rear right, each an object at its wheel's centre (the
+    right ones turned round) with the caliper body offset inwards; outside the parts anchor, so that the
+    mesh merge leaves them to the wheels, which align them while driving."""
     kids = []
-    for name, (x, y, z) in car.wheels():
-        inward = 1 if x < 0 else -1
-        kids.append(mesh("Disc" + name, "wheel", M["disk"], [x + inward * 0.05 * car.k, y, z],
-                         [0.12, RIM_DIAMETER * 0.8 * car.k, RIM_DIAMETER * 0.8 * car.k], tag="diskRim"))
-        kids.append(box("Caliper" + name, M["caliper"], [x + inward * 0.07 * car.k, y + 0.1 * car.k, z - 0.06 * car.k],
-                        [0.06 * car.k, 0.1 * car.k, 0.14 * car.k], tag="caliper"))
+    k = car.k
+    for name, pos in car.wheels():
+        right = pos[0] > 0
+        kids.append(obj("Caliper" + name, tag="caliper", pos=pos, rot=[0, 180 if right else 0, 0], children=[
+            box("Body", M["caliper"], [0.07 * k, 0.1 * k, -0.06 * k], [0.06 * k, 0.1 * k, 0.14 * k])]))
     return obj("Brakes", children=kids)
+
+
+def disc(right):
+    """A brake disc inside the wheel anchor (whose scale is the model's wheel size)."""
+    return mesh("Disc", "wheel", M["disk"], [-0.05 if right else 0.05, 0, 0],
+                [0.12, RIM_DIAMETER * 0.8, RIM_DIAMETER * 0.8], tag="diskRim")
 
 
 def wheel_anchors(car, name="WheelPositions"):
     """The four wheel anchors; their scale carries the model's wheel size."""
-    kids = [obj("Wheel" + n, pos=p, scale=[car.k, car.k, car.k], id="wheel" + n) for n, p in car.wheels()]
+    kids = [obj("Wheel" + n, pos=p, scale=[car.k, car.k, car.k], id="wheel" + n, children=[disc(p[0] > 0)])
+            for n, p in car.wheels()]
     return obj(name, children=kids)
 
 
@@ -422,24 +429,35 @@ def menu_car(car):
     write("CarPartsSimple/" + car.id + "_PartsSimple", o)
 
 
-# The settings of the drivable car that belong to the vehicle-physics controller, kept apart so that the
-# controller's own fields are filled in one place.
-def controller_components(car):
-    return []
+SUSPENSION = 0.3  # m of travel in the asset; the build halves it
 
 
 def drivable_car(car):
     c = car
+    m = c.m
     chassis = obj("Chassis", children=[
+        obj("BodyCollider", [{"type": "BoxCollider", "center": r([0, c.gc + (c.H + c.cabinH) / 2, 0]),
+                              "size": r([c.W - 0.1, c.H + c.cabinH, c.L - 0.1])}]),
         parts_anchor(c), lights(c),
         obj("HoodCamera", pos=[0, c.top + 0.25, c.front_edge - 0.3], id="hoodCam", active=False),
         obj("InsideCamera", pos=[-0.35, c.top + c.cabinH * 0.55, c.cabinZ + 0.1], id="insideCam", active=False),
     ], id="chassis")
-    colliders = obj("WheelColliders", children=[obj("Collider" + n, pos=p, id="collider" + n) for n, p in c.wheels()])
+    colliders = obj("WheelColliders", children=[
+        obj("Collider" + n, [{"type": "CarWheelCollider", "radius": r(c.R), "mass": 20,
+                              "suspensionDistance": SUSPENSION,
+                              "suspensionSpring": {"spring": 35000, "damper": 3500, "targetPosition": 0.5},
+                              "wheelModel": "#wheel" + n, "isLeft": p[0] < 0}],
+            pos=[p[0], p[1] + SUSPENSION * 0.5, p[2]], id="collider" + n) for n, p in c.wheels()])
     shadow = obj("ShadowProjector", [{"type": "Projector", "orthographic": True, "orthographicSize": c.L * 0.6,
                                       "aspectRatio": c.W / c.L, "farClipPlane": 3, "material": M["shadow"]}],
                  pos=[0, 1.5, 0], rot=[90, 0, 0], id="shadow")
-    comps = controller_components(c) + [
+    comps = [
+        {"type": "Rigidbody", "mass": round(float(m["weight"]) * 1000), "drag": 0.01, "angularDrag": 0.05},
+        {"type": "CarController", "chassis": "#chassis", "COM": "#com",
+         "frontLeftWheelCollider": "#colliderFL", "frontRightWheelCollider": "#colliderFR",
+         "rearLeftWheelCollider": "#colliderRL", "rearRightWheelCollider": "#colliderRR",
+         "engineTorque": m["torque"] / 1.2, "maxSpeed": m["top"] / 1.3, "gearShiftingDelay": m["delay"]},
+        {"type": "CarCollision"},
         {"type": "CarKeeper", "hoodCameraTransform": "#hoodCam", "insideCameraTransform": "#insideCam",
          "wheelTransforms": "#wheels", "shadowProjector": "#shadow", "skidAudioPitch": 1,
          "updateEnginePitch": True, "enginePitch": [1.6, 1.7, 1.8, 1.9, 2.0, 2.1]},
@@ -450,7 +468,9 @@ def drivable_car(car):
         {"type": "MeshShadowEditor", "editCastingShadows": True, "castShadows": True, "callManually": True}]
     wheels = wheel_anchors(c)
     wheels["id"] = "wheels"
-    o = obj(c.id + "_Car", comps, children=[obj("c", pos=[0, c.top, 0]), chassis, wheels, colliders, brakes(c), shadow])
+    o = obj(c.id + "_Car", comps, children=[
+        obj("c", pos=[0, c.top, 0]), obj("COM", pos=[0, c.gc + c.H * 0.35, 0], id="com"), chassis, wheels,
+        colliders, brakes(c), shadow])
     write("CarPrefabs/" + c.id + "_Car", o)
 
 
@@ -810,9 +830,15 @@ def effects():
         particles("Smoke", "Misc/Materials/Smoke", [0.7, 0.7, 0.7, 0.35], 12, 0.8, 0.9, 0.25)]))
     if not (ASSETS / "Misc/TestObject.json").exists():
         write("Misc/TestObject", obj("TestObject"))
-    write("VPKCamera", obj("VPKCamera", [{"type": "AudioListener"}], children=[
-        obj("Camera", [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.1, "farClipPlane": 1500}],
-            pos=[0, 2, -6], rot=[10, 0, 0], id="cam")]))
+    # The chase-camera rig: the rig follows the car at the distance the build sets (a model's base
+    # distance of about 1.5 m, scaled by the player's setting); the camera sits further back on the pivot,
+    # looking the same way, so that the whole car is in view.
+    write("VPKCamera", obj("VPKCamera", [
+        {"type": "CarCamera", "TPSDistance": 1.5, "TPSHeight": 1.0, "TPSLookAtHeight": 0.6, "TPSMinimumFOV": 55,
+         "TPSMaximumFOV": 70, "TPSMaximumFOVSpeed": 150}], children=[
+        obj("Pivot", children=[obj("MainCamera", [
+            {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.1, "farClipPlane": 1500},
+            {"type": "AudioListener"}], pos=[0, 0.4, -4.3], tag="MainCamera")])]))
     if not (ASSETS / "MenuObjects/MarketParent.json").exists():
         write("MenuObjects/MarketParent", obj("MarketParent", [
             {"type": "MarketParent"}, {"type": "WidgetPanel", "depth": 20},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/Component.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
@@ -74,7 +75,9 @@ void Engine::Frame(float realSeconds) {
     for (const Entry& e : modules) e.module->Render();
     scene_->RunEndOfFrameRoutines();
     for (const Entry& e : modules) e.module->BeginGui();
-    scene_->GuiAll();
+    scene_->GuiAll([&modules](Component* c) {
+        for (const Entry& e : modules) e.module->GuiCallback(c);
+    });
     for (const Entry& e : modules) e.module->EndGui();
     scene_->ProcessDestroys();
     inFrame_ = false;

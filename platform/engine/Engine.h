@@ -17,6 +17,7 @@ public:
     virtual void AfterFixedStep() {}     // triggers and contacts
     virtual void Render() {}             // after LateUpdate
     virtual void BeginGui() {}           // around the components' OnGUI
+    virtual void GuiCallback(class Component*) {}  // just before one component's OnGUI
     virtual void EndGui() {}
     virtual void EndFrame() {}           // after deferred destruction and scene loads
     virtual void SceneUnloaded() {}      // the old scene is gone, the new one not built yet

@@ -167,7 +167,15 @@ void Scene::CallLive(void (Component::*callback)()) {
 void Scene::FixedUpdateAll() { CallLive(&Component::FixedUpdate); }
 void Scene::UpdateAll() { CallLive(&Component::Update); }
 void Scene::LateUpdateAll() { CallLive(&Component::LateUpdate); }
-void Scene::GuiAll() { CallLive(&Component::OnGUI); }
+void Scene::GuiAll(const std::function<void(Component*)>& before) {
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || !c->live_ || !c->started_ || c->IsDestroying()) continue;
+        if (before) before(c);
+        c->OnGUI();
+    }
+}
 
 RoutineHandle Scene::StartRoutine(Component* owner, Routine routine) {
     if (!routine.Valid()) return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,7 +55,8 @@ public:
     void FixedUpdateAll();
     void UpdateAll();
     void LateUpdateAll();
-    void GuiAll();
+    // before runs ahead of each component's OnGUI (the GUI records what it draws under that component).
+    void GuiAll(const std::function<void(Component*)>& before = {});
     void RunRoutines();        // routines, timers and delayed destroys
     void RunEndOfFrameRoutines();
     void ProcessDestroys();    // deferred destruction, end of frame

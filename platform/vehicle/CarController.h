@@ -191,6 +191,7 @@ private:
     void Surfaces();
     void Sound();
 
+    mutable engine::Ref<engine::Rigidbody> rigid_;
     engine::RoutineHandle gearRoutine_;
     int pendingGear_ = 0;
     float steer_ = 0.0f;  // degrees the front wheels are turned

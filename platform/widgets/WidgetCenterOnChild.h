@@ -5,7 +5,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
-#include "platform/widgets/EventDelegate.h"
+#include "platform/engine/EventDelegate.h"
 
 namespace widgets {
 

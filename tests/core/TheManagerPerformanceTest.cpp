@@ -190,4 +190,17 @@ TEST_F(PerformanceModel, MissingStockRecordKeepsTheWorkingValues) {
     TheManager::GetStockPerformanceValues();
     EXPECT_FLOAT_EQ(TheManager::engineTorqueToSet, torque);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "CarStocks/999_PartsStock"));
+    EXPECT_EQ(TheManager::currentCar, "Bob9991");
+
+    // A bought car carries its model's stock values; they stand in for the missing record.
+    Prefs::SetFloat(CarKey("Bob", "999", "1", Keys::kStockTorque), 1800.0f);
+    Prefs::SetFloat(CarKey("Bob", "999", "1", Keys::kStockTopSpeed), 210.0f);
+    Prefs::SetFloat(CarKey("Bob", "999", "1", Keys::kStockHandling), 0.25f);
+    Prefs::SetFloat(CarKey("Bob", "999", "1", Keys::kStockGearDelay), 0.2f);
+    TheManager::GetStockPerformanceValues();
+    EXPECT_FLOAT_EQ(TheManager::engineTorqueToSet, 1800.0f);
+    EXPECT_FLOAT_EQ(TheManager::maxSpeedToSet, 210.0f);
+    EXPECT_FLOAT_EQ(TheManager::steerHelperToSet, 0.25f);
+    EXPECT_FLOAT_EQ(TheManager::gearDelayToSet, 0.2f);
+    EXPECT_FLOAT_EQ(TheManager::extraBrakeToSet, 0.0f);
 }

@@ -57,15 +57,11 @@ TEST(TheManager, StartsWithItsTables) {
     for (size_t n = 1; n < TheManager::requiredCups.size(); ++n) {
         EXPECT_LT(TheManager::requiredCups[n - 1], TheManager::requiredCups[n]);
     }
-    EXPECT_EQ(TheManager::widthFactorForWideBodies, 0.05f);
-    EXPECT_EQ(TheManager::maxEngineTorque, 5050.0f);
-    EXPECT_EQ(TheManager::maxSpeed, 600.0f);
-    EXPECT_EQ(TheManager::maxNosTank, 100.0f);
-    EXPECT_EQ(TheManager::brakeLightsOnDefaultEmmision, 0.1f);
-    EXPECT_EQ(TheManager::lastWatchedRewarded, -1800.0f);
     EXPECT_TRUE(TheManager::leagueLabelColors.empty());
     for (const auto& rim : TheManager::rims) EXPECT_TRUE(rim == nullptr);
     EXPECT_TRUE(TheManager::marketParent == nullptr);
+    // The values a run starts with, which the performance model and the scenes change, are checked in
+    // a fresh run by tests/scripts/core/initial-state.ks.
 }
 
 TEST_F(TheManagerScene, RewardedVideoWaitsHalfAnHourOfGameTimeAfterAWatch) {

@@ -13,12 +13,16 @@
 #include "platform/engine/Time.h"
 
 // A fresh headless engine per test, with the fixtures as assets and a memory-only save.
+// The headless screen as a fresh run has it (a test may have started a renderer of another size).
+void ResetHeadlessScreen();
+
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Engine::Get().Reset();
         engine::AssetStore::SetRoot(KESTREL_FIXTURES);
         engine::Prefs::Open("");
+        ResetHeadlessScreen();
     }
     void TearDown() override {
         engine::Engine::Get().Reset();

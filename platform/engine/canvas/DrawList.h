@@ -20,6 +20,7 @@ struct GlyphAtlas;
 // a nine-slice keeps unscaled.
 struct Sprite {
     std::string name;
+    std::string source;  // where scene data found it: "Atlas/Path:Name" or a texture path
     std::shared_ptr<Texture> texture;  // none draws plain colour
     Vec2 textureSize{1.0f, 1.0f};      // pixels of the whole texture
     Rect rect{0.0f, 0.0f, 1.0f, 1.0f};

@@ -107,8 +107,14 @@ float Font::LineHeight(int pixelSize) const {
 
 float Font::Kerning(uint32_t left, uint32_t right, int pixelSize) const {
     if (!info_) return 0.0f;
-    const int kern = stbtt_GetCodepointKernAdvance(&info_->info, static_cast<int>(left), static_cast<int>(right));
-    return static_cast<float>(kern) * info_->unitsPerEm * static_cast<float>(ClampSize(pixelSize));
+    // Looking pairs up in the font is slow; text repeats its pairs, so keep them.
+    const uint64_t key = (static_cast<uint64_t>(left) << 32) | right;
+    auto it = kerning_.find(key);
+    if (it == kerning_.end()) {
+        const int kern = stbtt_GetCodepointKernAdvance(&info_->info, static_cast<int>(left), static_cast<int>(right));
+        it = kerning_.emplace(key, static_cast<float>(kern) * info_->unitsPerEm).first;
+    }
+    return it->second * static_cast<float>(ClampSize(pixelSize));
 }
 
 void Font::ResetAtlas(int size) {

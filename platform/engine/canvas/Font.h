@@ -74,6 +74,7 @@ private:
     Impl* info_ = nullptr;  // stb_truetype state; none for a metrics-only font
     float ascentUnits_ = 0.8f, descentUnits_ = 0.2f, gapUnits_ = 0.0f;  // per em
     std::unordered_map<uint64_t, Glyph> glyphs_;
+    mutable std::unordered_map<uint64_t, float> kerning_;  // per pair of characters, in ems
     GlyphAtlas atlas_;
     int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
 };

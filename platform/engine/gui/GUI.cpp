@@ -296,7 +296,7 @@ bool GUI::Toggle(const Rect& rect, bool value, const GUIContent& content, const 
     const int id = NextId();
     const Hit hit = Interact(id, rect);
     const bool result = hit.clicked ? !value : value;
-    const GUIStyleState& st = PickState(style, hit, value, false);
+    const GUIStyleState& st = PickState(style, hit, result, false);
     DrawBackground(rect, style, st);
     // The check box: a small square at the left, filled when on.
     State& s = S();
@@ -304,7 +304,7 @@ bool GUI::Toggle(const Rect& rect, bool value, const GUIContent& content, const 
     const Rect check(rect.x + 1.0f, rect.y + (rect.height - box) * 0.5f, box, box);
     const Color frame = Dim(Mul(Color{0.08f, 0.08f, 0.08f, 0.9f}, Mul(GUI::backgroundColor, GUI::color)));
     s.draw->DrawRect(ToScreen(check), frame, s.owner);
-    if (value) {
+    if (result) {
         const Color mark = Dim(Mul(st.textColor, Mul(GUI::contentColor, GUI::color)));
         s.draw->DrawRect(ToScreen(Rect(check.x + 3.0f, check.y + 3.0f, box - 6.0f, box - 6.0f)), mark, s.owner);
     }

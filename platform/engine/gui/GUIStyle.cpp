@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/engine/AssetStore.h"
+#include "platform/engine/JsonTraits.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/canvas/Font.h"
 #include "platform/engine/canvas/TextLayout.h"
 
@@ -126,6 +129,110 @@ GUIStyle* GUISkin::FindStyle(const std::string& styleName) {
         if (lower(s.name) == wanted) return &s;
     }
     return nullptr;
+}
+
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+bool ReadColor(const Json& j, const char* key, Color& out, std::string& error) {
+    if (!j.contains(key)) return true;
+    LoadContext c;
+    if (!JsonTraits<Color>::Read(j[key], out, c)) {
+        error = std::string("\"") + key + "\" needs four numbers";
+        return false;
+    }
+    return true;
+}
+
+bool ReadOffset(const Json& j, const char* key, RectOffset& out, std::string& error) {
+    if (!j.contains(key)) return true;
+    LoadContext c;
+    Vec4 v;
+    if (!JsonTraits<Vec4>::Read(j[key], v, c)) {
+        error = std::string("\"") + key + "\" needs [left, right, top, bottom]";
+        return false;
+    }
+    out = {static_cast<int>(v.x), static_cast<int>(v.y), static_cast<int>(v.z), static_cast<int>(v.w)};
+    return true;
+}
+
+bool ReadStyle(const Json& j, GUIStyle& s, std::string& error) {
+    if (!j.is_object()) {
+        error = "a style must be an object";
+        return false;
+    }
+    LoadContext c;
+    for (auto [key, state] : {std::pair{"normal", &s.normal}, {"hover", &s.hover}, {"active", &s.active},
+                              {"focused", &s.focused}, {"onNormal", &s.onNormal}, {"onHover", &s.onHover},
+                              {"onActive", &s.onActive}}) {
+        if (!j.contains(key)) continue;
+        const Json& sj = j[key];
+        if (!ReadColor(sj, "background", state->background, error) || !ReadColor(sj, "textColor", state->textColor, error)) {
+            return false;
+        }
+    }
+    if (j.contains("name") && j["name"].is_string()) s.name = j["name"].get<std::string>();
+    if (j.contains("fontSize") && !JsonTraits<int>::Read(j["fontSize"], s.fontSize, c)) return error = c.error, false;
+    if (j.contains("alignment") && !JsonTraits<TextAnchor>::Read(j["alignment"], s.alignment, c)) return error = "unknown alignment", false;
+    if (j.contains("wordWrap") && !JsonTraits<bool>::Read(j["wordWrap"], s.wordWrap, c)) return error = c.error, false;
+    if (j.contains("fixedWidth") && !JsonTraits<float>::Read(j["fixedWidth"], s.fixedWidth, c)) return error = c.error, false;
+    if (j.contains("fixedHeight") && !JsonTraits<float>::Read(j["fixedHeight"], s.fixedHeight, c)) return error = c.error, false;
+    if (j.contains("font")) {
+        if (!j["font"].is_string() || !(s.font = AssetStore::Load<Font>(j["font"].get<std::string>()))) {
+            error = "no font for the style";
+            return false;
+        }
+    }
+    return ReadOffset(j, "padding", s.padding, error) && ReadOffset(j, "margin", s.margin, error) &&
+           ReadOffset(j, "border", s.border, error);
+}
+
+std::shared_ptr<Asset> LoadSkin(const std::string& path, const Json& data, const std::string& file) {
+    auto skin = std::make_shared<GUISkin>(*GUISkin::Default());
+    skin->SetPath(path);
+    skin->name = path;
+    std::string error;
+    if (!skin->Read(data, error)) {
+        Log::Error(file + ": " + error);
+        return nullptr;
+    }
+    return skin;
+}
+
+[[maybe_unused]] const bool kRegistered = (AssetStore::RegisterJsonKind("guiskin", LoadSkin), true);
+
+}  // namespace
+
+bool GUISkin::Read(const Json& data, std::string& error) {
+    LoadContext c;
+    if (data.contains("fontSize") && !JsonTraits<int>::Read(data["fontSize"], fontSize, c)) return error = c.error, false;
+    if (data.contains("font")) {
+        if (!data["font"].is_string() || !(font = AssetStore::Load<Font>(data["font"].get<std::string>()))) {
+            error = "no font for the skin";
+            return false;
+        }
+    }
+    for (GUIStyle* s : {&box, &button, &toggle, &label, &textField, &textArea, &window, &horizontalSlider,
+                        &horizontalSliderThumb, &verticalSlider, &verticalSliderThumb, &horizontalScrollbar,
+                        &horizontalScrollbarThumb, &verticalScrollbar, &verticalScrollbarThumb, &scrollView}) {
+        // Keys as the style names, or in camel case ("textField" for "textfield").
+        for (const auto& [key, value] : data.items()) {
+            std::string lower = key;
+            std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+            if (lower == s->name && !ReadStyle(value, *s, error)) return false;
+        }
+    }
+    if (data.contains("customStyles")) {
+        if (!data["customStyles"].is_array()) return error = "\"customStyles\" must be an array", false;
+        for (const Json& cs : data["customStyles"]) {
+            GUIStyle style = label;
+            if (!ReadStyle(cs, style, error)) return false;
+            customStyles.push_back(std::move(style));
+        }
+    }
+    return true;
 }
 
 }  // namespace engine

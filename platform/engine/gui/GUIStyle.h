@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Asset.h"
+#include "platform/engine/Json.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/canvas/DrawList.h"
 
@@ -74,8 +76,11 @@ struct GUIStyle {
 };
 
 // The styles of every control kind, a font and a font size. The default skin is a plain flat look
-// without pictures.
-class GUISkin {
+// without pictures. As an asset (kind "guiskin") it starts from the default and changes what it
+// names: {"kind": "guiskin", "fontSize": 18, "label": {"fontSize": 20, "alignment": "MiddleCenter",
+// "normal": {"textColor": [1, 1, 0, 1]}}, "window": {"normal": {"background": [0, 0, 0, 0.8]}},
+// "customStyles": [{"name": "title", "fontSize": 32}]}.
+class GUISkin : public Asset {
 public:
     std::string name;
     std::shared_ptr<Font> font;  // none: the bundled font
@@ -89,6 +94,8 @@ public:
     // A style by name ("button", "label", a custom style's name ...); none when absent.
     const GUIStyle* FindStyle(const std::string& styleName) const;
     GUIStyle* FindStyle(const std::string& styleName);
+    // Changes the skin by asset data; false with a message in `error`.
+    bool Read(const Json& data, std::string& error);
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // Runs the immediate-mode GUI pass of every frame around the components' OnGUI calls, fed by the
 // engine's pointer (the mouse, or the first finger) and keys.
+#include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/canvas/DrawList.h"
 #include "platform/engine/gui/GuiSystem.h"
@@ -28,6 +29,8 @@ public:
         GuiSystem::BeginPass(in);
         GuiSystem::BeginOwner("GUI");
     }
+    // What a component draws is recorded under its object's path ("Settings/Race Settings").
+    void GuiCallback(Component* c) override { GuiSystem::BeginOwner(c->gameObject()->transform().Path()); }
     void EndGui() override { GuiSystem::EndPass(); }
     void SceneUnloaded() override { GuiSystem::Reset(); }
 };

@@ -3,6 +3,8 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/physics/PhysicsWorld.h"
+#include "platform/engine/render/Mesh.h"
+#include "platform/engine/render/MeshRenderer.h"
 
 namespace engine {
 
@@ -93,16 +95,50 @@ void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> tri
     }
     vertices_ = std::move(vertices);
     triangles_ = std::move(triangles);
+    explicitMesh_ = true;
     ++revision_;
+}
+
+void MeshCollider::FollowMesh() const {
+    std::shared_ptr<Mesh> mesh = sharedMesh;
+    if (!mesh) {
+        if (const MeshFilter* filter = GetComponent<MeshFilter>()) mesh = filter->GetSharedMesh();
+    }
+    const uint64_t revision = mesh ? mesh->Revision() : 0;
+    if (mesh.get() == followed_ && revision == followedRevision_) return;
+    followed_ = mesh.get();
+    followedRevision_ = revision;
+    ++meshCopies_;
+    meshVertices_.clear();
+    meshTriangles_.clear();
+    if (!mesh) return;
+    std::vector<uint32_t> tris = mesh->AllTriangles();
+    for (uint32_t i : tris) {
+        if (i >= mesh->vertices.size()) {
+            Log::Error("MeshCollider on \"" + (transform() ? transform()->Path() : std::string("?")) +
+                       "\": mesh \"" + mesh->name +
+                       "\" has a triangle index past its vertices; the collider has no mesh");
+            return;
+        }
+    }
+    meshVertices_ = mesh->vertices;
+    meshTriangles_ = std::move(tris);
 }
 
 ShapeDesc MeshCollider::Describe() const {
     ShapeDesc d;
     d.kind = ShapeDesc::Kind::Mesh;
     d.convex = convex;
-    d.vertices = &vertices_;
-    d.triangles = &triangles_;
-    d.meshRevision = revision_;
+    if (explicitMesh_) {
+        d.vertices = &vertices_;
+        d.triangles = &triangles_;
+        d.meshRevision = revision_;
+    } else {
+        FollowMesh();
+        d.vertices = &meshVertices_;
+        d.triangles = &meshTriangles_;
+        d.meshRevision = meshCopies_;
+    }
     return d;
 }
 

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Mesh;
 class Rigidbody;
 namespace detail {
 struct ColliderState;
@@ -84,12 +85,14 @@ public:
     ShapeDesc Describe() const override;
 };
 
-// A triangle mesh. Static meshes collide as they are; on a moving body the mesh collides as its convex
-// hull (convex should then be set).
+// A triangle mesh: the one given by SetMesh, else sharedMesh, else the mesh of the object's MeshFilter.
+// Static meshes collide as they are; on a moving body the mesh collides as its convex hull (convex
+// should then be set).
 class MeshCollider : public Collider {
     KESTREL_COMPONENT(MeshCollider, Collider)
 public:
     bool convex = false;
+    std::shared_ptr<Mesh> sharedMesh;
     // Vertices in the object's space and three indices per triangle; a bad index drops the mesh (logged).
     void SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> triangles);
     const std::vector<Vec3>& Vertices() const { return vertices_; }
@@ -97,9 +100,18 @@ public:
     ShapeDesc Describe() const override;
 
 private:
+    // Takes the render mesh's triangles when it (or its contents) changed.
+    void FollowMesh() const;
+
     std::vector<Vec3> vertices_;
     std::vector<uint32_t> triangles_;
     uint64_t revision_ = 0;
+    bool explicitMesh_ = false;
+    mutable std::vector<Vec3> meshVertices_;
+    mutable std::vector<uint32_t> meshTriangles_;
+    mutable const Mesh* followed_ = nullptr;
+    mutable uint64_t followedRevision_ = ~0ull;
+    mutable uint64_t meshCopies_ = 0;
 };
 
 }  // namespace engine

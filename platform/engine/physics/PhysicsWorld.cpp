@@ -201,6 +201,7 @@ void PhysicsWorld::CreateBullet() {
     bullet_ = std::make_unique<Bullet>();
     world_ = &bullet_->world;
     world_->setGravity(ToBt(gravity));
+    appliedGravity_ = gravity;
     world_->getPairCache()->setOverlapFilterCallback(&bullet_->filter);
     world_->setForceUpdateAllAabbs(false);
     world_->getSolverInfo().m_numIterations = 10;
@@ -854,7 +855,17 @@ void PhysicsWorld::WriteBodiesOut() {
 void PhysicsWorld::FixedStep(float dt) {
     if (dt <= 0.0f || Time::TimeScale() <= 0.0f) return;
     Prepare();
-    world_->setGravity(ToBt(gravity));
+    if (gravity != appliedGravity_) {
+        // Bullet only tells awake bodies; tell every one.
+        appliedGravity_ = gravity;
+        world_->setGravity(ToBt(gravity));
+        for (Rigidbody* b : bodies_) {
+            if (btRigidBody* rb = b->State().body.get()) {
+                rb->setGravity(b->useGravity && !b->isKinematic ? ToBt(gravity) : btVector3(0, 0, 0));
+                rb->activate(true);
+            }
+        }
+    }
     for (Rigidbody* b : bodies_) {
         if (b->State().structureDirty) RebuildBody(b);
         SyncBodyIn(b, dt);
@@ -1040,9 +1051,11 @@ bool AliveBody(const Rigidbody* b) {
     return b && b->State().registered && !b->IsDestroying();
 }
 
-// Calls fn on every live component of the object (a snapshot: callbacks may add or remove components).
+// Calls fn on every live component of the object (a snapshot: callbacks may add, remove or destroy
+// components and objects, even at once).
 template <class F>
-void ForEachReceiver(SceneObject* object, F fn) {
+void ForEachReceiver(const Ref<SceneObject>& target, F fn) {
+    SceneObject* object = target.Get();
     if (!object || object->IsDestroying()) return;
     std::vector<Ref<Component>> list;
     for (const auto& c : object->Components()) list.emplace_back(c.get());
@@ -1053,10 +1066,10 @@ void ForEachReceiver(SceneObject* object, F fn) {
 }
 
 // The collider's object, and its body's object when that is another one.
-std::vector<SceneObject*> ReceiversOf(const Collider* c) {
-    std::vector<SceneObject*> out{c->gameObject()};
+std::vector<Ref<SceneObject>> ReceiversOf(const Collider* c) {
+    std::vector<Ref<SceneObject>> out{Ref<SceneObject>(c->gameObject())};
     if (Rigidbody* b = c->State().body; b && b->gameObject() != c->gameObject())
-        out.push_back(b->gameObject());
+        out.emplace_back(b->gameObject());
     return out;
 }
 
@@ -1089,6 +1102,11 @@ void PhysicsWorld::AfterFixedStep() {
     if (!gathered_) return;
     gathered_ = false;
     enum class Phase { Enter, Stay, Exit };
+    // The lists are walked as local copies: a callback may disable or destroy colliders and bodies,
+    // which purges the members. Every call re-checks both sides through their weak handles.
+    std::map<Key, TriggerPair> previous, current;
+    previous.swap(triggers_);
+    current.swap(newTriggers_);
 
     // Triggers. The other side is a body (all its colliders count as one) or a lone collider.
     auto otherCollider = [](const TriggerPair& p) -> Collider* {
@@ -1106,56 +1124,44 @@ void PhysicsWorld::AfterFixedStep() {
         return otherCollider(p) != nullptr;
     };
     auto sendTrigger = [&](const TriggerPair& p, Phase phase) {
-        Collider* trig = p.trigger.Get();
-        Collider* other = otherCollider(p);
+        const Ref<Collider> trig = p.trigger;
+        const Ref<Collider> other(otherCollider(p));
         if (!trig || !other) return;
-        auto call = [phase](Component* c, Collider* arg) {
+        auto call = [&](Component* c, const Ref<Collider>& arg) {
+            if (!Alive(trig.Get()) || !Alive(other.Get())) return;
             if (phase == Phase::Enter)
-                c->OnTriggerEnter(arg);
+                c->OnTriggerEnter(arg.Get());
             else if (phase == Phase::Stay)
-                c->OnTriggerStay(arg);
+                c->OnTriggerStay(arg.Get());
             else
-                c->OnTriggerExit(arg);
+                c->OnTriggerExit(arg.Get());
         };
-        for (SceneObject* o : ReceiversOf(trig)) {
-            ForEachReceiver(o, [&](Component* c) {
-                if (Alive(trig) && Alive(other)) call(c, other);
-            });
-        }
-        std::vector<SceneObject*> side;
+        std::vector<Ref<SceneObject>> side;
         if (Rigidbody* b = p.otherBody.Get()) {
-            side.push_back(b->gameObject());
-            if (other->gameObject() != b->gameObject()) side.push_back(other->gameObject());
+            side.emplace_back(b->gameObject());
+            if (other->gameObject() != b->gameObject()) side.emplace_back(other->gameObject());
         } else {
-            side.push_back(other->gameObject());
+            side.emplace_back(other->gameObject());
         }
-        for (SceneObject* o : side) {
-            ForEachReceiver(o, [&](Component* c) {
-                if (Alive(trig) && Alive(other)) call(c, trig);
-            });
-        }
+        for (const Ref<SceneObject>& o : ReceiversOf(trig.Get()))
+            ForEachReceiver(o, [&](Component* c) { call(c, other); });
+        for (const Ref<SceneObject>& o : side) ForEachReceiver(o, [&](Component* c) { call(c, trig); });
     };
 
-    std::map<Key, TriggerPair> previous;
-    previous.swap(triggers_);
     for (auto& [key, pair] : previous) {
-        if (newTriggers_.count(key) == 0 && valid(pair)) sendTrigger(pair, Phase::Exit);
+        if (current.count(key) == 0 && valid(pair)) sendTrigger(pair, Phase::Exit);
     }
-    for (auto& [key, pair] : newTriggers_) {
-        if (!valid(pair)) continue;
-        auto old = previous.find(key);
-        if (old == previous.end()) {
-            sendTrigger(pair, Phase::Enter);
-        } else {
-            sendTrigger(pair, Phase::Stay);
-        }
+    for (auto& [key, pair] : current) {
+        if (valid(pair)) sendTrigger(pair, previous.count(key) ? Phase::Stay : Phase::Enter);
     }
-    for (auto& [key, pair] : newTriggers_) {
+    for (auto& [key, pair] : current) {
         if (valid(pair)) triggers_.emplace(key, pair);
     }
-    newTriggers_.clear();
 
     // Collisions, per pair of colliders.
+    std::map<Key, ContactPair> previousContacts, currentContacts;
+    previousContacts.swap(contacts_);
+    currentContacts.swap(newContacts_);
     auto validContact = [](const ContactPair& p) { return Alive(p.a.Get()) && Alive(p.b.Get()); };
     auto sendContact = [&](ContactPair& p, Phase phase) {
         Collider* a = p.a.Get();
@@ -1170,7 +1176,8 @@ void PhysicsWorld::AfterFixedStep() {
             forA.relativeVelocity = VelocityAt(b, at) - VelocityAt(a, at);
         }
         const Collision forB = Mirror(forA, a);
-        auto call = [phase](Component* c, const Collision& col) {
+        auto call = [&](Component* c, const Collision& col) {
+            if (!validContact(p)) return;
             if (phase == Phase::Enter)
                 c->OnCollisionEnter(col);
             else if (phase == Phase::Stay)
@@ -1178,34 +1185,24 @@ void PhysicsWorld::AfterFixedStep() {
             else
                 c->OnCollisionExit(col);
         };
-        for (SceneObject* o : ReceiversOf(a)) {
-            ForEachReceiver(o, [&](Component* c) {
-                if (Alive(a) && Alive(b)) call(c, forA);
-            });
-        }
-        for (SceneObject* o : ReceiversOf(b)) {
-            ForEachReceiver(o, [&](Component* c) {
-                if (Alive(a) && Alive(b)) call(c, forB);
-            });
-        }
+        const auto receiversA = ReceiversOf(a);
+        const auto receiversB = ReceiversOf(b);
+        for (const Ref<SceneObject>& o : receiversA) ForEachReceiver(o, [&](Component* c) { call(c, forA); });
+        for (const Ref<SceneObject>& o : receiversB) ForEachReceiver(o, [&](Component* c) { call(c, forB); });
     };
-    std::map<Key, ContactPair> previousContacts;
-    previousContacts.swap(contacts_);
     for (auto& [key, pair] : previousContacts) {
-        if (newContacts_.count(key) == 0 && validContact(pair)) {
+        if (currentContacts.count(key) == 0 && validContact(pair)) {
             pair.forA.contacts.clear();
             pair.forA.impulse = Vec3(0.0f);
             sendContact(pair, Phase::Exit);
         }
     }
-    for (auto& [key, pair] : newContacts_) {
-        if (!validContact(pair)) continue;
-        sendContact(pair, previousContacts.count(key) ? Phase::Stay : Phase::Enter);
+    for (auto& [key, pair] : currentContacts) {
+        if (validContact(pair)) sendContact(pair, previousContacts.count(key) ? Phase::Stay : Phase::Enter);
     }
-    for (auto& [key, pair] : newContacts_) {
+    for (auto& [key, pair] : currentContacts) {
         if (validContact(pair)) contacts_.emplace(key, std::move(pair));
     }
-    newContacts_.clear();
 }
 
 uint64_t PhysicsWorld::StateHash() const {

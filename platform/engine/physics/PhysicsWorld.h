@@ -195,6 +195,7 @@ private:
     std::map<Key, ContactPair> contacts_;
     std::map<Key, ContactPair> newContacts_;
     bool gathered_ = false;
+    Vec3 appliedGravity_{0.0f, -9.81f, 0.0f};
 };
 
 inline btVector3 ToBt(Vec3 v) {

@@ -150,7 +150,7 @@ namespace {
 
 constexpr float kSlipSpeed =
     1.0f;  // m/s: below this the slips are measured against it, which keeps them calm
-constexpr int kSpinSubsteps = 5;
+constexpr int kSpinSubsteps = 3;
 
 struct TyreResult {
     float fx = 0.0f;  // N along the rolling direction

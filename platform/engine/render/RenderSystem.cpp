@@ -116,6 +116,8 @@ void RenderSystem::Stop() {
     RenderBackend::SetCurrent(nullptr);
     gSystem.reset();
     Window::Close();
+    // Without a renderer the screen is the headless stand-in again, at its default size.
+    Screen::SetHeadlessSize(1280, 720);
 }
 
 RenderSystem* RenderSystem::Get() { return gSystem.get(); }

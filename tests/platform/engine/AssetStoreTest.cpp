@@ -50,7 +50,8 @@ TEST_F(EngineTest, MissingAndMalformedAssetsAreReportedAndGiveNone) {
 
 TEST_F(EngineTest, FoldersListInNameOrderAndUnusedAssetsAreReleased) {
     EXPECT_EQ(AssetStore::List("Scenes"),
-              (std::vector<std::string>{"Scenes/BadData", "Scenes/Other", "Scenes/Probe", "Scenes/WidgetMenu"}));
+              (std::vector<std::string>{"Scenes/BadData", "Scenes/CanvasHud", "Scenes/Other", "Scenes/Probe",
+                                        "Scenes/TestTrack", "Scenes/WidgetMenu"}));
     AssetStore::ClearCache();
     { auto held = AssetStore::LoadPrefab("Prefabs/Probe"); }
     EXPECT_GE(AssetStore::CachedCount(), 1u);

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "platform/engine/AssetStore.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/gui/GUI.h"
 #include "platform/engine/gui/GUILayout.h"
@@ -298,4 +299,29 @@ TEST_F(GuiFrames, CallsOutsideAPassDoNothingAndUnbalancedGroupsAreClosed) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "ended more often"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "left 1 group"));
     EXPECT_FALSE(draw.HasClip());
+}
+
+TEST_F(GuiFrames, ASkinAssetChangesTheStylesItNamesAndABrokenOneIsRefused) {
+    AssetStore::SetRoot(KESTREL_FIXTURES);
+    auto skin = AssetStore::Load<GUISkin>("UI/MenuSkin");
+    ASSERT_TRUE(skin);
+    EXPECT_EQ(skin->fontSize, 18);
+    EXPECT_EQ(skin->label.alignment, TextAnchor::MiddleCenter);
+    EXPECT_EQ(skin->window.padding.top, 24);
+    EXPECT_EQ(skin->button.fontSize, GUISkin::Default()->button.fontSize);  // unnamed styles keep the default
+    ASSERT_NE(skin->FindStyle("Title"), nullptr);
+    Pass([&] {
+        GUI::skin = skin;
+        GUI::Label(Rect(0, 0, 200, 40), "LEAGUE");
+        GUI::Button(Rect(0, 50, 200, 40), "OK");
+    });
+    const auto texts = draw.TextsAt("Menu");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0]->fontSize, 22);
+    EXPECT_EQ(texts[0]->color, Color(1, 0.8f, 0, 1));
+    EXPECT_EQ(texts[1]->fontSize, 18);
+    LogCapture log;
+    EXPECT_EQ(AssetStore::Load<GUISkin>("UI/BrokenSkin"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "BrokenSkin"));
+    AssetStore::ClearCache();
 }

@@ -30,6 +30,20 @@ public:
     }
 };
 
+// On the first enter, deactivates its own object and destroys the other side's object at once.
+class Vanisher : public Component {
+public:
+    int enters = 0;
+    void OnTriggerEnter(Collider* other) override {
+        ++enters;
+        SceneObject* mine = gameObject();
+        SceneObject* theirs =
+            other->attachedRigidbody() ? other->attachedRigidbody()->gameObject() : other->gameObject();
+        mine->SetActive(false);
+        SceneObject::DestroyImmediate(theirs);
+    }
+};
+
 using ContactEventsTest = PhysicsTest;
 using Events = std::vector<std::string>;
 
@@ -111,6 +125,31 @@ TEST_F(ContactEventsTest, DestroyingATriggerOrTheBodyRaisesNothingMore) {
         EXPECT_EQ(p.triggerLog->events, (Events{"TriggerEnter:Front"}));
         EXPECT_EQ(p.triggerLog->stays, staysBefore);
     }
+}
+
+TEST_F(ContactEventsTest, CallbacksMayDeactivateAndDestroyWhatTheyTouch) {
+    Pass p = BuildPass();
+    auto* vanisher = p.trigger->AddComponent<Vanisher>();
+    // A second trigger overlapping the first, so that more events are due in the same pass.
+    SceneObject* second = Box("Gate2", Vec3(0.0f), Vec3(2.0f, 4.0f, 4.0f));
+    second->GetComponent<BoxCollider>()->isTrigger = true;
+    EventLog* secondLog = second->AddComponent<EventLog>();
+    Seconds(2.0f);
+    EXPECT_EQ(vanisher->enters, 1);
+    EXPECT_FALSE(p.trigger->ActiveSelf());
+    EXPECT_EQ(SceneObject::Find("Car"), nullptr);
+    EXPECT_LE(secondLog->events.size(), 1u) << "at most the enter raised before the car went";
+    for (const std::string& e : secondLog->events) EXPECT_EQ(e.rfind("TriggerEnter", 0), 0u);
+}
+
+TEST_F(ContactEventsTest, GravityChangesReachSleepingBodies) {
+    Ground();
+    Rigidbody* ball = Ball(Vec3(0.0f, 0.5f, 0.0f));
+    Seconds(4.0f);
+    ASSERT_TRUE(ball->IsSleeping());
+    Physics::SetGravity(Vec3(0.0f, 9.81f, 0.0f));
+    Seconds(0.5f);
+    EXPECT_GT(ball->transform()->GetPosition().y, 1.0f);
 }
 
 TEST_F(ContactEventsTest, CollisionEnterStayExitWithContactPointsAndRelativeVelocity) {

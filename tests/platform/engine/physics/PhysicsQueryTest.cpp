@@ -1,6 +1,8 @@
 #include <cmath>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/render/Mesh.h"
+#include "platform/engine/render/MeshRenderer.h"
 #include "tests/platform/engine/physics/PhysicsFixture.h"
 
 namespace engine::testing {
@@ -162,6 +164,29 @@ TEST_F(PhysicsQueryTest, StaticMeshCollidersAndBadMeshes) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "triangle index"));
     Seconds(1.0f);
     EXPECT_LT(ball->transform()->GetPosition().y, 0.0f) << "a dropped mesh collides with nothing";
+}
+
+TEST_F(PhysicsQueryTest, MeshCollidersTakeRenderMeshes) {
+    // From the object's MeshFilter: the built-in 10 x 10 m plane.
+    SceneObject* floor = SceneObject::Create("Floor");
+    floor->AddComponent<MeshFilter>()->primitive = "plane";
+    floor->AddComponent<MeshCollider>();
+    Rigidbody* ball = Ball(Vec3(2.0f, 3.0f, 2.0f));
+    // From scene data's mesh: the unit box, as a convex hull on a body.
+    SceneObject* crate = SceneObject::Create("Crate");
+    crate->transform().SetPosition(Vec3(-2.0f, 2.0f, -2.0f));
+    auto* hull = crate->AddComponent<MeshCollider>();
+    hull->sharedMesh = Mesh::Primitive(PrimitiveType::Box);
+    hull->convex = true;
+    crate->AddComponent<Rigidbody>();
+    Seconds(3.0f);
+    EXPECT_NEAR(ball->transform()->GetPosition().y, 0.5f, 0.03f);
+    EXPECT_NEAR(crate->transform().GetPosition().y, 0.5f, 0.05f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vec3(4.9f, 1.0f, -4.9f), Vec3(0.0f, -1.0f, 0.0f), hit));
+    EXPECT_EQ(hit.gameObject(), floor);
+    EXPECT_FALSE(Physics::Raycast(Vec3(5.1f, 1.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 5.0f))
+        << "past the plane's edge";
 }
 
 }  // namespace

@@ -1,21 +1,20 @@
-#include "platform/widgets/EventDelegate.h"
+#include "platform/engine/EventDelegate.h"
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 
-namespace widgets {
+namespace engine {
 
-using namespace engine;
-
-void EventDelegate::Execute() const {
+void EventDelegate::Execute(const std::vector<Json>& dynamicArgs) const {
     SceneObject* t = target.Get();
     if (!t || method.empty()) {
         if (!method.empty()) Log::Warning("Widget event: the target of \"" + method + "\" is gone");
         return;
     }
+    const std::vector<Json>& use = args.empty() ? dynamicArgs : args;
     if (component.empty()) {
-        t->SendMessage(method, args, MessageOptions::RequireReceiver);
+        t->SendMessage(method, use, MessageOptions::RequireReceiver);
         return;
     }
     Component* c = t->GetComponent(component);
@@ -23,21 +22,17 @@ void EventDelegate::Execute() const {
         Log::Error("Widget event: \"" + t->transform().Path() + "\" has no " + component + " for \"" + method + "\"");
         return;
     }
-    c->GetType().Call(c, method, args);
+    c->GetType().Call(c, method, use);
 }
 
-void EventDelegate::ExecuteAll(const std::vector<EventDelegate>& list) {
+void EventDelegate::ExecuteAll(const std::vector<EventDelegate>& list, const std::vector<Json>& dynamicArgs) {
     const std::vector<EventDelegate> copy = list;
-    for (const EventDelegate& d : copy) d.Execute();
+    for (const EventDelegate& d : copy) d.Execute(dynamicArgs);
 }
 
-}  // namespace widgets
-
-namespace engine {
-
-bool JsonTraits<widgets::EventDelegate>::Read(const Json& j, widgets::EventDelegate& v, LoadContext& c) {
+bool JsonTraits<EventDelegate>::Read(const Json& j, EventDelegate& v, LoadContext& c) {
     if (!j.is_object()) return detail::Fail(c, "an event {\"target\", \"method\"}", j);
-    widgets::EventDelegate out;
+    EventDelegate out;
     if (j.contains("target") && !JsonTraits<Ref<SceneObject>>::Read(j["target"], out.target, c)) return false;
     if (j.contains("method") && !JsonTraits<std::string>::Read(j["method"], out.method, c)) return false;
     if (j.contains("component") && !JsonTraits<std::string>::Read(j["component"], out.component, c)) return false;
@@ -49,7 +44,7 @@ bool JsonTraits<widgets::EventDelegate>::Read(const Json& j, widgets::EventDeleg
     return true;
 }
 
-Json JsonTraits<widgets::EventDelegate>::Write(const widgets::EventDelegate& v) {
+Json JsonTraits<EventDelegate>::Write(const EventDelegate& v) {
     Json j = Json::object();
     j["target"] = JsonTraits<Ref<SceneObject>>::Write(v.target);
     j["method"] = v.method;
