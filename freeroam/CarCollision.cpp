@@ -30,7 +30,9 @@ KESTREL_REGISTER(CarCollision) {
         .Field("pointBoxRigidbody", &CarCollision::pointBoxRigidbody)
         .Field("antiBoxRigidbody", &CarCollision::antiBoxRigidbody);
 }
-KESTREL_REGISTER(SpeedBooster) { t.Field("carRigidbody", &SpeedBooster::carRigidbody); }
+KESTREL_REGISTER(SpeedBooster) {
+    t.Field("carRigidbody", &SpeedBooster::carRigidbody);
+}
 
 namespace {
 
@@ -45,8 +47,8 @@ template <class T>
 T* TriggerData(SceneObject* trigger, const char* tag) {
     T* data = trigger->GetComponent<T>();
     if (!data) {
-        engine::Log::Error("CarCollision: the \"" + std::string(tag) + "\" trigger \"" + trigger->transform().Path() +
-                           "\" has no " + T::StaticType().name);
+        engine::Log::Error("CarCollision: the \"" + std::string(tag) + "\" trigger \"" +
+                           trigger->transform().Path() + "\" has no " + T::StaticType().name);
     }
     return data;
 }
@@ -57,7 +59,9 @@ void SetFirstChildActive(SceneObject* o, bool active) {
 
 }  // namespace
 
-void CarCollision::Start() { vpkController = TheManager::vpk_controller; }
+void CarCollision::Start() {
+    vpkController = TheManager::vpk_controller;
+}
 
 // ---- Grounding --------------------------------------------------------------------------------------
 
@@ -103,9 +107,11 @@ void CarCollision::OnTriggerEnter(engine::Collider* other) {
             menu->Invoke(data->voidEnterName, 0.0f);
         }
     } else if (tag == "destructibleProp") {
-        if (auto* prop = TriggerData<DestructibleProp>(trigger, "destructibleProp"); prop && prop->objectToInstantiate) {
+        if (auto* prop = TriggerData<DestructibleProp>(trigger, "destructibleProp");
+            prop && prop->objectToInstantiate) {
             engine::Transform& t = trigger->transform();
-            SceneObject* broken = engine::Instantiate(*prop->objectToInstantiate, t.GetPosition(), t.GetRotation());
+            SceneObject* broken =
+                engine::Instantiate(*prop->objectToInstantiate, t.GetPosition(), t.GetRotation());
             if (broken) broken->transform().SetLocalScale(t.GetLocalScale());
             g = broken;
         }
@@ -141,7 +147,8 @@ void CarCollision::OnTriggerEnter(engine::Collider* other) {
         if (const auto booster = engine::AssetStore::LoadPrefab("Misc/SpeedBooster")) {
             boosterObject = engine::Instantiate(*booster);
             if (boosterObject) {
-                if (auto* push = boosterObject->GetComponent<SpeedBooster>()) push->carRigidbody = BodyOf(vpkController);
+                if (auto* push = boosterObject->GetComponent<SpeedBooster>())
+                    push->carRigidbody = BodyOf(vpkController);
             }
         }
         WidenChaseCamera(kBoostFovStep);
@@ -220,19 +227,23 @@ void CarCollision::BoxHit(SceneObject* box, std::shared_ptr<engine::Prefab>& cac
     engine::Transform& t = box->transform();
     if (cache) {
         const float yaw = transform()->GetEulerAngles().y;
-        SceneObject* debris = engine::Instantiate(*cache, t.GetPosition(), engine::QuatOps::Euler(0.0f, yaw, 0.0f));
+        SceneObject* debris =
+            engine::Instantiate(*cache, t.GetPosition(), engine::QuatOps::Euler(0.0f, yaw, 0.0f));
         g = debris;
         if (debris && debris->transform().ChildCount() > 0 && car) {
-            if (auto* ps = debris->transform().GetChild(0)->gameObject()->GetComponent<engine::ParticleSystem>()) {
+            if (auto* ps =
+                    debris->transform().GetChild(0)->gameObject()->GetComponent<engine::ParticleSystem>()) {
                 ps->velocityOverLifetime.yMultiplier = car->speed / 2.5f;
             }
         }
         if (debris) debris->transform().SetLocalScale(t.GetLocalScale());
     }
     SceneObject::Destroy(box);
-    if (engine::Rigidbody* body = BodyOf(vpkController)) body->AddRelativeForce(Vec3(0.0f, 0.0f, kBoxBrakeForce));
+    if (engine::Rigidbody* body = BodyOf(vpkController))
+        body->AddRelativeForce(Vec3(0.0f, 0.0f, kBoxBrakeForce));
     MenuController* menu = menuController.Get();
-    if (menu && menu->effectAudioSource && menu->boxImpactClip) menu->effectAudioSource->PlayOneShot(menu->boxImpactClip);
+    if (menu && menu->effectAudioSource && menu->boxImpactClip)
+        menu->effectAudioSource->PlayOneShot(menu->boxImpactClip);
 }
 
 void CarCollision::Explode(SceneObject* tnt, float force) {

@@ -28,13 +28,13 @@ public:
     bool firstTimeGrounded = false;  // grounded at least once since the car was built
     bool touched = false;            // touched something solid while airborne
 
-    engine::Ref<MenuController> menuController;           // set by the in-game controller's set-up
-    engine::Ref<vehicle::CarController> vpkController;    // the car's controller, taken when it starts
-    engine::Ref<engine::SceneObject> boosterObject;       // the booster of the last boost trigger
-    engine::Ref<engine::SceneObject> g;                   // the last broken box or prop
+    engine::Ref<MenuController> menuController;         // set by the in-game controller's set-up
+    engine::Ref<vehicle::CarController> vpkController;  // the car's controller, taken when it starts
+    engine::Ref<engine::SceneObject> boosterObject;     // the booster of the last boost trigger
+    engine::Ref<engine::SceneObject> g;                 // the last broken box or prop
     std::shared_ptr<engine::Prefab> pointBoxRigidbody, antiBoxRigidbody;  // loaded on first use
 
-    static constexpr float kBoostFovStep = 7.0f;        // degrees the chase camera widens per booster
+    static constexpr float kBoostFovStep = 7.0f;         // degrees the chase camera widens per booster
     static constexpr float kBoxBrakeForce = -100000.0f;  // N along the car's forward axis
 
     void Start() override;

@@ -48,7 +48,9 @@ std::string EventProperties::CompletionKey() const {
     return ChallengeKey(TheManager::currentPlayerName, SetEventLevel(), eventType, eventNo);
 }
 
-void EventProperties::Awake() { DestroyEvent(); }
+void EventProperties::Awake() {
+    DestroyEvent();
+}
 
 void EventProperties::DestroyEvent() {
     if (engine::Prefs::GetInt(CompletionKey()) == 1) engine::SceneObject::Destroy(gameObject());

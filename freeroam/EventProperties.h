@@ -51,7 +51,8 @@ public:
     int eventLevel = 0;
     engine::Ref<engine::SceneObject> cityEventsParent, portEventsParent, airportEventsParent,
         countrysideEventsParent;
-    std::vector<engine::Ref<engine::SceneObject>> timeTrials, speedCameras, parkours, streetShows, driftExtremes;
+    std::vector<engine::Ref<engine::SceneObject>> timeTrials, speedCameras, parkours, streetShows,
+        driftExtremes;
 };
 
 // Keeps a challenge icon turned like the chase camera.

@@ -67,7 +67,9 @@ KESTREL_REGISTER(GamePlayManager) {
 
 namespace {
 
-std::string CareerKeyOf(const char* name) { return CareerKey(TheManager::currentPlayerName, name); }
+std::string CareerKeyOf(const char* name) {
+    return CareerKey(TheManager::currentPlayerName, name);
+}
 
 SceneObject* PlaceLayout(const std::string& path) {
     const std::shared_ptr<engine::Prefab> layout = engine::AssetStore::LoadPrefab(path);
@@ -105,7 +107,9 @@ void GamePlayManager::Awake() {
 
     // 4.-5. Spawn point and the player car.
     SceneObject* spawn = SpawnPointFor(previousSceneName);
-    if (!spawn) Log::Error("GamePlayManager: no spawn point for \"" + previousSceneName + "\"; the car starts at the origin");
+    if (!spawn)
+        Log::Error("GamePlayManager: no spawn point for \"" + previousSceneName +
+                   "\"; the car starts at the origin");
     carStartTransform = spawn ? &spawn->transform() : nullptr;
     TheManager::driftMode = false;
     TheManager::CreateCarForGamePlay(carStartTransform.Get());
@@ -119,8 +123,10 @@ void GamePlayManager::Awake() {
     if (vpk_controller) TheManager::RefillNOSTank();
 
     // 9. One of the cash-pickup layouts and one of the parked-car layouts.
-    cashParent = PlaceLayout("CashParents/" + std::to_string(engine::Random::RangeInclusive(0, kCashLayouts - 1)));
-    carsParent = PlaceLayout("Misc/CarParents/" + std::to_string(engine::Random::RangeInclusive(0, kCarLayouts - 1)));
+    cashParent =
+        PlaceLayout("CashParents/" + std::to_string(engine::Random::RangeInclusive(0, kCashLayouts - 1)));
+    carsParent =
+        PlaceLayout("Misc/CarParents/" + std::to_string(engine::Random::RangeInclusive(0, kCarLayouts - 1)));
 
     // 10.-12. Night objects, detail areas, the map hint and the map's challenge info.
     nightObjects.clear();
@@ -233,7 +239,8 @@ void GamePlayManager::FirstCarHints() {
     if (TheManager::CareerEventLevel() == 1) {
         hint("Drive to the CAR SHOP to buy your first car.");
         if (TheManager::carObject && menu->carShopTriggerParent) {
-            menu->InstantiateNavArrow(&menu->carShopTriggerParent->transform(), &TheManager::carObject->transform());
+            menu->InstantiateNavArrow(&menu->carShopTriggerParent->transform(),
+                                      &TheManager::carObject->transform());
         }
         PlaceLayout("Misc/CarShopFirstArrows");
         return;
@@ -306,7 +313,8 @@ void GamePlayManager::Update() {
     if (SceneObject* car = TheManager::carObject.Get()) {
         const engine::Vec3 at = car->transform().GetPosition();
         for (const ObjectRef& point : lightingPoints) {
-            if (SceneObject* p = point.Get()) d = std::min(d, glm::distance(at, p->transform().GetPosition()));
+            if (SceneObject* p = point.Get())
+                d = std::min(d, glm::distance(at, p->transform().GetPosition()));
         }
     }
     const float night = Mathf::Clamp(80.0f / d, 0.3f, 0.6f) * lightMultiplier;

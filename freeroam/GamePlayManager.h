@@ -69,13 +69,13 @@ public:
 
     // ---- Run time ------------------------------------------------------------------------------------
     Ref<vehicle::CarController> vpk_controller;
-    ObjectRef cashParent, carsParent;  // the placed layouts
+    ObjectRef cashParent, carsParent;     // the placed layouts
     std::vector<ObjectRef> nightObjects;  // every object tagged "no"
     int gameStatus = 0;                   // global "GameStatus"
     int careerStatus = 0;                 // career "CareerStatus"
     int freeroamOpened = 0;               // career "FreeroamOpenedCount" after this visit's increment
     float loseDifficulty = 0.0f;
-    bool nightTime = false;       // the night look is applied
+    bool nightTime = false;        // the night look is applied
     float lightMultiplier = 1.0f;  // 1.3 at graphics level 0
     int i = 0;
 
@@ -89,8 +89,8 @@ public:
     static inline bool dontUpdateEvents = false;  // stops the bet re-pricing while a challenge is offered
     static inline bool firstTimeCar = false;      // the first car was just bought
 
-    void Awake() override;   // scene creation
-    void Start() override;   // second set-up step
+    void Awake() override;  // scene creation
+    void Start() override;  // second set-up step
     void Update() override;
 
     void SetActiveAllDetailAreas(bool active);

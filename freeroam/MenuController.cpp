@@ -90,7 +90,8 @@ KESTREL_REGISTER(MenuController) {
     t MC_FIELD(currentCameraModeNumber) MC_FIELD(stockTpsHeight) MC_FIELD(usingCinematicCamera);
     t MC_FIELD(timeCinematicCamera) MC_FIELD(previousCinematicRandom) MC_FIELD(finishedEventCinematicFade);
     t MC_FIELD(clickAudioSource) MC_FIELD(effectAudioSource) MC_FIELD(generalClick);
-    t MC_FIELD(crashHumanClips) MC_FIELD(boxImpactClip) MC_FIELD(eventMenu) MC_FIELD(map) MC_FIELD(rewardedVideoButton);
+    t MC_FIELD(crashHumanClips) MC_FIELD(boxImpactClip) MC_FIELD(eventMenu) MC_FIELD(map)
+        MC_FIELD(rewardedVideoButton);
     t MC_FIELD(rewardedVideoGameplayButtonObject) MC_FIELD(rewardAdSuccessParent) MC_FIELD(eventLevel);
     t MC_FIELD(eventLevelNoZero) MC_FIELD(activateWrongWay) MC_FIELD(wrongWay) MC_FIELD(checkpointCollider);
     t MC_FIELD(resetCheckpointTime) MC_FIELD(eventProperties) MC_FIELD(eventKeeper);
@@ -155,7 +156,9 @@ KESTREL_REGISTER(MenuController) {
 #undef MC_FIELD
 #undef MC_METHOD
 
-std::string MenuController::Career(const char* name) { return CareerKey(TheManager::currentPlayerName, name); }
+std::string MenuController::Career(const char* name) {
+    return CareerKey(TheManager::currentPlayerName, name);
+}
 
 namespace {
 
@@ -177,6 +180,11 @@ void MenuController::Awake() {
     SetActive(faderpanel, true);
     engine::AudioListener::SetPause(false);
     TheManager::GetCurrentCarValues(1);
+
+    // The nitrous bars show the tank by their fill.
+    for (const auto& bar : {nosTankRate, nosTankRateTwo, nosTankRateThree}) {
+        if (widgets::WidgetSprite* s = bar.Get()) s->type = engine::ImageType::Filled;
+    }
 
     // 2.-3. Steering method and the nitrous panel.
     ShowController(Prefs::GetInt(Career(Keys::kCurrentControllerType)));
@@ -248,7 +256,8 @@ void MenuController::Awake() {
         gameplayRenderTexture = ScreenTexture();
         cam->targetTexture = gameplayRenderTexture;
         if (SceneObject* o = renderedTextureObject.Get()) {
-            if (auto* texture = o->GetComponent<widgets::WidgetTexture>()) texture->mainTexture = gameplayRenderTexture;
+            if (auto* texture = o->GetComponent<widgets::WidgetTexture>())
+                texture->mainTexture = gameplayRenderTexture;
         }
         SetActive(renderTexturePanel, true);
     }
@@ -293,7 +302,8 @@ void MenuController::Start() {
     InvokeRepeating("UpdateDriveKM", 0.0f, 1.0f);
 
     // 6. The car's own framing, and a car at rest.
-    vehicle::CarCameraConfig* framing = carObject ? carObject->GetComponentInChildren<vehicle::CarCameraConfig>(true) : nullptr;
+    vehicle::CarCameraConfig* framing =
+        carObject ? carObject->GetComponentInChildren<vehicle::CarCameraConfig>(true) : nullptr;
     if (framing) framing->distance *= Prefs::GetFloat(Career(Keys::kCarViewDistanceMultiplier));
     vehicle::CarController* car = vpkController.Get();
     if (engine::Rigidbody* body = car ? car->Rigid() : nullptr) {
@@ -306,7 +316,8 @@ void MenuController::Start() {
         if (carObject && tuningShopTriggerParent) {
             InstantiateNavArrow(&tuningShopTriggerParent->transform(), &carObject->transform());
         }
-        StartCoroutine(OpenMessageYield(1.0f, "You're doing amazing! Check out the Tuning Shop to turn your car into a supercar!"));
+        StartCoroutine(OpenMessageYield(
+            1.0f, "You're doing amazing! Check out the Tuning Shop to turn your car into a supercar!"));
         SetActive(miniMapEventCursorParent, false);
         SetActive(mapEventCursorParent, false);
         GamePlayManager::firstTimeCar = false;
@@ -331,7 +342,8 @@ void MenuController::Start() {
     ApplyStoredSensitivities();
     if (CarKeeper* keeper = TheManager::carKeeper.Get()) {
         SetActive(keeper->hoodCameraTransform ? keeper->hoodCameraTransform->gameObject() : nullptr, false);
-        SetActive(keeper->insideCameraTransform ? keeper->insideCameraTransform->gameObject() : nullptr, false);
+        SetActive(keeper->insideCameraTransform ? keeper->insideCameraTransform->gameObject() : nullptr,
+                  false);
     }
     SetGuiSizes();
 
@@ -357,7 +369,7 @@ void MenuController::Update() {
     vehicle::CarController* car = vpkController.Get();
     SceneObject* carObject = TheManager::carObject.Get();
     if (!car || !carObject) return;  // nothing to show without a car
-    const float v = car->speed;  // km/h
+    const float v = car->speed;      // km/h
 
     // 1. Nitrous look.
     if (TheManager::boosting) {
@@ -369,7 +381,8 @@ void MenuController::Update() {
         }
         for (const auto& light : TheManager::nosLights) {
             if (engine::ParticleSystem* ps = light.Get()) {
-                ps->main.startColor = engine::Color(1.0f, 0.0f, 0.0f, Mathf::Clamp(v / 800.0f, 0.0f, 1.0f) * f);
+                ps->main.startColor =
+                    engine::Color(1.0f, 0.0f, 0.0f, Mathf::Clamp(v / 800.0f, 0.0f, 1.0f) * f);
             }
         }
         if (car->throttleInput < 0.4f) {
@@ -399,9 +412,11 @@ void MenuController::Update() {
 
     // 6. Minimap: the world turns under an upright car marker.
     const engine::Vec3 at = carObject->transform().GetPosition();
-    if (engine::Transform* pivot = miniMapPositionPivot.Get()) pivot->SetLocalPosition(engine::Vec3(-at.x, -at.z, 0.0f));
+    if (engine::Transform* pivot = miniMapPositionPivot.Get())
+        pivot->SetLocalPosition(engine::Vec3(-at.x, -at.z, 0.0f));
     if (engine::Transform* pivot = miniMapRotationPivot.Get()) {
-        pivot->SetLocalRotation(engine::QuatOps::Euler(0.0f, 0.0f, carObject->transform().GetEulerAngles().y));
+        pivot->SetLocalRotation(
+            engine::QuatOps::Euler(0.0f, 0.0f, carObject->transform().GetEulerAngles().y));
     }
     for (const TransformRef& cursor : miniMapCursors) {
         if (engine::Transform* c = cursor.Get()) c->SetRotation(engine::QuatOps::Identity());
@@ -456,7 +471,8 @@ void MenuController::OpenMessage(std::string messageText) {
     const int seconds = eventLevel == 0 ? length / 2 : length / 5;
     SceneObject* labelObject = scene_helpers::ObjectOf(messageLabel);
     if (labelObject) {
-        if (auto* fade = labelObject->GetComponent<widgets::TweenAlpha>()) fade->duration = static_cast<float>(seconds);
+        if (auto* fade = labelObject->GetComponent<widgets::TweenAlpha>())
+            fade->duration = static_cast<float>(seconds);
     }
     TheManager::PositionTweener(messagePivot.Get());
     TheManager::AlphaTweener(labelObject);
@@ -467,9 +483,13 @@ engine::Routine MenuController::OpenMessageYield(float waitTime, std::string mes
     OpenMessage(messageTextYield);
 }
 
-void MenuController::DisableMessage() { SetActive(messageParent, false); }
+void MenuController::DisableMessage() {
+    SetActive(messageParent, false);
+}
 
-void MenuController::KeepCarSamePlace() { StartCoroutine(KeepCarSamePlaceRoutine()); }
+void MenuController::KeepCarSamePlace() {
+    StartCoroutine(KeepCarSamePlaceRoutine());
+}
 
 engine::Routine MenuController::KeepCarSamePlaceRoutine() {
     co_await engine::NextFrame{};
@@ -526,7 +546,9 @@ void MenuController::EnableCarSounds(bool enabledSources) {
     }
 }
 
-void MenuController::SetActiveAudio(bool enabled) { engine::AudioListener::SetPause(!enabled); }
+void MenuController::SetActiveAudio(bool enabled) {
+    engine::AudioListener::SetPause(!enabled);
+}
 
 void MenuController::PlayCrashHuman() {
     engine::AudioSource* source = effectAudioSource.Get();
@@ -535,12 +557,24 @@ void MenuController::PlayCrashHuman() {
     source->PlayOneShot(crashHumanClips[static_cast<size_t>(n)]);
 }
 
-void MenuController::AudioReverbZoneEnter() { SetActive(audioReverbZone, true); }
-void MenuController::AudioReverbZoneExit() { SetActive(audioReverbZone, false); }
-void MenuController::ActivateTerrain() { SetActive(mainTerrain, true); }
-void MenuController::DisableTerrain() { SetActive(mainTerrain, false); }
-void MenuController::ActivateCityProps() { SetActive(cityPropsParent, true); }
-void MenuController::DisableCityProps() { SetActive(cityPropsParent, false); }
+void MenuController::AudioReverbZoneEnter() {
+    SetActive(audioReverbZone, true);
+}
+void MenuController::AudioReverbZoneExit() {
+    SetActive(audioReverbZone, false);
+}
+void MenuController::ActivateTerrain() {
+    SetActive(mainTerrain, true);
+}
+void MenuController::DisableTerrain() {
+    SetActive(mainTerrain, false);
+}
+void MenuController::ActivateCityProps() {
+    SetActive(cityPropsParent, true);
+}
+void MenuController::DisableCityProps() {
+    SetActive(cityPropsParent, false);
+}
 
 void MenuController::EnableLightingPoints() {
     if (GamePlayManager* manager = gpm.Get()) manager->calculateLightingPoints = true;
@@ -550,7 +584,9 @@ void MenuController::DisableLightingPoints() {
     if (GamePlayManager* manager = gpm.Get()) manager->calculateLightingPoints = false;
 }
 
-void MenuController::DisableRenderTexture() { SetActive(renderTexturePanel, false); }
+void MenuController::DisableRenderTexture() {
+    SetActive(renderTexturePanel, false);
+}
 
 void MenuController::DisableFaderPanel() {
     SetActive(faderpanel, false);
@@ -558,10 +594,18 @@ void MenuController::DisableFaderPanel() {
     SetActive(flashEventContinue, false);
 }
 
-void MenuController::DisableGeneralScore() { SetActive(generalScoreParent, false); }
-void MenuController::DisableScorePopup() { SetActive(scorePopupParent, false); }
-void MenuController::DisableExtraNosLabel() { SetActive(scene_helpers::ObjectOf(extraNosLabel), false); }
-void MenuController::DisableCinematicFade() { SetActive(finishedEventCinematicFade, false); }
+void MenuController::DisableGeneralScore() {
+    SetActive(generalScoreParent, false);
+}
+void MenuController::DisableScorePopup() {
+    SetActive(scorePopupParent, false);
+}
+void MenuController::DisableExtraNosLabel() {
+    SetActive(scene_helpers::ObjectOf(extraNosLabel), false);
+}
+void MenuController::DisableCinematicFade() {
+    SetActive(finishedEventCinematicFade, false);
+}
 
 // ---- Hooks of the challenge flow, the map and the market overlay -------------------------------------
 
@@ -578,4 +622,6 @@ void MenuController::RecreateMiniMapObjects() {}  // the minimap's challenge cur
 void MenuController::LockedMapInfo(std::string /*mapName*/) {}
 void MenuController::DisableLockedMapInfo() {}
 void MenuController::OpenMarket() {}  // the market overlay opens over free roam here
-bool MenuController::AddChallengeTime(float /*seconds*/) { return false; }  // the running challenge's clock
+bool MenuController::AddChallengeTime(float /*seconds*/) {
+    return false;
+}  // the running challenge's clock

@@ -70,8 +70,8 @@ public:
     Ref<SteeringWheel> steeringWheelController;
 
     // ---- Screen roots --------------------------------------------------------------------------------
-    ObjectRef gamePlayParent, pauseParent, topBarParent, eventTriggerParent, mapParent, faderpanel, faderEvent,
-        flashEventContinue, generalScoreParent, messageParent, messagePivot;
+    ObjectRef gamePlayParent, pauseParent, topBarParent, eventTriggerParent, mapParent, faderpanel,
+        faderEvent, flashEventContinue, generalScoreParent, messageParent, messagePivot;
     LabelRef messageLabel;
 
     // ---- Frozen frame --------------------------------------------------------------------------------
@@ -136,11 +136,12 @@ public:
     // ---- Pause and settings --------------------------------------------------------------------------
     bool paused = false;
     int pausedCount = 0;
-    ObjectRef pauseGeneralParent, pauseSettingsParent, pauseGeneralActivatedSprite, pauseSettingsActivatedSprite;
+    ObjectRef pauseGeneralParent, pauseSettingsParent, pauseGeneralActivatedSprite,
+        pauseSettingsActivatedSprite;
     LabelRef pauseDriveLabel, pauseDriftLabel, pauseJumpLabel;
     ButtonRef kmButton, mileButton;
-    SliderRef audioVolumeSlider, cameraViewDistanceSlider, arrowSensitivitySlider, steeringWheelSensitivitySlider,
-        tiltSensitivitySlider, guiSizeSlider;
+    SliderRef audioVolumeSlider, cameraViewDistanceSlider, arrowSensitivitySlider,
+        steeringWheelSensitivitySlider, tiltSensitivitySlider, guiSizeSlider;
     std::vector<ObjectRef> guiScalePivots;
     ObjectRef manualGearShiftingParent;
     ButtonRef EnableAutomaticShiftingButton, EnableManualShiftingButton;
@@ -180,7 +181,7 @@ public:
     // ---- Challenge flow (the parts the driving loop reads) ---------------------------------------------
     bool activateWrongWay = false, wrongWay = false;
     ObjectRef checkpointCollider;
-    float resetCheckpointTime = 0.0f;  // s since the last checkpoint return
+    float resetCheckpointTime = 0.0f;      // s since the last checkpoint return
     Ref<EventProperties> eventProperties;  // the challenge or speed camera the car entered last
     Ref<EventKeeper> eventKeeper;
     ObjectRef tuningShopTriggerParent, carShopTriggerParent, clickMapAdvisorParent;
@@ -357,7 +358,7 @@ public:
     void MoveCheckpointCollider();  // a challenge checkpoint was passed
     void ReturnParkour();
     void SetDriftExtremeDashboard();
-    void CheckForNextLeague();  // league promotion after a reward
+    void CheckForNextLeague();                        // league promotion after a reward
     void RemoveEventCursors(EventProperties* event);  // map cursors of a finished challenge
     void RecreateMiniMapObjects();
     void LockedMapInfo(std::string mapName);

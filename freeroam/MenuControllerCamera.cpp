@@ -34,7 +34,9 @@ void MenuController::SetWheelsActive(bool active) {
     if (CarKeeper* keeper = TheManager::carKeeper.Get()) SetActive(keeper->wheelTransforms, active);
 }
 
-void MenuController::SetHeadLensFlaresActive(bool active) { SetActive(TheManager::headLensFlares, active); }
+void MenuController::SetHeadLensFlaresActive(bool active) {
+    SetActive(TheManager::headLensFlares, active);
+}
 
 void MenuController::AttachCameraTo(engine::Transform* anchor) {
     vehicle::CarCamera* rig = TheManager::vpk_camera.Get();
@@ -45,7 +47,8 @@ void MenuController::AttachCameraTo(engine::Transform* anchor) {
     root->SetLocalRotation(engine::QuatOps::Identity());
     // The rig is placed so that its camera, not its root, sits on the anchor.
     Vec3 offset(0.0f);
-    if (const engine::Camera* cam = rig->GetCamera()) offset = root->InverseTransformPoint(cam->transform()->GetPosition());
+    if (const engine::Camera* cam = rig->GetCamera())
+        offset = root->InverseTransformPoint(cam->transform()->GetPosition());
     root->SetLocalPosition(-offset);
 }
 
@@ -79,15 +82,23 @@ void MenuController::UseHoodCamera() {
 }
 
 void MenuController::ChangeCamera() {
-    if (vehicle::CarCamera* rig = TheManager::vpk_camera.Get()) rig->Shake(0.0f, 0.0f);  // stops a running shake
+    if (vehicle::CarCamera* rig = TheManager::vpk_camera.Get())
+        rig->Shake(0.0f, 0.0f);  // stops a running shake
     ++currentCameraModeNumber;
     if (currentCameraModeNumber >= 3) currentCameraModeNumber = 0;
     switch (currentCameraModeNumber) {
-        case 1: UseInsideCamera(); break;
-        case 2: UseHoodCamera(); break;
-        default: UseTPSCamera(); break;
+        case 1:
+            UseInsideCamera();
+            break;
+        case 2:
+            UseHoodCamera();
+            break;
+        default:
+            UseTPSCamera();
+            break;
     }
-    if (engine::AudioSource* click = clickAudioSource.Get(); click && generalClick) click->PlayOneShot(generalClick);
+    if (engine::AudioSource* click = clickAudioSource.Get(); click && generalClick)
+        click->PlayOneShot(generalClick);
 }
 
 // ---- Cinematic viewpoints ---------------------------------------------------------------------------
@@ -141,7 +152,8 @@ engine::Routine MenuController::FreezeFrame() {
         std::make_shared<engine::RenderTexture>(engine::Screen::Width(), engine::Screen::Height(), 24);
     cam->targetTexture = gameplayRenderTexture;
     if (SceneObject* o = renderedTextureObject.Get()) {
-        if (auto* texture = o->GetComponent<widgets::WidgetTexture>()) texture->mainTexture = gameplayRenderTexture;
+        if (auto* texture = o->GetComponent<widgets::WidgetTexture>())
+            texture->mainTexture = gameplayRenderTexture;
     }
     SetActive(renderTexturePanel, true);
     co_await engine::NextFrame{};
@@ -170,7 +182,8 @@ void MenuController::ResetCar() {
     t.SetRotation(engine::QuatOps::Euler(0.0f, t.GetEulerAngles().y, 0.0f));
     t.SetPosition(t.GetPosition() + engine::kVecUp * 3.0f);
     vehicle::CarController* controller = vpkController.Get();
-    if (engine::Rigidbody* body = controller ? controller->Rigid() : nullptr) body->SetAngularVelocity(engine::kVecZero);
+    if (engine::Rigidbody* body = controller ? controller->Rigid() : nullptr)
+        body->SetAngularVelocity(engine::kVecZero);
     if (contact) contact->touched = false;
 }
 

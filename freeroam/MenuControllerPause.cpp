@@ -72,7 +72,8 @@ void MenuController::PauseGame() {
     SetActive(eventTriggerParent, false);
     UpdateTopBar();
     ShowOnSlider(audioVolumeSlider, Prefs::GetFloat(Career(Keys::kAudioVolume)));
-    ShowOnSlider(cameraViewDistanceSlider, (Prefs::GetFloat(Career(Keys::kCarViewDistanceMultiplier)) - 0.87f) * 2.0f);
+    ShowOnSlider(cameraViewDistanceSlider,
+                 (Prefs::GetFloat(Career(Keys::kCarViewDistanceMultiplier)) - 0.87f) * 2.0f);
     ShowPauseDistances();
     if (effects::BlurEffect* blur = constantBlurEffect.Get()) {
         blur->blurSize = 5.0f;
@@ -127,15 +128,20 @@ void MenuController::OpenPauseSettings() {
     SetActive(pauseSettingsParent, true);
     SetActive(pauseSettingsActivatedSprite, true);
     ShowOnSlider(arrowSensitivitySlider, Prefs::GetFloat(Career(Keys::kArrowSensitivity)) + 0.5f);
-    ShowOnSlider(steeringWheelSensitivitySlider, Prefs::GetFloat(Career(Keys::kSteeringWheelSensitivity)) + 0.5f);
+    ShowOnSlider(steeringWheelSensitivitySlider,
+                 Prefs::GetFloat(Career(Keys::kSteeringWheelSensitivity)) + 0.5f);
     ShowOnSlider(tiltSensitivitySlider, Prefs::GetFloat(Career(Keys::kTiltSensitivity)) + 0.5f);
     ShowOnSlider(guiSizeSlider, Prefs::GetFloat(Career(Keys::kGuiSizeMultiplier)) + 0.6f);
 }
 
 // ---- Units ------------------------------------------------------------------------------------------
 
-void MenuController::UseKM() { ApplyUnits(false); }
-void MenuController::UseMile() { ApplyUnits(true); }
+void MenuController::UseKM() {
+    ApplyUnits(false);
+}
+void MenuController::UseMile() {
+    ApplyUnits(true);
+}
 
 void MenuController::ApplyUnits(bool miles) {
     TheManager::currentSpeedUnit = miles ? "MPH" : "KPH";
@@ -180,7 +186,8 @@ void MenuController::SetArrowSensitivity() {
 }
 
 void MenuController::SetSteeringWheelSensitivity() {
-    Prefs::SetFloat(Career(Keys::kSteeringWheelSensitivity), SliderValue(steeringWheelSensitivitySlider) - 0.5f);
+    Prefs::SetFloat(Career(Keys::kSteeringWheelSensitivity),
+                    SliderValue(steeringWheelSensitivitySlider) - 0.5f);
     ApplyStoredSensitivities();
 }
 
@@ -277,7 +284,8 @@ void MenuController::SetAudioVolume() {
 
 void MenuController::SetCameraViewDistance() {
     // The chase camera takes it when the game resumes.
-    Prefs::SetFloat(Career(Keys::kCarViewDistanceMultiplier), SliderValue(cameraViewDistanceSlider) * 0.5f + 0.87f);
+    Prefs::SetFloat(Career(Keys::kCarViewDistanceMultiplier),
+                    SliderValue(cameraViewDistanceSlider) * 0.5f + 0.87f);
 }
 
 void MenuController::HeadLightsButton() {

@@ -36,9 +36,12 @@ namespace {
 
 constexpr int kCashBundle = 200;
 
-void AddToCareer(const std::string& key, int amount) { Prefs::SetInt(key, Prefs::GetInt(key) + amount); }
+void AddToCareer(const std::string& key, int amount) {
+    Prefs::SetInt(key, Prefs::GetInt(key) + amount);
+}
 
-void PlayOnce(const engine::Ref<engine::AudioSource>& source, const std::shared_ptr<engine::AudioClip>& clip) {
+void PlayOnce(const engine::Ref<engine::AudioSource>& source,
+              const std::shared_ptr<engine::AudioClip>& clip) {
     if (engine::AudioSource* s = source.Get(); s && clip) s->PlayOneShot(clip);
 }
 
@@ -92,8 +95,8 @@ void MenuController::UnlockMapLocked() {
         SceneObject* full = n < mapLockedParents.size() ? mapLockedParents[n].Get() : nullptr;
         const ItemProperties* item = mini ? mini->GetComponent<ItemProperties>() : nullptr;
         if (!item) continue;
-        const bool taken =
-            Prefs::GetInt(CollectibleKey(TheManager::currentPlayerName, Keys::kCollectibleMap, item->itemID)) == 1;
+        const bool taken = Prefs::GetInt(CollectibleKey(TheManager::currentPlayerName, Keys::kCollectibleMap,
+                                                        item->itemID)) == 1;
         SetActive(mini, !taken);
         SetActive(full, !taken);
     }
@@ -115,9 +118,15 @@ void MenuController::DiamondCollect(std::string diamondID) {
     TheManager::AddLevelPoints(100.0f);
 }
 
-void MenuController::DisableGeneralCash() { SetActive(generalCashParent, false); }
-void MenuController::DisableDiamond() { SetActive(diamondCollectParent, false); }
-void MenuController::DisableMapCollected() { SetActive(mapCollectedParent, false); }
+void MenuController::DisableGeneralCash() {
+    SetActive(generalCashParent, false);
+}
+void MenuController::DisableDiamond() {
+    SetActive(diamondCollectParent, false);
+}
+void MenuController::DisableMapCollected() {
+    SetActive(mapCollectedParent, false);
+}
 
 // ---- Shop entrances, the start fader, test-car guidance ---------------------------------------------
 
@@ -147,9 +156,11 @@ void MenuController::CheckFirstChallangesCompleted() {
     if (Prefs::GetInt(Career(Keys::kCareerStatus)) != 1) return;
     const int wins = Prefs::GetInt(Career(Keys::kTotalWin));
     if (wins == 2) {
-        StartCoroutine(OpenMessageYield(1.0f, "   Good job! There is one more challenge on the map to complete."));
+        StartCoroutine(
+            OpenMessageYield(1.0f, "   Good job! There is one more challenge on the map to complete."));
     } else if (wins == 3) {
-        StartCoroutine(OpenMessageYield(1.0f, "   Great! Now, it's time to buy a car. Drive to the Car Shop!"));
+        StartCoroutine(
+            OpenMessageYield(1.0f, "   Great! Now, it's time to buy a car. Drive to the Car Shop!"));
         if (TheManager::carObject && carShopTriggerParent) {
             InstantiateNavArrow(&carShopTriggerParent->transform(), &TheManager::carObject->transform());
         }
@@ -184,7 +195,8 @@ void MenuController::SpeedCamera() {
         SceneObject* set = TheManager::currentEventParent.Get();
         const EventKeeper* keeper = set ? set->GetComponent<EventKeeper>() : nullptr;
         const int level = keeper ? keeper->eventLevel : camera->SetEventLevel();
-        Prefs::SetInt(ChallengeKey(TheManager::currentPlayerName, level, camera->eventType, camera->eventNo), 1);
+        Prefs::SetInt(ChallengeKey(TheManager::currentPlayerName, level, camera->eventType, camera->eventNo),
+                      1);
         AddToCareer(Career(Keys::kCash), camera->winCash + camera->loseCash + TheManager::currentBonus());
         TheManager::AddLevelPoints(static_cast<float>(camera->cashReward) / 10.0f +
                                    static_cast<float>(camera->cupReward) * 10.0f);
@@ -195,7 +207,8 @@ void MenuController::SpeedCamera() {
             TheManager::AlphaTweener(panel);
         }
         SetText(speedCamCapturedCashLabel, Format::Number(camera->cashReward, "0"));
-        SetText(speedCapturedSpeedLabel, Format::Number(Mathf::CeilToInt(currentSpeed * mileMultiplier), "0"));
+        SetText(speedCapturedSpeedLabel,
+                Format::Number(Mathf::CeilToInt(currentSpeed * mileMultiplier), "0"));
         if (SceneObject* f = flash.Get()) {
             f->SetActive(true);
             TheManager::AlphaTweener(f);
@@ -205,7 +218,8 @@ void MenuController::SpeedCamera() {
         // The photo: the chase camera turns round to face the car.
         if (vehicle::CarCamera* rig = TheManager::vpk_camera.Get()) {
             const float yaw = engine::QuatOps::EulerAngles(speedCameraRot).y;
-            rig->transform()->SetRotation(engine::QuatOps::Euler(speedCameraRot.x, yaw - 180.0f, speedCameraRot.z));
+            rig->transform()->SetRotation(
+                engine::QuatOps::Euler(speedCameraRot.x, yaw - 180.0f, speedCameraRot.z));
             if (engine::Transform* pivot = rig->transform()->Find("Pivot")) {
                 pivot->SetLocalPosition(engine::Vec3(0.0f, -0.5f, 0.7f));
             }
@@ -221,9 +235,12 @@ void MenuController::SpeedCamera() {
             panel->SetActive(true);
             TheManager::AlphaTweener(panel);
         }
-        SetText(tooSlowRequiredSpeedLabel, Format::Number(Mathf::RoundToInt(requiredSpeed * mileMultiplier), "0"));
-        SetText(tooSlowCapturedSpeedLabel, Format::Number(Mathf::FloorToInt(currentSpeed * mileMultiplier), "0"));
-        if (SceneObject* captured = scene_helpers::ObjectOf(tooSlowCapturedSpeedLabel)) TheManager::ScaleTweener(captured);
+        SetText(tooSlowRequiredSpeedLabel,
+                Format::Number(Mathf::RoundToInt(requiredSpeed * mileMultiplier), "0"));
+        SetText(tooSlowCapturedSpeedLabel,
+                Format::Number(Mathf::FloorToInt(currentSpeed * mileMultiplier), "0"));
+        if (SceneObject* captured = scene_helpers::ObjectOf(tooSlowCapturedSpeedLabel))
+            TheManager::ScaleTweener(captured);
         if (SceneObject* f = flash.Get()) {
             f->SetActive(true);
             TheManager::AlphaTweener(f);
@@ -255,7 +272,8 @@ void MenuController::DisableCapturedSpeed() {
     SetActive(gamePlayParent, true);
     EnableCarSounds(true);
     if (vehicle::CarCamera* rig = TheManager::vpk_camera.Get()) {
-        if (engine::Transform* pivot = rig->transform()->Find("Pivot")) pivot->SetLocalPosition(engine::kVecZero);
+        if (engine::Transform* pivot = rig->transform()->Find("Pivot"))
+            pivot->SetLocalPosition(engine::kVecZero);
         if (NOSButton::pressed) rig->TPSMinimumFOV = defMinFOV;
         rig->TPSMaximumFOV = defMaxFOV;
     }
@@ -263,21 +281,34 @@ void MenuController::DisableCapturedSpeed() {
     if (currentCameraMode == "Hood") UseHoodCamera();
 }
 
-void MenuController::DisableTooSlow() { SetActive(tooSlowParent, false); }
-void MenuController::DisableFlash() { SetActive(flash, false); }
+void MenuController::DisableTooSlow() {
+    SetActive(tooSlowParent, false);
+}
+void MenuController::DisableFlash() {
+    SetActive(flash, false);
+}
 
 void MenuController::EventInfo(SceneObject* eventPropertiesObject) {
-    const EventProperties* props = eventPropertiesObject ? eventPropertiesObject->GetComponent<EventProperties>() : nullptr;
+    const EventProperties* props =
+        eventPropertiesObject ? eventPropertiesObject->GetComponent<EventProperties>() : nullptr;
     if (!props || props->eventName != "SpeedCamera") return;
     // The panel shows this camera's required speed: the car has not reached the camera yet, so the
     // speed copied from the last camera passed would belong to another one.
     const SpeedCameraKeeper* keeper = eventPropertiesObject->GetComponent<SpeedCameraKeeper>();
     const float required = keeper ? keeper->requiredSpeed : requiredSpeed;
     SetText(fastEventNameLabel, "SPEED CAMERA");
-    SetText(fastEventPurposeLabel, Format::Number(Mathf::CeilToInt(required * TheManager::mileMultiplier), "0") + " " +
-                                       TheManager::currentSpeedUnit);
+    SetText(fastEventPurposeLabel,
+            Format::Number(Mathf::CeilToInt(required * TheManager::mileMultiplier), "0") + " " +
+                TheManager::currentSpeedUnit);
     SetText(fastEventCashLabel, Format::Number(props->cashReward, "0"));
-    SetActive(fastEventInfoParent, true);
+    SceneObject* panel = fastEventInfoParent.Get();
+    if (!panel) return;
+    panel->SetActive(true);
+    // Each showing replays the panel's own fade, when scene data gives it one.
+    if (auto* fade = panel->GetComponent<widgets::TweenAlpha>()) {
+        fade->SetEnabled(true);
+        fade->ResetToBeginning();
+    }
 }
 
 // ---- Diamond boosts ---------------------------------------------------------------------------------
@@ -314,7 +345,9 @@ void MenuController::ExtraTime() {
     ShowBoostMessage("EXTRA TIME:  +" + Format::Number(seconds, "f0") + " SECONDS!");
 }
 
-void MenuController::ExtraTimeSmash() { ExtraTime(); }
+void MenuController::ExtraTimeSmash() {
+    ExtraTime();
+}
 
 void MenuController::NextParkourCheckpoint() {
     if (resetCheckpointTime <= 1.1f) return;  // a second press right after a return does nothing
@@ -336,7 +369,8 @@ void MenuController::DoubleDrift() {
 }
 
 engine::Routine MenuController::DoubleDriftPoints() {
-    const float seconds = eventLevel >= 0 && eventLevel <= 10 ? static_cast<float>(eventBoostDiamond()) * 10.0f : 10.0f;
+    const float seconds =
+        eventLevel >= 0 && eventLevel <= 10 ? static_cast<float>(eventBoostDiamond()) * 10.0f : 10.0f;
     if (widgets::WidgetSlider* bar = doubleDriftSlider.Get()) bar->SetValue(1.0f);
     if (SceneObject* drain = doubleDriftSliderDecrease.Get()) {
         if (auto* decrease = drain->GetComponent<SliderDecreaseValueOverTime>()) decrease->time = seconds;
@@ -350,7 +384,9 @@ engine::Routine MenuController::DoubleDriftPoints() {
     driftMultiplier = 1.0f;
 }
 
-void MenuController::DisableExtraTimeParent() { SetActive(extraTimeParent, false); }
+void MenuController::DisableExtraTimeParent() {
+    SetActive(extraTimeParent, false);
+}
 
 // ---- No-gravity zones -------------------------------------------------------------------------------
 
@@ -393,4 +429,6 @@ void MenuController::ExitNoGravityZone() {
     StopCoroutine(gravityCo);  // a loop not yet started never starts
 }
 
-void MenuController::DisableGravityEffect() { SetActive(gravityEffect, false); }
+void MenuController::DisableGravityEffect() {
+    SetActive(gravityEffect, false);
+}

@@ -55,7 +55,8 @@ const std::array<TitleStep, 7> kDriftTitles = {{{10.0f, "DRIFT", kWhite},
                                                 {1000.0f, "WHAT THE HELL!!!", kWhite}}};
 
 // The comparisons are strict, so a score equal to a threshold keeps the title of the step below it.
-void ShowTitle(const engine::Ref<widgets::WidgetLabel>& label, const std::array<TitleStep, 7>& ladder, float score) {
+void ShowTitle(const engine::Ref<widgets::WidgetLabel>& label, const std::array<TitleStep, 7>& ladder,
+               float score) {
     widgets::WidgetLabel* l = label.Get();
     if (!l) return;
     if (score < ladder[0].threshold) {
@@ -70,7 +71,9 @@ void ShowTitle(const engine::Ref<widgets::WidgetLabel>& label, const std::array<
     }
 }
 
-bool ActiveInScene(const engine::Ref<SceneObject>& o) { return o && o->ActiveInHierarchy(); }
+bool ActiveInScene(const engine::Ref<SceneObject>& o) {
+    return o && o->ActiveInHierarchy();
+}
 
 }  // namespace
 
@@ -80,8 +83,8 @@ void MenuController::JumpTracking() {
     const CarCollision* contact = TheManager::carCollision.Get();
     const SceneObject* car = TheManager::carObject.Get();
     if (!contact || !car) return;
-    if (!contact->grounded && contact->firstTimeGrounded && !contact->touched && !resetingCar && !driftActivated &&
-        !restartingCar) {
+    if (!contact->grounded && contact->firstTimeGrounded && !contact->touched && !resetingCar &&
+        !driftActivated && !restartingCar) {
         scoreToShow = glm::distance(jumpedPoint, car->transform().GetPosition());
         JumpedScore();
         jumpActivated = true;
@@ -169,7 +172,9 @@ void MenuController::FinishedScore() {
     if (scorePopupParent) TheManager::AlphaTweener(scorePopupParent.Get());
 }
 
-void MenuController::FinalizeDrifting() { StartCoroutine(FinalizeDriftingRoutine()); }
+void MenuController::FinalizeDrifting() {
+    StartCoroutine(FinalizeDriftingRoutine());
+}
 
 engine::Routine MenuController::FinalizeDriftingRoutine() {
     co_await engine::WaitSeconds{1.0f};

@@ -6,7 +6,9 @@
 #include "platform/engine/render/Camera.h"
 #include "platform/vehicle/CarController.h"
 
-KESTREL_REGISTER(NOSButton) { t.Method("OnPress", &NOSButton::OnPress); }
+KESTREL_REGISTER(NOSButton) {
+    t.Method("OnPress", &NOSButton::OnPress);
+}
 
 namespace {
 void ShowNitrousLook(bool on) {

@@ -12,7 +12,7 @@ public:
     static inline float extraNos = 0.0f;  // extra nitrous boost of the player car's NOS level
     static inline bool pressed = false;   // the button is held
 
-    static constexpr float kBaseBoost = 1.51f;     // boost input of a held button, before extraNos
+    static constexpr float kBaseBoost = 1.51f;       // boost input of a held button, before extraNos
     static constexpr float kMinimumNitrous = 10.0f;  // the look needs more than this in the tank
 
     void OnPress(bool isPressed);

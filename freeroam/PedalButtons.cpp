@@ -19,12 +19,16 @@ KESTREL_REGISTER(GasButton) {
 KESTREL_REGISTER(BrakeButton) {
     t.Field("brakeSpritePivot", &BrakeButton::brakeSpritePivot).Method("OnPress", &BrakeButton::OnPress);
 }
-KESTREL_REGISTER(BrakeButtonForLight) { t.Method("OnPress", &BrakeButtonForLight::OnPress); }
+KESTREL_REGISTER(BrakeButtonForLight) {
+    t.Method("OnPress", &BrakeButtonForLight::OnPress);
+}
 KESTREL_REGISTER(HandBrakeButton) {
     t.Field("handBrakeSpritePivot", &HandBrakeButton::handBrakeSpritePivot)
         .Method("OnPress", &HandBrakeButton::OnPress);
 }
-KESTREL_REGISTER(RepairButton) { t.Method("OnClick", &RepairButton::OnClick); }
+KESTREL_REGISTER(RepairButton) {
+    t.Method("OnClick", &RepairButton::OnClick);
+}
 
 void TurnControlSprite(engine::Transform* sprite, int axis, float degrees, bool local) {
     if (!sprite) return;
@@ -39,7 +43,9 @@ void TurnControlSprite(engine::Transform* sprite, int axis, float degrees, bool 
 
 // ---- Gas ------------------------------------------------------------------------------------------
 
-void GasButton::Awake() { pressed = false; }
+void GasButton::Awake() {
+    pressed = false;
+}
 
 void GasButton::OnPress(bool isPressed) {
     direction = isPressed ? kPressRate : kReleaseRate;
@@ -60,7 +66,8 @@ void GasButton::Pressed() {
 // ---- Brake and brake lights -------------------------------------------------------------------------
 
 void BrakeButton::OnPress(bool isPressed) {
-    if (vehicle::CarController* car = TheManager::vpk_controller.Get()) car->brakeInput = isPressed ? 1.0f : 0.0f;
+    if (vehicle::CarController* car = TheManager::vpk_controller.Get())
+        car->brakeInput = isPressed ? 1.0f : 0.0f;
     TheManager::SetBrakeMaterial(isPressed ? 1.0f : TheManager::brakeLightsOnDefaultEmmision);
     if (TheManager::vpk_controller) TheManager::SetActiveLensFlares(isPressed);
     TurnControlSprite(brakeSpritePivot.Get(), 0, isPressed ? 40.0f : 0.0f, true);
@@ -91,4 +98,6 @@ void HandBrakeButton::OnPress(bool isPressed) {
 
 // ---- Repair -----------------------------------------------------------------------------------------
 
-void RepairButton::OnClick() { TheManager::RepairCarBody(); }
+void RepairButton::OnClick() {
+    TheManager::RepairCarBody();
+}

@@ -16,12 +16,12 @@ class GasButton : public engine::Component {
     KESTREL_COMPONENT(GasButton, engine::Component)
 
 public:
-    static constexpr float kPressRate = 8.0f;     // throttle per second while held
+    static constexpr float kPressRate = 8.0f;      // throttle per second while held
     static constexpr float kReleaseRate = -10.0f;  // while released
 
     engine::Ref<engine::Transform> gasSpritePivot;  // turned down while the pedal is held
-    float input = 0.0f;      // current throttle 0..1
-    float direction = 0.0f;  // ramp rate per second
+    float input = 0.0f;                             // current throttle 0..1
+    float direction = 0.0f;                         // ramp rate per second
 
     // A gas button is held; cleared when a gas button is created and by MenuController::ResetCarInputs.
     static inline bool pressed = false;

@@ -14,7 +14,9 @@ namespace scene_helpers {
 inline void SetActive(engine::SceneObject* object, bool active) {
     if (object) object->SetActive(active);
 }
-inline void SetActive(const engine::Ref<engine::SceneObject>& object, bool active) { SetActive(object.Get(), active); }
+inline void SetActive(const engine::Ref<engine::SceneObject>& object, bool active) {
+    SetActive(object.Get(), active);
+}
 
 inline void SetText(const engine::Ref<widgets::WidgetLabel>& label, const std::string& text) {
     if (widgets::WidgetLabel* l = label.Get()) l->SetText(text);

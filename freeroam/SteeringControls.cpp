@@ -61,7 +61,9 @@ void ArrowsControlButton::Update() {
 
 // ---- Tilt -------------------------------------------------------------------------------------------
 
-void AccelerometerInputSetter::Update() { SetSteering(sensitivity * engine::Input::Acceleration().x); }
+void AccelerometerInputSetter::Update() {
+    SetSteering(sensitivity * engine::Input::Acceleration().x);
+}
 
 // ---- Steering wheel ---------------------------------------------------------------------------------
 
@@ -70,7 +72,9 @@ void SteeringWheel::Awake() {
     wheelCenter = widgets::WidgetSystem::WorldToScreenPoint(transform()->GetPosition());
 }
 
-float SteeringWheel::TouchAngle() const { return engine::VecOps::Angle(Vec2(0.0f, 1.0f), touchPos - wheelCenter); }
+float SteeringWheel::TouchAngle() const {
+    return engine::VecOps::Angle(Vec2(0.0f, 1.0f), touchPos - wheelCenter);
+}
 
 void SteeringWheel::OnPress(bool isPressed) {
     if (!isPressed) return;  // the hold ends with the drag end every touch sends
@@ -79,15 +83,21 @@ void SteeringWheel::OnPress(bool isPressed) {
     wheelTempAngle = TouchAngle();
 }
 
-void SteeringWheel::OnDrag(Vec2 /*delta*/) { touchPos = widgets::WidgetSystem::LastTouchPosition(); }
+void SteeringWheel::OnDrag(Vec2 /*delta*/) {
+    touchPos = widgets::WidgetSystem::LastTouchPosition();
+}
 
-void SteeringWheel::OnDragEnd() { isHold = false; }
+void SteeringWheel::OnDragEnd() {
+    isHold = false;
+}
 
 float SteeringWheel::GetInput() const {
     return static_cast<float>(Mathf::RoundToInt(wheelAngle / maxAngle * 100.0f)) / 100.0f;
 }
 
-int SteeringWheel::GetAngle() const { return Mathf::FloorToInt(wheelAngle); }
+int SteeringWheel::GetAngle() const {
+    return Mathf::FloorToInt(wheelAngle);
+}
 
 void SteeringWheel::Update() {
     SetSteering(GetInput());
@@ -113,5 +123,6 @@ void SteeringWheel::Update() {
         }
         wheelAngle -= Mathf::Sign(wheelAngle) * wheelFreeSpeed;
     }
-    if (engine::Transform* rect = wheelRect.Get()) rect->SetLocalEulerAngles(engine::Vec3(0.0f, 0.0f, -wheelAngle));
+    if (engine::Transform* rect = wheelRect.Get())
+        rect->SetLocalEulerAngles(engine::Vec3(0.0f, 0.0f, -wheelAngle));
 }

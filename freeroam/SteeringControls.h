@@ -22,7 +22,7 @@ public:
     float gravity = 5.0f;              // fall of its side per second while released
     bool rpressing = false, lpressing = false;
 
-    static inline float sensitivity = 0.0f;  // rise per second while held: (s x 1.5 + 1) x 2
+    static inline float sensitivity = 0.0f;                   // rise per second while held: (s x 1.5 + 1) x 2
     static inline float rightInput = 0.0f, leftInput = 0.0f;  // 0..1
 
     void OnPress(bool isPressed);
@@ -45,9 +45,9 @@ class SteeringWheel : public engine::Component {
     KESTREL_COMPONENT(SteeringWheel, engine::Component)
 
 public:
-    float maxAngle = 500.0f;             // degrees of full lock
-    float wheelFreeSpeed = 10.0f;        // degrees a frame back towards the centre
-    float centerDeadZoneRadius = 5.0f;   // screen pixels around the centre that do not turn it
+    float maxAngle = 500.0f;            // degrees of full lock
+    float wheelFreeSpeed = 10.0f;       // degrees a frame back towards the centre
+    float centerDeadZoneRadius = 5.0f;  // screen pixels around the centre that do not turn it
     bool Interactable = true;
     float wheelAngle = 0.0f, wheelTempAngle = 0.0f, wheelNewAngle = 0.0f;  // degrees
     bool isHold = false;

@@ -8,19 +8,32 @@
 #include "platform/engine/SceneObject.h"
 
 KESTREL_REGISTER(InteractiveTrigger) {
-    t.Field("voidEnterName", &InteractiveTrigger::voidEnterName).Field("voidExitName", &InteractiveTrigger::voidExitName);
+    t.Field("voidEnterName", &InteractiveTrigger::voidEnterName)
+        .Field("voidExitName", &InteractiveTrigger::voidExitName);
 }
-KESTREL_REGISTER(DestructibleProp) { t.Field("objectToInstantiate", &DestructibleProp::objectToInstantiate); }
-KESTREL_REGISTER(RestartCarPositions) { t.Field("restartPositions", &RestartCarPositions::restartPositions); }
-KESTREL_REGISTER(LockedMapKeeper) { t.Field("mapName", &LockedMapKeeper::mapName); }
+KESTREL_REGISTER(DestructibleProp) {
+    t.Field("objectToInstantiate", &DestructibleProp::objectToInstantiate);
+}
+KESTREL_REGISTER(RestartCarPositions) {
+    t.Field("restartPositions", &RestartCarPositions::restartPositions);
+}
+KESTREL_REGISTER(LockedMapKeeper) {
+    t.Field("mapName", &LockedMapKeeper::mapName);
+}
 KESTREL_REGISTER(ItemProperties) {
     t.Field("itemType", &ItemProperties::itemType).Field("itemID", &ItemProperties::itemID);
 }
-KESTREL_REGISTER(DiamondProperties) { t.Field("diamondID", &DiamondProperties::diamondID); }
-KESTREL_REGISTER(NavArrow) {
-    t.Field("target", &NavArrow::target).Field("carTransform", &NavArrow::carTransform).Field("above", &NavArrow::above);
+KESTREL_REGISTER(DiamondProperties) {
+    t.Field("diamondID", &DiamondProperties::diamondID);
 }
-KESTREL_REGISTER(SpeedCameraKeeper) { t.Field("requiredSpeed", &SpeedCameraKeeper::requiredSpeed); }
+KESTREL_REGISTER(NavArrow) {
+    t.Field("target", &NavArrow::target)
+        .Field("carTransform", &NavArrow::carTransform)
+        .Field("above", &NavArrow::above);
+}
+KESTREL_REGISTER(SpeedCameraKeeper) {
+    t.Field("requiredSpeed", &SpeedCameraKeeper::requiredSpeed);
+}
 
 engine::Transform* RestartCarPositions::Nearest(engine::Vec3 point) const {
     engine::Transform* best = nullptr;
@@ -45,7 +58,8 @@ void ItemProperties::Awake() {
 }
 
 void DiamondProperties::Awake() {
-    if (engine::Prefs::GetInt(CollectibleKey(TheManager::currentPlayerName, Keys::kDiamondCollected, diamondID)) == 1) {
+    if (engine::Prefs::GetInt(
+            CollectibleKey(TheManager::currentPlayerName, Keys::kDiamondCollected, diamondID)) == 1) {
         engine::SceneObject::Destroy(gameObject());
     }
 }
@@ -60,7 +74,8 @@ void NavArrow::LateUpdate() {
 void SpeedCameraKeeper::Awake() {
     const EventProperties* props = GetComponent<EventProperties>();
     if (!props) return;
-    const int steps = engine::Prefs::GetInt(ChallengeKey(TheManager::currentPlayerName, TheManager::CareerEventLevel(),
-                                                         Keys::kSpeedCamera, props->eventNo, Keys::kLowerSpeed));
+    const int steps =
+        engine::Prefs::GetInt(ChallengeKey(TheManager::currentPlayerName, TheManager::CareerEventLevel(),
+                                           Keys::kSpeedCamera, props->eventNo, Keys::kLowerSpeed));
     requiredSpeed -= 10.0f * static_cast<float>(steps);
 }

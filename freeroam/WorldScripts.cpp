@@ -20,7 +20,9 @@ using engine::Time;
 using engine::Vec3;
 
 KESTREL_REGISTER(MusicPlayer) {
-    t.Field("intro", &MusicPlayer::intro).Field("loop", &MusicPlayer::loop).Method("playLoop", &MusicPlayer::playLoop);
+    t.Field("intro", &MusicPlayer::intro)
+        .Field("loop", &MusicPlayer::loop)
+        .Method("playLoop", &MusicPlayer::playLoop);
 }
 KESTREL_REGISTER(backgoundMusic) {
     t.Field("bgMusic", &backgoundMusic::bgMusic)
@@ -33,10 +35,16 @@ KESTREL_REGISTER(backgoundMusic) {
 KESTREL_REGISTER(PlatformMover) {
     t.Field("moveDistance", &PlatformMover::moveDistance).Field("movingTime", &PlatformMover::movingTime);
 }
-KESTREL_REGISTER(HammerMover) { t.Field("rotateZ", &HammerMover::rotateZ); }
-KESTREL_REGISTER(BasicTurner) { t.Field("speed", &BasicTurner::speed); }
+KESTREL_REGISTER(HammerMover) {
+    t.Field("rotateZ", &HammerMover::rotateZ);
+}
+KESTREL_REGISTER(BasicTurner) {
+    t.Field("speed", &BasicTurner::speed);
+}
 KESTREL_REGISTER(RigidbodyRotator) {
-    t.Field("rb", &RigidbodyRotator::rb).Field("velocity", &RigidbodyRotator::velocity).Field("dr", &RigidbodyRotator::dr);
+    t.Field("rb", &RigidbodyRotator::rb)
+        .Field("velocity", &RigidbodyRotator::velocity)
+        .Field("dr", &RigidbodyRotator::dr);
 }
 KESTREL_REGISTER(ObjectRotator) {
     t.Field("rot_speed_x", &ObjectRotator::rot_speed_x)
@@ -46,22 +54,33 @@ KESTREL_REGISTER(ObjectRotator) {
         .Field("useUnscaledTime", &ObjectRotator::useUnscaledTime);
 }
 KESTREL_REGISTER(propcollision) {}
-KESTREL_REGISTER(InstantiatorOnCreate) { t.Field("templateAsset", &InstantiatorOnCreate::templateAsset); }
-KESTREL_REGISTER(ArenaManager) { t.Field("carPosition", &ArenaManager::carPosition); }
-KESTREL_REGISTER(TimedDestroyer) { t.Field("time", &TimedDestroyer::time); }
+KESTREL_REGISTER(InstantiatorOnCreate) {
+    t.Field("templateAsset", &InstantiatorOnCreate::templateAsset);
+}
+KESTREL_REGISTER(ArenaManager) {
+    t.Field("carPosition", &ArenaManager::carPosition);
+}
+KESTREL_REGISTER(TimedDestroyer) {
+    t.Field("time", &TimedDestroyer::time);
+}
 KESTREL_REGISTER(TimedDestroyerMultiple) {}
 KESTREL_REGISTER(bomsphere) {}
 KESTREL_REGISTER(AlphaFaderClose) {
-    t.Field("widget", &AlphaFaderClose::widget).Field("value", &AlphaFaderClose::value).Field("duration", &AlphaFaderClose::duration);
+    t.Field("widget", &AlphaFaderClose::widget)
+        .Field("value", &AlphaFaderClose::value)
+        .Field("duration", &AlphaFaderClose::duration);
 }
 KESTREL_REGISTER(AlphaFaderOut) {
-    t.Field("widget", &AlphaFaderOut::widget).Field("value", &AlphaFaderOut::value).Field("duration", &AlphaFaderOut::duration);
+    t.Field("widget", &AlphaFaderOut::widget)
+        .Field("value", &AlphaFaderOut::value)
+        .Field("duration", &AlphaFaderOut::duration);
 }
 KESTREL_REGISTER(SliderDecreaseValueOverTime) {
     t.Field("slider", &SliderDecreaseValueOverTime::slider).Field("time", &SliderDecreaseValueOverTime::time);
 }
 KESTREL_REGISTER(DisableObjectButton) {
-    t.Field("objectToDisable", &DisableObjectButton::objectToDisable).Method("OnClick", &DisableObjectButton::OnClick);
+    t.Field("objectToDisable", &DisableObjectButton::objectToDisable)
+        .Method("OnClick", &DisableObjectButton::OnClick);
 }
 
 // ---- Music ------------------------------------------------------------------------------------------
@@ -87,7 +106,8 @@ void MusicPlayer::playLoop() {
     source->Play();
 }
 
-engine::AudioSource* backgoundMusic::CreateAudioSource(std::shared_ptr<engine::AudioClip> clip, bool loop, float volume) {
+engine::AudioSource* backgoundMusic::CreateAudioSource(std::shared_ptr<engine::AudioClip> clip, bool loop,
+                                                       float volume) {
     SceneObject* o = SceneObject::Create("audio");
     o->transform().SetParent(transform(), false);
     o->transform().SetLocalPositionAndRotation(engine::kVecZero, engine::QuatOps::Identity());
@@ -145,7 +165,9 @@ void HammerMover::Start() {
     tween::Tween::RotateTo(gameObject(), euler, args);
 }
 
-void BasicTurner::FixedUpdate() { transform()->Rotate(Vec3(speed, 0.0f, 0.0f), engine::Space::Self); }
+void BasicTurner::FixedUpdate() {
+    transform()->Rotate(Vec3(speed, 0.0f, 0.0f), engine::Space::Self);
+}
 
 void RigidbodyRotator::FixedUpdate() {
     engine::Rigidbody* body = rb.Get();
@@ -158,7 +180,8 @@ void ObjectRotator::LateUpdate() {
     const float dt = useUnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime();
     if (local) {
         // The axis has the components of the object's world up, read in its own space.
-        transform()->Rotate(transform()->Up(), rot_speed_x * dt * engine::Mathf::kRad2Deg, engine::Space::Self);
+        transform()->Rotate(transform()->Up(), rot_speed_x * dt * engine::Mathf::kRad2Deg,
+                            engine::Space::Self);
     } else {
         transform()->Rotate(Vec3(rot_speed_x, rot_speed_y, rot_speed_z) * dt, engine::Space::World);
     }
@@ -174,7 +197,9 @@ void propcollision::OnCollisionEnter(const engine::Collision& collision) {
 // ---- Creation and destruction -----------------------------------------------------------------------
 
 void InstantiatorOnCreate::Awake() {
-    if (templateAsset) engine::Instantiate(*templateAsset, transform()->GetPosition(), transform()->GetRotation(), transform());
+    if (templateAsset)
+        engine::Instantiate(*templateAsset, transform()->GetPosition(), transform()->GetRotation(),
+                            transform());
 }
 
 void ArenaManager::Awake() {
@@ -183,7 +208,9 @@ void ArenaManager::Awake() {
     TheManager::CreateCarForGamePlay(at ? &at->transform() : nullptr);
 }
 
-void TimedDestroyer::Awake() { SceneObject::Destroy(gameObject(), time); }
+void TimedDestroyer::Awake() {
+    SceneObject::Destroy(gameObject(), time);
+}
 
 void bomsphere::Update() {
     // Every frame asks again; the first request, 0.5 s after the first frame, is the one that counts.

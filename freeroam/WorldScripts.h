@@ -94,7 +94,7 @@ class RigidbodyRotator : public engine::Component {
 
 public:
     engine::Ref<engine::Rigidbody> rb;
-    engine::Vec3 velocity{0.0f};  // degrees per second about x, y, z
+    engine::Vec3 velocity{0.0f};              // degrees per second about x, y, z
     engine::Quat dr{1.0f, 0.0f, 0.0f, 0.0f};  // the last step's turn
 
     void FixedUpdate() override;
