@@ -19,5 +19,9 @@ AdvertServices* installed = nullptr;
 
 }  // namespace
 
-AdvertServices& AdvertServices::Get() { return installed ? *installed : Platform(); }
-void AdvertServices::Set(AdvertServices* services) { installed = services; }
+AdvertServices& AdvertServices::Get() {
+    return installed ? *installed : Platform();
+}
+void AdvertServices::Set(AdvertServices* services) {
+    installed = services;
+}

@@ -20,8 +20,9 @@ bool CarKeeper::EnginePitchFor(int level, float& pitch) const {
     if (level < 0 || level >= static_cast<int>(enginePitch.size())) {
         const engine::SceneObject* owner = gameObject();
         engine::Log::Error("CarKeeper of " + (owner ? owner->GetName() : std::string("a car")) +
-                           ": no engine pitch for engine level " + std::to_string(level) + " (the table has " +
-                           std::to_string(enginePitch.size()) + " entries); the pitch is left as it is");
+                           ": no engine pitch for engine level " + std::to_string(level) +
+                           " (the table has " + std::to_string(enginePitch.size()) +
+                           " entries); the pitch is left as it is");
         return false;
     }
     pitch = enginePitch[static_cast<size_t>(level)];

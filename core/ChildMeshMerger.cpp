@@ -7,6 +7,7 @@
 #include "core/MeshMergeUtility.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/physics/Collider.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/Mesh.h"
 #include "platform/engine/render/MeshRenderer.h"
@@ -48,8 +49,7 @@ void ChildMeshMerger::Combine() {
         if (f == own) continue;
         SceneObject* source = f->gameObject();
         if (removeColliders) {
-            // The physics layer's colliders are components of their own kind; the base type is enough here.
-            if (auto* collider = source->GetComponent("Collider")) SceneObject::Destroy(collider);
+            if (auto* collider = source->GetComponent<engine::Collider>()) SceneObject::Destroy(collider);
         }
         MeshRenderer* r = source->GetComponent<MeshRenderer>();
         const std::shared_ptr<engine::Mesh> m = f->GetSharedMesh();
@@ -58,15 +58,17 @@ void ChildMeshMerger::Combine() {
         for (size_t s = 0; s < r->sharedMaterials.size(); ++s) {
             const std::shared_ptr<Material>& material = r->sharedMaterials[s];
             if (!material) {
-                engine::Log::Warning("ChildMeshMerger: " + source->transform().Path() + " has an empty material slot " +
-                                     std::to_string(s) + "; that slot is left out of the merge");
+                engine::Log::Warning("ChildMeshMerger: " + source->transform().Path() +
+                                     " has an empty material slot " + std::to_string(s) +
+                                     "; that slot is left out of the merge");
                 continue;
             }
             MeshMergeUtility::MeshInstance instance;
             instance.mesh = m;
             instance.subMeshIndex = std::min(static_cast<int>(s), std::max(0, m->SubMeshCount() - 1));
             instance.transform = toCombiner;
-            auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == material; });
+            auto group = std::find_if(groups.begin(), groups.end(),
+                                      [&](const auto& g) { return g.first == material; });
             if (group == groups.end()) {
                 groups.emplace_back(material, std::vector<MeshMergeUtility::MeshInstance>{});
                 group = groups.end() - 1;
@@ -78,7 +80,8 @@ void ChildMeshMerger::Combine() {
     }
 
     for (auto& [material, instances] : groups) {
-        const std::shared_ptr<engine::Mesh> mesh = MeshMergeUtility::Combine(instances, generateTriangleStrips);
+        const std::shared_ptr<engine::Mesh> mesh =
+            MeshMergeUtility::Combine(instances, generateTriangleStrips);
         if (groups.size() == 1) {
             MeshFilter* filter = self->GetComponent<MeshFilter>();
             if (!filter) filter = self->AddComponent<MeshFilter>();

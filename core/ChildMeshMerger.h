@@ -17,7 +17,8 @@ class ChildMeshMerger : public engine::Component {
 
 public:
     bool generateTriangleStrips = true;  // handed to the mesh builder
-    std::vector<engine::Ref<engine::SceneObject>> currentMeshes;  // the "Combined mesh" objects of the last merge
+    std::vector<engine::Ref<engine::SceneObject>>
+        currentMeshes;  // the "Combined mesh" objects of the last merge
     std::vector<engine::Ref<engine::MeshRenderer>> allRenderers;  // the source renderers of the last merge
     bool combineAtStart = true;
     bool removeColliders = false;  // remove the collider of every merged source object

@@ -24,8 +24,8 @@ size_t Covered(int vertexCount, size_t sourceLength, int offset, size_t destinat
 
 }  // namespace
 
-void MeshMergeUtility::Copy(int vertexCount, const std::vector<Vec3>& src, std::vector<Vec3>& dst, int& offset,
-                            const Mat4& transform) {
+void MeshMergeUtility::Copy(int vertexCount, const std::vector<Vec3>& src, std::vector<Vec3>& dst,
+                            int& offset, const Mat4& transform) {
     const size_t n = Covered(vertexCount, src.size(), offset, dst.size());
     for (size_t i = 0; i < n; ++i) {
         const Vec4 p = transform * Vec4(src[i], 1.0f);
@@ -55,14 +55,15 @@ void MeshMergeUtility::CopyTangents(int vertexCount, const std::vector<Vec4>& sr
     offset += vertexCount;
 }
 
-void MeshMergeUtility::CopyUV(int vertexCount, const std::vector<Vec2>& src, std::vector<Vec2>& dst, int& offset) {
+void MeshMergeUtility::CopyUV(int vertexCount, const std::vector<Vec2>& src, std::vector<Vec2>& dst,
+                              int& offset) {
     const size_t n = Covered(vertexCount, src.size(), offset, dst.size());
     std::copy_n(src.begin(), n, dst.begin() + offset);
     offset += vertexCount;
 }
 
-void MeshMergeUtility::CopyUV2(int vertexCount, const std::vector<Vec2>& src, std::vector<Vec2>& dst, int& offset,
-                               float share, float start) {
+void MeshMergeUtility::CopyUV2(int vertexCount, const std::vector<Vec2>& src, std::vector<Vec2>& dst,
+                               int& offset, float share, float start) {
     const size_t n = Covered(vertexCount, src.size(), offset, dst.size());
     for (size_t i = 0; i < n; ++i) dst[static_cast<size_t>(offset) + i] = src[i] * share + Vec2(start, 0.0f);
     offset += vertexCount;
@@ -76,7 +77,7 @@ void MeshMergeUtility::CopyColors(int vertexCount, const std::vector<Color>& src
 }
 
 std::shared_ptr<engine::Mesh> MeshMergeUtility::Combine(const std::vector<MeshInstance>& instances,
-                                                       bool generateStrips) {
+                                                        bool generateStrips) {
     int vertexCount = 0;
     size_t indexCount = 0;
     int meshes = 0;
@@ -87,7 +88,9 @@ std::shared_ptr<engine::Mesh> MeshMergeUtility::Combine(const std::vector<MeshIn
         ++meshes;
         generateStrips = false;
         vertexCount += static_cast<int>(m.mesh->vertices.size());
-        indexCount += m.mesh->GetTriangles(std::clamp(m.subMeshIndex, 0, std::max(0, m.mesh->SubMeshCount() - 1))).size();
+        indexCount +=
+            m.mesh->GetTriangles(std::clamp(m.subMeshIndex, 0, std::max(0, m.mesh->SubMeshCount() - 1)))
+                .size();
         anyColors = anyColors || !m.mesh->colors.empty();
         totalVolume += BoxVolume(*m.mesh);
     }
@@ -127,7 +130,8 @@ std::shared_ptr<engine::Mesh> MeshMergeUtility::Combine(const std::vector<MeshIn
     float start = 0.0f;
     for (const MeshInstance& m : instances) {
         if (!m.mesh) continue;
-        const float share = totalVolume > 0.0f ? BoxVolume(*m.mesh) / totalVolume : 1.0f / static_cast<float>(meshes);
+        const float share =
+            totalVolume > 0.0f ? BoxVolume(*m.mesh) / totalVolume : 1.0f / static_cast<float>(meshes);
         CopyUV2(static_cast<int>(m.mesh->vertices.size()), m.mesh->uv2, uv2, offset, share, start);
         start += share;
     }

@@ -30,7 +30,7 @@ class PartKeeper : public engine::Component {
 public:
     std::string carPartNo;
     engine::Ref<engine::SceneObject> partsParent;
-    std::vector<engine::Ref<engine::SceneObject>> wheelPositions, hoods, backBumpers, frontBumpers, sidePanels,
-        wideBodies, windows;
+    std::vector<engine::Ref<engine::SceneObject>> wheelPositions, hoods, backBumpers, frontBumpers,
+        sidePanels, wideBodies, windows;
     engine::Ref<engine::SceneObject> roofScoopsParent;
 };

@@ -22,7 +22,9 @@ KESTREL_STATIC_CLASS(SceneTransition) {
         .Method("TargetScene", &SceneLoaderManager::TargetScene);
 }
 
-void SceneLoaderManager::Awake() { PaceAdverts(); }
+void SceneLoaderManager::Awake() {
+    PaceAdverts();
+}
 
 void SceneLoaderManager::Start() {
     const std::string target = TargetScene();
@@ -44,10 +46,11 @@ void SceneLoaderManager::PaceAdverts() {
 
 std::string SceneLoaderManager::TargetScene() {
     const std::string& name = sceneNameToLoad;
-    if (!name.empty() && name != SceneOpenerButton::kTransitionScene && engine::SceneManager::SceneExists(name)) {
+    if (!name.empty() && name != SceneOpenerButton::kTransitionScene &&
+        engine::SceneManager::SceneExists(name)) {
         return name;
     }
-    engine::Log::Error("SceneLoader: there is no scene \"" + name + "\" to open; opening \"" + kFallbackScene +
-                       "\" instead");
+    engine::Log::Error("SceneLoader: there is no scene \"" + name + "\" to open; opening \"" +
+                       kFallbackScene + "\" instead");
     return kFallbackScene;
 }

@@ -12,19 +12,19 @@ class StockCarProperties : public engine::Component {
     KESTREL_COMPONENT(StockCarProperties, engine::Component)
 
 public:
-    std::string carID;          // three-digit model ID, e.g. "080"
-    int requiredLevel = 0;      // event level from which the model is sold; also its price level
-    int price = 0;              // cash
-    engine::Color stockColor{1.0f};     // factory paint of every paintable body part
+    std::string carID;               // three-digit model ID, e.g. "080"
+    int requiredLevel = 0;           // event level from which the model is sold; also its price level
+    int price = 0;                   // cash
+    engine::Color stockColor{1.0f};  // factory paint of every paintable body part
     engine::Color stockRimColor{1.0f};
-    std::string stockTireSizeID;  // "010".."070"
-    std::string stockTireType;    // folder under "Wheels/Tires/"
-    std::string stockRimID;       // a bought car's rim family is "Stock"
-    float stockTorque = 0.0f;     // engine torque before any part level
-    float stockTopSpeed = 0.0f;   // before any part level
-    float stockHandling = 0.0f;   // steering assist, 0..1
+    std::string stockTireSizeID;        // "010".."070"
+    std::string stockTireType;          // folder under "Wheels/Tires/"
+    std::string stockRimID;             // a bought car's rim family is "Stock"
+    float stockTorque = 0.0f;           // engine torque before any part level
+    float stockTopSpeed = 0.0f;         // before any part level
+    float stockHandling = 0.0f;         // steering assist, 0..1
     std::string stockTransmissionType;  // showroom driveline label
-    float stockGearDelay = 0.0f;  // s
+    float stockGearDelay = 0.0f;        // s
     // Showroom stat bars, 0..1 (the showroom writes its own instances).
     float stockAccelerationMenu = 0.0f, stockTopSpeedMenu = 0.0f, stockHandlingMenu = 0.0f,
           stockNitroMenu = 0.0f, stockAerodynamicMenu = 0.0f, stockOffroadMenu = 0.0f, stockFuelMenu = 0.0f;

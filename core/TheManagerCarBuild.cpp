@@ -46,11 +46,16 @@ std::string BodyPartPath(const std::string& folder, const std::string& id, const
 
 SceneObject* PlaceBodyPart(const std::string& folder, const std::string& id, const std::string& suffix,
                            Transform& anchor) {
-    return PlaceAtAnchor(LoadPart(BodyPartPath(folder, id, suffix), BodyPartPath(folder, "000", suffix)), anchor);
+    return PlaceAtAnchor(LoadPart(BodyPartPath(folder, id, suffix), BodyPartPath(folder, "000", suffix)),
+                         anchor);
 }
 
-engine::Color CarColor(const std::string& name) { return PrefsCodec::GetColor(CarKey(TheManager::currentCar, name)); }
-float CarFloat(const std::string& name) { return engine::Prefs::GetFloat(CarKey(TheManager::currentCar, name)); }
+engine::Color CarColor(const std::string& name) {
+    return PrefsCodec::GetColor(CarKey(TheManager::currentCar, name));
+}
+float CarFloat(const std::string& name) {
+    return engine::Prefs::GetFloat(CarKey(TheManager::currentCar, name));
+}
 
 // The root of the car being built: the player car in gameplay mode, the menu car in menu mode.
 SceneObject* BuildRoot(bool menu) {
@@ -61,8 +66,13 @@ SceneObject* BuildRoot(bool menu) {
 }  // namespace
 
 float TheManager::CurrentRimSize(const std::string& tireSizeID) {
-    static const std::array<std::pair<const char*, float>, 7> sizes = {
-        {{"010", 1.24f}, {"020", 1.17f}, {"030", 1.09f}, {"040", 1.0f}, {"050", 0.9f}, {"060", 0.8f}, {"070", 0.75f}}};
+    static const std::array<std::pair<const char*, float>, 7> sizes = {{{"010", 1.24f},
+                                                                        {"020", 1.17f},
+                                                                        {"030", 1.09f},
+                                                                        {"040", 1.0f},
+                                                                        {"050", 0.9f},
+                                                                        {"060", 0.8f},
+                                                                        {"070", 0.75f}}};
     for (const auto& [id, factor] : sizes) {
         if (tireSizeID == id) return factor;
     }
@@ -118,7 +128,8 @@ void TheManager::InstantiateBodyParts(int menu) {
         OptimizeMaterial(bumper);
     }
     // 3. Front bumper, hood and the misc part (interior and instruments).
-    if (SceneObject* front = PlaceBodyPart("FrontBumpers", currentFrontBumperID, "_fbp", parts)) OptimizeMaterial(front);
+    if (SceneObject* front = PlaceBodyPart("FrontBumpers", currentFrontBumperID, "_fbp", parts))
+        OptimizeMaterial(front);
     if (SceneObject* hood = PlaceBodyPart("Hoods", currentHoodID, "_hp", parts)) {
         OptimizeMaterial(hood);
         OptimizeMaterialNoVinyl(hood);
@@ -140,14 +151,16 @@ void TheManager::InstantiateBodyParts(int menu) {
     }
 
     // 5. Side panels, wide body, roof scoop, spoiler and windows.
-    if (SceneObject* side = PlaceBodyPart("SidePanels", currentSidePanelID, "_spp", parts)) OptimizeMaterialNoVinyl(side);
+    if (SceneObject* side = PlaceBodyPart("SidePanels", currentSidePanelID, "_spp", parts))
+        OptimizeMaterialNoVinyl(side);
     currentWideBodyWidth = 0.0f;
     if (SceneObject* wide = PlaceBodyPart("WideBodies", currentWideBodyID, "_wbp", parts)) {
         OptimizeMaterial(wide);
         if (const auto* props = wide->GetComponent<WideBodyProperties>()) {
             currentWideBodyWidth = props->width;
         } else {
-            Log::Error("Car build: the wide body " + currentWideBodyID + " has no WideBodyProperties; width 0");
+            Log::Error("Car build: the wide body " + currentWideBodyID +
+                       " has no WideBodyProperties; width 0");
         }
     }
     if (Transform* scoopAnchor = keeper->roofScoopPosition.Get()) {
@@ -161,14 +174,17 @@ void TheManager::InstantiateBodyParts(int menu) {
     if (SceneObject* spoiler = PlaceBodyPart("Spoilers", currentSpoilerID, "_spoilerp", parts)) {
         OptimizeMaterialNoVinyl(spoiler);
     }
-    SceneObject* windows = PlaceAtAnchor(engine::AssetStore::LoadPrefab("CarParts/" + currentCarID + "/Windows/WindowsParent"), parts);
+    SceneObject* windows = PlaceAtAnchor(
+        engine::AssetStore::LoadPrefab("CarParts/" + currentCarID + "/Windows/WindowsParent"), parts);
     windowsParent = windows;
     if (windows) OptimizeMaterialTransparent(windows);
 
     // 6. Underglow, when it was applied.
     if (engine::Prefs::GetInt(CarKey(currentCar, Keys::kCarLedEnabled)) == 1) {
-        if (SceneObject* led = PlaceAtAnchor(engine::AssetStore::LoadPrefab("CarLeds/" + currentCarID), parts)) {
-            if (auto* projector = led->GetComponentInChildren<engine::Projector>()) projector->orthographicSize *= 1.2f;
+        if (SceneObject* led =
+                PlaceAtAnchor(engine::AssetStore::LoadPrefab("CarLeds/" + currentCarID), parts)) {
+            if (auto* projector = led->GetComponentInChildren<engine::Projector>())
+                projector->orthographicSize *= 1.2f;
         }
     }
 
@@ -188,7 +204,8 @@ void TheManager::InstantiateBodyParts(int menu) {
         // 12. Shadow, wheel track and the shadow flags of every renderer.
         if (const auto shadow = engine::AssetStore::LoadPrefab("CarShadows/" + currentCarID)) {
             Transform& keeperTransform = keeper->gameObject()->transform();
-            engine::Instantiate(*shadow, keeperTransform.GetPosition(), QuatOps::Identity(), &keeperTransform);
+            engine::Instantiate(*shadow, keeperTransform.GetPosition(), QuatOps::Identity(),
+                                &keeperTransform);
         }
         for (size_t w = 0; w < currentWheelPositions.size(); ++w) {
             if (Transform* anchor = currentWheelPositions[w].Get()) {
@@ -228,7 +245,8 @@ void TheManager::PlaceWheels(bool highDetail) {
                        "Wheels/RimLODs/Stock/LODPrefabs/" + currentCarID);
     }
     const std::string tirePath = "Wheels/Tires/" + currentTireType + "/" + currentTireSizeID + "_Tire";
-    const std::shared_ptr<Prefab> tire = LoadPart(tirePath, "Wheels/Tires/Standard/" + currentTireSizeID + "_Tire");
+    const std::shared_ptr<Prefab> tire =
+        LoadPart(tirePath, "Wheels/Tires/Standard/" + currentTireSizeID + "_Tire");
     const float s = CurrentRimSize(currentTireSizeID);
     for (size_t w = 0; w < currentWheelPositions.size(); ++w) {
         rims[w] = nullptr;

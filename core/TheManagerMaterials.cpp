@@ -30,7 +30,9 @@ TheManager::MaterialHandle LoadMaterial(const std::string& path) {
     return engine::AssetStore::Load<Material>(path);  // nullptr after a logged error
 }
 
-Color CarColor(const std::string& name) { return PrefsCodec::GetColor(CarKey(TheManager::currentCar, name)); }
+Color CarColor(const std::string& name) {
+    return PrefsCodec::GetColor(CarKey(TheManager::currentCar, name));
+}
 float CarFloat(const std::string& name) {
     return engine::Prefs::GetFloat(CarKey(TheManager::currentCar, name));
 }
@@ -43,13 +45,18 @@ struct Paint {
 
 // The twelve paintable materials in painting order.
 const std::vector<Paint>& Paints() {
-    static const std::vector<Paint> paints = {
-        {&TheManager::backBumperMat, "RearBumper"}, {&TheManager::frontBumperMat, "FrontBumper"},
-        {&TheManager::sidePanelMat, "SideSkirts"},  {&TheManager::wideBodyMat, "WideBody"},
-        {&TheManager::doorMat, "Doors"},            {&TheManager::hoodMat, "Hood"},
-        {&TheManager::roofMat, "Roof"},             {&TheManager::bagMat, "TrunkLid"},
-        {&TheManager::spoilerMat, "Spoiler"},       {&TheManager::hoodInletMat, "HoodInlet"},
-        {&TheManager::roofScoopMat, "RoofScoop"},   {&TheManager::caliperMat, "Caliper"}};
+    static const std::vector<Paint> paints = {{&TheManager::backBumperMat, "RearBumper"},
+                                              {&TheManager::frontBumperMat, "FrontBumper"},
+                                              {&TheManager::sidePanelMat, "SideSkirts"},
+                                              {&TheManager::wideBodyMat, "WideBody"},
+                                              {&TheManager::doorMat, "Doors"},
+                                              {&TheManager::hoodMat, "Hood"},
+                                              {&TheManager::roofMat, "Roof"},
+                                              {&TheManager::bagMat, "TrunkLid"},
+                                              {&TheManager::spoilerMat, "Spoiler"},
+                                              {&TheManager::hoodInletMat, "HoodInlet"},
+                                              {&TheManager::roofScoopMat, "RoofScoop"},
+                                              {&TheManager::caliperMat, "Caliper"}};
     return paints;
 }
 
@@ -57,8 +64,8 @@ const std::vector<Paint>& Paints() {
 std::vector<Material*> VinylMaterials() {
     std::vector<Material*> out;
     for (const TheManager::MaterialHandle* m :
-         {&TheManager::backBumperMat, &TheManager::frontBumperMat, &TheManager::wideBodyMat, &TheManager::doorMat,
-          &TheManager::hoodMat, &TheManager::roofMat, &TheManager::bagMat}) {
+         {&TheManager::backBumperMat, &TheManager::frontBumperMat, &TheManager::wideBodyMat,
+          &TheManager::doorMat, &TheManager::hoodMat, &TheManager::roofMat, &TheManager::bagMat}) {
         if (*m) out.push_back(m->get());
     }
     return out;
@@ -77,8 +84,8 @@ void MergeInto(engine::SceneObject* go, const TheManager::MaterialHandle& canoni
         return;
     }
     if (!canonical) {
-        engine::Log::Warning(std::string(operation) + ": the canonical material is not loaded; " + go->GetName() +
-                             " keeps its materials");
+        engine::Log::Warning(std::string(operation) + ": the canonical material is not loaded; " +
+                             go->GetName() + " keeps its materials");
         return;
     }
     const std::vector<engine::MeshRenderer*> renderers = go->GetComponentsInChildren<engine::MeshRenderer>();
@@ -132,7 +139,8 @@ void TheManager::SetPartColors() {
     // a name that names no texture leaves the overlay empty.
     std::shared_ptr<engine::Texture> vinyl;
     if (!currentVinylType.empty() && !currentVinylID.empty()) {
-        vinyl = engine::AssetStore::Load<engine::Texture>("Vinyls/" + currentVinylType + "/" + currentVinylID);
+        vinyl =
+            engine::AssetStore::Load<engine::Texture>("Vinyls/" + currentVinylType + "/" + currentVinylID);
     }
     const Color vinylTint = CarColor("CurrentVinylColor");
     for (Material* m : VinylMaterials()) {
@@ -146,7 +154,8 @@ void TheManager::SetPartColors() {
         rimMat->SetFloat(kMetallic, CarFloat(PaintKeyName("Rim", Keys::kMetallic)));
     }
     for (const Paint& p : Paints()) {
-        if (*p.material) (*p.material)->SetFloat(kGlossiness, CarFloat(PaintKeyName(p.part, Keys::kSoftness)));
+        if (*p.material)
+            (*p.material)->SetFloat(kGlossiness, CarFloat(PaintKeyName(p.part, Keys::kSoftness)));
     }
     for (const Paint& p : Paints()) {
         // The caliper has no reflection gloss.
@@ -169,7 +178,9 @@ void TheManager::SetPartColors() {
     }
 }
 
-void TheManager::OptimizeMaterial(engine::SceneObject* go) { MergeInto(go, wideBodyMat, "OptimizeMaterial"); }
+void TheManager::OptimizeMaterial(engine::SceneObject* go) {
+    MergeInto(go, wideBodyMat, "OptimizeMaterial");
+}
 
 void TheManager::OptimizeMaterialNoVinyl(engine::SceneObject* go) {
     MergeInto(go, hoodInletMat, "OptimizeMaterialNoVinyl");
@@ -181,7 +192,8 @@ void TheManager::OptimizeMaterialTransparent(engine::SceneObject* go) {
 
 void TheManager::SetBrakeMaterial(float emmissive) {
     if (!brakeLightMat) {
-        engine::Log::Warning("SetBrakeMaterial: the brake-light material of car " + currentCarID + " is not loaded");
+        engine::Log::Warning("SetBrakeMaterial: the brake-light material of car " + currentCarID +
+                             " is not loaded");
         return;
     }
     brakeLightMat->SetColor(kEmissionColor, Color(emmissive, 0.0f, 0.0f, 0.0f));

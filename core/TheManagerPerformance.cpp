@@ -18,22 +18,34 @@ namespace {
 // One value per level 0..5; levels outside the table change nothing.
 using LevelTable = std::array<float, 6>;
 
-bool InTable(int level) { return level >= 0 && level <= 5; }
+bool InTable(int level) {
+    return level >= 0 && level <= 5;
+}
 
-float At(const LevelTable& table, int level) { return table[static_cast<size_t>(level)]; }
+float At(const LevelTable& table, int level) {
+    return table[static_cast<size_t>(level)];
+}
 
 // v <- v + (ceiling - v) / k.
-void GapStep(float& value, float ceiling, float k) { value = value + (ceiling - value) / k; }
+void GapStep(float& value, float ceiling, float k) {
+    value = value + (ceiling - value) / k;
+}
 
 // d <- d + d / -k, i.e. d x (1 - 1/k).
-void DelayStep(float& delay, float k) { delay = delay + delay / (-k); }
+void DelayStep(float& delay, float k) {
+    delay = delay + delay / (-k);
+}
 
 // Divisors or additions of the levels 1..5 (level 0 and levels outside 1..5 leave the value).
 using StepTable = std::array<float, 5>;
 
-bool Stepped(int level) { return level >= 1 && level <= 5; }
+bool Stepped(int level) {
+    return level >= 1 && level <= 5;
+}
 
-float StepValue(const StepTable& table, int level) { return table[static_cast<size_t>(level - 1)]; }
+float StepValue(const StepTable& table, int level) {
+    return table[static_cast<size_t>(level - 1)];
+}
 
 // A decimal number in the "C" form whatever the machine's locale ("1.35"); false for anything else.
 bool ParseDecimal(const std::string& text, float& out) {
@@ -61,7 +73,8 @@ void TheManager::GetStockPerformanceValues() {
         // stay as they are.
         using engine::Prefs;
         if (!Prefs::HasKey(CarKey(currentCar, Keys::kStockTorque))) return;
-        engine::Log::Warning("Performance of car " + currentCar + ": using the stock values stored with the car");
+        engine::Log::Warning("Performance of car " + currentCar +
+                             ": using the stock values stored with the car");
         engineTorqueToSet = Prefs::GetFloat(CarKey(currentCar, Keys::kStockTorque));
         maxSpeedToSet = Prefs::GetFloat(CarKey(currentCar, Keys::kStockTopSpeed));
         steerHelperToSet = Prefs::GetFloat(CarKey(currentCar, Keys::kStockHandling));
@@ -94,8 +107,10 @@ void TheManager::GetPerformanceValues() {
         transmissionBarMultiplier = At({0, 0.02f, 0.03f, 0.04f, 0.05f, 0.06f}, l);
         currentOffroadAbility += At({0, 0.3f, 0.9f, 1.0f, 1.1f, 1.2f}, l);
     }
-    if (const int l = currentGearLevel; Stepped(l)) DelayStep(gearDelayToSet, StepValue({5, 3.5f, 2.7f, 1.9f, 1.2f}, l));
-    if (const int l = currentNOSLevel; InTable(l)) extraNosToSet = At({0, 0.2f, 0.22f, 0.25f, 0.27f, 0.3f}, l);
+    if (const int l = currentGearLevel; Stepped(l))
+        DelayStep(gearDelayToSet, StepValue({5, 3.5f, 2.7f, 1.9f, 1.2f}, l));
+    if (const int l = currentNOSLevel; InTable(l))
+        extraNosToSet = At({0, 0.2f, 0.22f, 0.25f, 0.27f, 0.3f}, l);
     if (const int l = currentTurboLevel; InTable(l)) {
         turboToSet = At({0, 1.0f, 1.1f, 1.2f, 1.3f, 1.4f}, l);
         maxSpeedToSet += At({5, 10, 15, 20, 25, 30}, l);
@@ -115,7 +130,8 @@ void TheManager::GetPerformanceValues() {
         GapStep(steerHelperToSet, 1.0f, StepValue({10, 9, 8, 7, 6}, l));
         currentOffroadAbility += StepValue({0.05f, 0.1f, 0.15f, 0.2f, 0.3f}, l);
     }
-    if (const int l = currentBrakeLevel; InTable(l)) extraBrakeToSet = At({0, 500, 1000, 1500, 2300, 3000}, l);
+    if (const int l = currentBrakeLevel; InTable(l))
+        extraBrakeToSet = At({0, 500, 1000, 1500, 2300, 3000}, l);
     if (const int l = currentECULevel; Stepped(l)) {
         GapStep(steerHelperToSet, 1.0f, StepValue({14, 11, 9, 8, 7}, l));
         currentOffroadAbility += StepValue({0.04f, 0.07f, 0.1f, 0.15f, 0.2f}, l);
@@ -134,10 +150,20 @@ PlayerCarPerformance TheManager::ComputeCarPerformance() {
     p.turboMultiplier = turboToSet;
     p.brakeTorque = extraBrakeToSet + 2000.0f;
     switch (currentTransmissionLevel) {
-        case 0: p.driveWheels = PlayerCarPerformance::DriveWheels::Front; break;
-        case 1: p.driveWheels = PlayerCarPerformance::DriveWheels::Rear; break;
-        case 2: case 3: case 4: case 5: p.driveWheels = PlayerCarPerformance::DriveWheels::All; break;
-        default: break;
+        case 0:
+            p.driveWheels = PlayerCarPerformance::DriveWheels::Front;
+            break;
+        case 1:
+            p.driveWheels = PlayerCarPerformance::DriveWheels::Rear;
+            break;
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+            p.driveWheels = PlayerCarPerformance::DriveWheels::All;
+            break;
+        default:
+            break;
     }
     p.switchNosOn = currentNOSLevel > 0;
     p.switchTurboOn = currentTurboLevel > 0;
@@ -162,7 +188,8 @@ void TheManager::GetNormalizedPerformanceValues(int getRealStockValues) {
                 N = extraNosToSet, B = transmissionBarMultiplier, E = extraBrakeToSet;
     const float t = static_cast<float>(currentTurboLevel);
     const float n = static_cast<float>(currentNOSLevel);
-    normalizedAcceleration = ((T - 1250.0f) / maxEngineTorque + N / 10.0f + t / 25.0f + (1.0f - G) / 5.0f + B / 1.3f) / 1.2f;
+    normalizedAcceleration =
+        ((T - 1250.0f) / maxEngineTorque + N / 10.0f + t / 25.0f + (1.0f - G) / 5.0f + B / 1.3f) / 1.2f;
     normalizedTopSpeed = ((S - 150.0f) / maxSpeed + N / 5.0f + t / 100.0f + (1.0f - G) / 10.0f) / 1.1f;
     normalizedHandling = (H - 0.015f + B + E / 30000.0f) / 1.2f;
     normalizedNitro = n * (N / 5.0f + maxNosTank / 3000.0f + T / 100000.0f + turboToSet / 200.0f);
@@ -185,8 +212,14 @@ void TheManager::GetNormalizedPerformanceValues(int getRealStockValues) {
 
 std::string TheManager::defaultDrivelineTransmission() {
     switch (currentTransmissionLevel) {
-        case 1: return "RWD";
-        case 2: case 3: case 4: case 5: return "AWD";
-        default: return "FWD";
+        case 1:
+            return "RWD";
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+            return "AWD";
+        default:
+            return "FWD";
     }
 }

@@ -125,7 +125,8 @@ bool TheManager::InstantiateCarPrefab(engine::Transform* carPosition) {
 
     // 5.-6. Chase distance and height from the model's base distance and the career's setting.
     if (vehicle::CarCamera* camera = vpk_camera.Get()) {
-        const float m = engine::Prefs::GetFloat(CareerKey(currentPlayerName, Keys::kCarViewDistanceMultiplier));
+        const float m =
+            engine::Prefs::GetFloat(CareerKey(currentPlayerName, Keys::kCarViewDistanceMultiplier));
         camera->TPSDistance = stockCarViewDistance() * ((m - 0.87f) * 1.5f + 1.0f);
         camera->TPSHeight *= (m - 0.97f) * 0.2f + 1.0f;
     }
@@ -140,7 +141,8 @@ bool TheManager::InstantiateCarPrefab(engine::Transform* carPosition) {
     // 8. Offroad sound, silent until the controller finds offroad ground.
     Transform& carTransform = car->transform();
     if (const auto sound = engine::AssetStore::LoadPrefab("Misc/OffroadSound")) {
-        SceneObject* o = engine::Instantiate(*sound, carTransform.GetPosition(), QuatOps::Identity(), &carTransform);
+        SceneObject* o =
+            engine::Instantiate(*sound, carTransform.GetPosition(), QuatOps::Identity(), &carTransform);
         offroadAudioSource = o ? o->GetComponent<engine::AudioSource>() : nullptr;
         if (o) o->SetActive(false);
         if (CarController* controller = vpk_controller.Get()) controller->offroadSound = offroadAudioSource;
@@ -172,7 +174,8 @@ void TheManager::AttachGameplayEffects() {
     CarController* controller = vpk_controller.Get();
     Transform* chassis = PlayerCarChassis();
     if (!controller || !chassis) {
-        Log::Error("Car build: the player car has no controller with a chassis; no lights or effects are attached");
+        Log::Error(
+            "Car build: the player car has no controller with a chassis; no lights or effects are attached");
         return;
     }
     // 1. Instruments.
@@ -180,7 +183,8 @@ void TheManager::AttachGameplayEffects() {
         controller->steeringWheel = misc->steeringWheel;
         SceneObject* group = misc->speedometerParent.Get();
         if (auto* speedometer = group ? group->GetComponent<SpeedometerKeeper>() : nullptr) {
-            controller->speedNeedle = speedometer->speedArrow ? speedometer->speedArrow->gameObject() : nullptr;
+            controller->speedNeedle =
+                speedometer->speedArrow ? speedometer->speedArrow->gameObject() : nullptr;
             controller->rpmNeedle = speedometer->rpmArrow ? speedometer->rpmArrow->gameObject() : nullptr;
         } else {
             Log::Error("Car build: the misc part's instruments have no SpeedometerKeeper");
@@ -220,7 +224,8 @@ void TheManager::AttachGameplayEffects() {
     // 4. Cinematic camera positions around the car.
     Transform* parts = currentPartsPosition.Get();
     Transform* wheel0 = currentWheelPositions[0].Get();
-    if (const auto cinematic = engine::AssetStore::LoadPrefab("Misc/CinematicCameraPositions"); cinematic && parts) {
+    if (const auto cinematic = engine::AssetStore::LoadPrefab("Misc/CinematicCameraPositions");
+        cinematic && parts) {
         const Vec3 p = parts->GetPosition();
         const Vec3 at(p.x, (wheel0 ? wheel0->GetPosition().y : p.y) + 0.5f, p.z);
         cinematicCameraPositionsParent = engine::Instantiate(*cinematic, at, parts->GetRotation(), parts);
@@ -246,7 +251,8 @@ void TheManager::ApplyWheelsToPlayerCar(engine::Vec3 o, int g) {
         t.SetLocalPosition(t.GetLocalPosition() + (w % 2 == 0 ? -o : o));
     }
     // 2. The projected shadow is not used on a drivable car.
-    if (CarKeeper* keeper = carKeeper.Get(); keeper && keeper->shadowProjector) keeper->shadowProjector->SetActive(false);
+    if (CarKeeper* keeper = carKeeper.Get(); keeper && keeper->shadowProjector)
+        keeper->shadowProjector->SetActive(false);
     if (g == 0) {
         for (CarWheelCollider* w : wheels) {
             if (w) w->alignCaliper = false;
@@ -316,10 +322,17 @@ void TheManager::SetCarPerformance() {
     c->turboLevelMultiplier = p.turboMultiplier;
     c->brakeTorque = p.brakeTorque;
     switch (p.driveWheels) {
-        case PlayerCarPerformance::DriveWheels::Front: c->driveWheels = vehicle::DriveWheels::Front; break;
-        case PlayerCarPerformance::DriveWheels::Rear: c->driveWheels = vehicle::DriveWheels::Rear; break;
-        case PlayerCarPerformance::DriveWheels::All: c->driveWheels = vehicle::DriveWheels::All; break;
-        case PlayerCarPerformance::DriveWheels::Unchanged: break;
+        case PlayerCarPerformance::DriveWheels::Front:
+            c->driveWheels = vehicle::DriveWheels::Front;
+            break;
+        case PlayerCarPerformance::DriveWheels::Rear:
+            c->driveWheels = vehicle::DriveWheels::Rear;
+            break;
+        case PlayerCarPerformance::DriveWheels::All:
+            c->driveWheels = vehicle::DriveWheels::All;
+            break;
+        case PlayerCarPerformance::DriveWheels::Unchanged:
+            break;
     }
     if (p.switchNosOn) c->useNOS = true;
     if (p.switchTurboOn) c->useTurbo = true;

@@ -67,7 +67,8 @@ void MeshShadowEditor::Start() {
 }
 
 void MeshShadowEditor::EditRenderers() {
-    const std::vector<engine::MeshRenderer*> renderers = gameObject()->GetComponentsInChildren<engine::MeshRenderer>(true);
+    const std::vector<engine::MeshRenderer*> renderers =
+        gameObject()->GetComponentsInChildren<engine::MeshRenderer>(true);
     for (i = 0; i < static_cast<int>(renderers.size()); ++i) {
         engine::MeshRenderer* r = renderers[static_cast<size_t>(i)];
         if (editCastingShadows) r->castShadows = castShadows;

@@ -30,8 +30,10 @@ class CarBuild : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        // The scene is the one the car is built in (exhausts smoke only outside the hub and the shops).
+        engine::AssetStore::SetRoot(std::string(KESTREL_FIXTURES) + "/core/Transition");
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("MainGarage"));
         engine::AssetStore::SetRoot(KESTREL_ASSETS);
-        engine::Scene::Current()->name = "MainGarage";
         spot = SceneObject::Create("CarSpot");
         spot->transform().SetPosition(Vec3(3, 0, -2));
     }
@@ -69,8 +71,9 @@ TEST_F(CarBuild, MenuCarFromTheTestCarConfiguration) {
     // Every part of the stored configuration sits on the parts anchor, at its place, on the parts layer.
     Transform* parts = TheManager::currentPartsPosition.Get();
     ASSERT_NE(parts, nullptr);
-    for (const char* name : {"040_bbp(Clone)", "010_fbp(Clone)", "010_hp(Clone)", "Misc(Clone)", "005_spp(Clone)",
-                             "020_wbp(Clone)", "180_spoilerp(Clone)", "WindowsParent(Clone)"}) {
+    for (const char* name :
+         {"040_bbp(Clone)", "010_fbp(Clone)", "010_hp(Clone)", "Misc(Clone)", "005_spp(Clone)",
+          "020_wbp(Clone)", "180_spoilerp(Clone)", "WindowsParent(Clone)"}) {
         SCOPED_TRACE(name);
         Transform* part = parts->Find(name);
         ASSERT_NE(part, nullptr);
@@ -84,6 +87,7 @@ TEST_F(CarBuild, MenuCarFromTheTestCarConfiguration) {
     EXPECT_EQ(parts->Find("Leds(Clone)"), nullptr);  // never applied: no underglow
     EXPECT_NE(car->transform().Find("Shadow(Clone)"), nullptr);
     EXPECT_EQ(car->GetComponent<MeshShadowEditor>(), nullptr);
+    EXPECT_EQ(SceneObject::Find("ExhaustSmoke(Clone)"), nullptr);  // no exhaust smoke in the hub
 
     // Wheels: the stored rim and tyre on every anchor, left ones facing out to -x, right ones turned
     // round; the rim scaled by its tyre size; the anchors pushed out by the wide body (width 2 x 0.05).
@@ -169,11 +173,13 @@ TEST_F(CarBuild, EveryModelAndVariantBuildsCleanly) {
     ASSERT_GE(records.size(), 11u);
     for (const std::string& record : records) {
         std::shared_ptr<engine::Prefab> holder;
-        const StockCarProperties* stock = engine::AssetStore::LoadComponent<StockCarProperties>(record, &holder);
+        const StockCarProperties* stock =
+            engine::AssetStore::LoadComponent<StockCarProperties>(record, &holder);
         ASSERT_NE(stock, nullptr) << record;
         for (const char* variant : {"000", "001", "002"}) {
             SCOPED_TRACE(record + " " + variant);
-            stored_cars::StoreCar("Ann", stock->carID, "1", variant, "Stock", stock->stockRimID, stock->stockTireSizeID);
+            stored_cars::StoreCar("Ann", stock->carID, "1", variant, "Stock", stock->stockRimID,
+                                  stock->stockTireSizeID);
             Prefs::SetInt(CarKey("Ann", stock->carID, "1", Keys::kCarLedEnabled), 1);
             LogCapture log;
             TheManager::CreateCarForMenu(&spot->transform(), 1);

@@ -23,7 +23,9 @@ protected:
     static void SetCarString(const char* name, const std::string& value) {
         Prefs::SetString(CarKey("Bob", "900", "2", name), value);
     }
-    static void SetCarInt(const char* name, int value) { Prefs::SetInt(CarKey("Bob", "900", "2", name), value); }
+    static void SetCarInt(const char* name, int value) {
+        Prefs::SetInt(CarKey("Bob", "900", "2", name), value);
+    }
 };
 
 }  // namespace

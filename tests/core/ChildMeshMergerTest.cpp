@@ -4,6 +4,7 @@
 
 #include "core/ChildMeshMerger.h"
 #include "core/MeshMergeUtility.h"
+#include "platform/engine/physics/Collider.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/Mesh.h"
 #include "platform/engine/render/MeshRenderer.h"
@@ -36,8 +37,9 @@ protected:
         root = SceneObject::Create("Parts");
         root->transform().SetPosition(Vec3(10, 0, 0));
     }
-    SceneObject* Part(const std::string& name, std::shared_ptr<Mesh> mesh, std::vector<std::shared_ptr<Material>> mats,
-                      Vec3 localPosition, SceneObject* parent = nullptr) {
+    SceneObject* Part(const std::string& name, std::shared_ptr<Mesh> mesh,
+                      std::vector<std::shared_ptr<Material>> mats, Vec3 localPosition,
+                      SceneObject* parent = nullptr) {
         SceneObject* o = SceneObject::Create(name);
         o->transform().SetParent(&(parent ? parent : root)->transform(), false);
         o->transform().SetLocalPosition(localPosition);
@@ -60,7 +62,8 @@ protected:
 TEST(MeshMergeUtility, PacksSecondUvsIntoBandsByBoxVolume) {
     const auto small = BoxMesh(Vec3(1, 1, 1));
     const auto large = BoxMesh(Vec3(3, 1, 1));
-    const auto merged = MeshMergeUtility::Combine({{small, 0, engine::Mat4(1.0f)}, {large, 0, engine::Mat4(1.0f)}}, true);
+    const auto merged =
+        MeshMergeUtility::Combine({{small, 0, engine::Mat4(1.0f)}, {large, 0, engine::Mat4(1.0f)}}, true);
     EXPECT_EQ(merged->name, "Combined Mesh");
     const size_t n = small->vertices.size();
     ASSERT_EQ(merged->uv2.size(), 2 * n);
@@ -76,7 +79,8 @@ TEST(MeshMergeUtility, PacksSecondUvsIntoBandsByBoxVolume) {
 TEST(MeshMergeUtility, FlatMeshesShareTheBandsEqually) {
     auto plane = std::make_shared<Mesh>(*Mesh::Primitive(engine::PrimitiveType::Plane));
     plane->uv2 = plane->uv;
-    const auto merged = MeshMergeUtility::Combine({{plane, 0, engine::Mat4(1.0f)}, {plane, 0, engine::Mat4(1.0f)}}, false);
+    const auto merged =
+        MeshMergeUtility::Combine({{plane, 0, engine::Mat4(1.0f)}, {plane, 0, engine::Mat4(1.0f)}}, false);
     const size_t n = plane->vertices.size();
     for (size_t i = 0; i < n; ++i) {
         EXPECT_FALSE(std::isnan(merged->uv2[i].x));
@@ -156,9 +160,12 @@ TEST_F(MeshMerge, WithoutCarModeTheSourcesComeBack) {
     const auto box = BoxMesh(Vec3(1));
     SceneObject* a = Part("A", box, {red}, Vec3(0));
     Part("B", box, {blue}, Vec3(0, 0, 2));
+    a->AddComponent<engine::BoxCollider>();
     auto* merger = root->AddComponent<ChildMeshMerger>();
     merger->combineAtStart = false;
+    merger->removeColliders = true;
     merger->Combine();
+    EXPECT_EQ(a->GetComponent<engine::BoxCollider>(), nullptr);
     EXPECT_FALSE(a->GetComponent<MeshRenderer>()->IsEnabled());
     merger->DisableCombine();
     EXPECT_TRUE(a->GetComponent<MeshRenderer>()->IsEnabled());

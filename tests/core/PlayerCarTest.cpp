@@ -40,8 +40,10 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::Physics::ResetWorld();
+        // The scene is the one the car is built in (exhausts smoke only outside the hub and the shops).
+        engine::AssetStore::SetRoot(std::string(KESTREL_FIXTURES) + "/core/Transition");
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Freeroam"));
         engine::AssetStore::SetRoot(KESTREL_ASSETS);
-        engine::Scene::Current()->name = "Freeroam";
         SceneObject* ground = SceneObject::Create("Ground");
         ground->transform().SetPosition(Vec3(0, -0.5f, 0));
         ground->AddComponent<engine::BoxCollider>()->size = Vec3(400, 1, 400);
@@ -94,8 +96,8 @@ TEST_F(PlayerCar, BuildsTheStoredCarWithItsControllerAndCamera) {
 
     // Lights: the back lights on, brake, reverse, indicators and head flares off; effects in place.
     EXPECT_TRUE(TheManager::backLensFlares->ActiveSelf());
-    for (auto* group : {&TheManager::brakeLensFlares, &TheManager::reverseLensFlares, &TheManager::indicatorLensFlares,
-                        &TheManager::headLensFlares}) {
+    for (auto* group : {&TheManager::brakeLensFlares, &TheManager::reverseLensFlares,
+                        &TheManager::indicatorLensFlares, &TheManager::headLensFlares}) {
         EXPECT_FALSE((*group)->ActiveSelf());
     }
     ASSERT_TRUE(TheManager::nosLightEffectParent);
@@ -117,6 +119,11 @@ TEST_F(PlayerCar, BuildsTheStoredCarWithItsControllerAndCamera) {
     EXPECT_EQ(c->steeringWheel.Get(), TheManager::mpk->steeringWheel.Get());
     EXPECT_TRUE(c->speedNeedle && c->rpmNeedle);
     EXPECT_FALSE(TheManager::carKeeper->shadowProjector->ActiveSelf());
+    // In free roam the back bumper's two exhausts put their smoke on the chassis.
+    int smoke = 0;
+    for (Transform* child : c->chassis->transform().Children())
+        smoke += child->gameObject()->GetName() == "ExhaustSmoke(Clone)";
+    EXPECT_EQ(smoke, 2);
 
     // Wheels: the wide body (width 2) moves each collider 0.1 outwards; half the suspension travel; the
     // body raised by (travel / 1.7) and its collider 0.2 wider; each wheel aligns its own caliper.
@@ -128,7 +135,8 @@ TEST_F(PlayerCar, BuildsTheStoredCarWithItsControllerAndCamera) {
         SCOPED_TRACE(names[w]);
         ASSERT_NE(wheels[w], nullptr);
         const Vec3 before = asset.Find(std::string("WheelColliders/Collider") + names[w])->GetLocalPosition();
-        EXPECT_NEAR(wheels[w]->transform()->GetLocalPosition().x, before.x + (w % 2 == 0 ? -0.1f : 0.1f), 1e-5f);
+        EXPECT_NEAR(wheels[w]->transform()->GetLocalPosition().x, before.x + (w % 2 == 0 ? -0.1f : 0.1f),
+                    1e-5f);
         EXPECT_FLOAT_EQ(wheels[w]->suspensionDistance, 0.15f);
         EXPECT_EQ(wheels[w]->caliper->GetName(), std::string("Caliper") + names[w]);
         EXPECT_EQ(wheels[w]->isLeft, w % 2 == 0);
@@ -136,9 +144,11 @@ TEST_F(PlayerCar, BuildsTheStoredCarWithItsControllerAndCamera) {
         EXPECT_EQ(TheManager::rims[w]->GetName(), "220(Clone)");  // high detail at graphics level 2
     }
     EXPECT_NEAR(c->chassis->transform().GetLocalPosition().y, 0.15f / 1.7f, 1e-5f);
-    EXPECT_NEAR(c->chassis->GetComponentInChildren<engine::Collider>()->transform()->GetLocalScale().x, 1.2f, 1e-5f);
+    EXPECT_NEAR(c->chassis->GetComponentInChildren<engine::Collider>()->transform()->GetLocalScale().x, 1.2f,
+                1e-5f);
     for (auto* disc : SceneObject::FindGameObjectsWithTag("diskRim")) {
-        EXPECT_EQ(disc->GetComponent<engine::MeshRenderer>()->GetSharedMaterial(), TheManager::diskMatDiffuse);
+        EXPECT_EQ(disc->GetComponent<engine::MeshRenderer>()->GetSharedMaterial(),
+                  TheManager::diskMatDiffuse);
     }
 
     // Performance: the test car's levels (engine 2, transmission 3, NOS 3 ...) over its stock record.
@@ -212,7 +222,8 @@ TEST_F(PlayerCar, FreeRoamOperationsNeedTheCar) {
     struct Case {
         int direction;
         bool active, brakes, reverse;
-    } cases[] = {{1, true, true, false}, {1, false, false, false}, {-1, true, false, true}, {-1, false, false, false}};
+    } cases[] = {
+        {1, true, true, false}, {1, false, false, false}, {-1, true, false, true}, {-1, false, false, false}};
     for (const Case& k : cases) {
         c->direction = k.direction;
         TheManager::SetActiveLensFlares(k.active);

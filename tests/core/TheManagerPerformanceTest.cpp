@@ -33,11 +33,12 @@ protected:
         EngineTest::TearDown();
     }
     static void SetAllLevels(int l) {
-        for (int* level : {&TheManager::currentEngineLevel, &TheManager::currentTransmissionLevel,
-                           &TheManager::currentGearLevel, &TheManager::currentNOSLevel, &TheManager::currentTurboLevel,
-                           &TheManager::currentSuperchargerLevel, &TheManager::currentSteeringLevel,
-                           &TheManager::currentTireLevel, &TheManager::currentSuspensionLevel,
-                           &TheManager::currentBrakeLevel, &TheManager::currentECULevel}) {
+        for (int* level :
+             {&TheManager::currentEngineLevel, &TheManager::currentTransmissionLevel,
+              &TheManager::currentGearLevel, &TheManager::currentNOSLevel, &TheManager::currentTurboLevel,
+              &TheManager::currentSuperchargerLevel, &TheManager::currentSteeringLevel,
+              &TheManager::currentTireLevel, &TheManager::currentSuspensionLevel,
+              &TheManager::currentBrakeLevel, &TheManager::currentECULevel}) {
             *level = l;
         }
     }
@@ -59,11 +60,12 @@ TEST_F(PerformanceModel, WorkedExamplesOfAllLevelsEqual) {
         float acceleration, topSpeed, handling, nitro, offroadBar;  // < 0: not checked
     };
     const std::array<Case, 3> cases = {{
-        {0, 2000.0f, 205.0f, 0.3f, 0.3f, 1.0f, 0.0f, 1666.67f, 157.69f, 2000.0f, 0.0f, 0.2556f, 0.1636f, 0.2375f, 0.0f,
-         0.0833f},
-        {1, 2429.31f, 282.74f, 0.5320f, 0.216f, 1.49f, 500.0f, 2024.42f, 217.49f, 2500.0f, 100.0f, 0.4119f, 0.3581f,
-         0.4614f, 0.1026f, 0.165f},
-        {5, 3294.22f, 376.75f, 0.7259f, 0.04f, 3.4f, 3000.0f, -1, -1, 5000.0f, 300.0f, -1, -1, -1, 0.9997f, -1},
+        {0, 2000.0f, 205.0f, 0.3f, 0.3f, 1.0f, 0.0f, 1666.67f, 157.69f, 2000.0f, 0.0f, 0.2556f, 0.1636f,
+         0.2375f, 0.0f, 0.0833f},
+        {1, 2429.31f, 282.74f, 0.5320f, 0.216f, 1.49f, 500.0f, 2024.42f, 217.49f, 2500.0f, 100.0f, 0.4119f,
+         0.3581f, 0.4614f, 0.1026f, 0.165f},
+        {5, 3294.22f, 376.75f, 0.7259f, 0.04f, 3.4f, 3000.0f, -1, -1, 5000.0f, 300.0f, -1, -1, -1, 0.9997f,
+         -1},
     }};
     for (const Case& c : cases) {
         SCOPED_TRACE("all levels " + std::to_string(c.level));
@@ -75,17 +77,29 @@ TEST_F(PerformanceModel, WorkedExamplesOfAllLevelsEqual) {
         EXPECT_NEAR(TheManager::gearDelayToSet, c.delay, 1e-4f);
         EXPECT_NEAR(TheManager::currentOffroadAbility, c.offroad, 1e-4f);
         EXPECT_FLOAT_EQ(TheManager::extraBrakeToSet, c.brake);
-        if (c.controllerTorque >= 0) { EXPECT_NEAR(p.engineTorque, c.controllerTorque, 0.01f); }
-        if (c.controllerSpeed >= 0) { EXPECT_NEAR(p.maxSpeed, c.controllerSpeed, 0.01f); }
+        if (c.controllerTorque >= 0) {
+            EXPECT_NEAR(p.engineTorque, c.controllerTorque, 0.01f);
+        }
+        if (c.controllerSpeed >= 0) {
+            EXPECT_NEAR(p.maxSpeed, c.controllerSpeed, 0.01f);
+        }
         EXPECT_FLOAT_EQ(p.brakeTorque, c.brakeTorque);
         EXPECT_FLOAT_EQ(TheManager::maxNosTank, c.tank);
 
         TheManager::GetNormalizedPerformanceValues(1);
-        if (c.acceleration >= 0) { EXPECT_NEAR(TheManager::normalizedAcceleration, c.acceleration, 1e-4f); }
-        if (c.topSpeed >= 0) { EXPECT_NEAR(TheManager::normalizedTopSpeed, c.topSpeed, 1e-4f); }
-        if (c.handling >= 0) { EXPECT_NEAR(TheManager::normalizedHandling, c.handling, 1e-4f); }
+        if (c.acceleration >= 0) {
+            EXPECT_NEAR(TheManager::normalizedAcceleration, c.acceleration, 1e-4f);
+        }
+        if (c.topSpeed >= 0) {
+            EXPECT_NEAR(TheManager::normalizedTopSpeed, c.topSpeed, 1e-4f);
+        }
+        if (c.handling >= 0) {
+            EXPECT_NEAR(TheManager::normalizedHandling, c.handling, 1e-4f);
+        }
         EXPECT_NEAR(TheManager::normalizedNitro, c.nitro, 1e-4f);
-        if (c.offroadBar >= 0) { EXPECT_NEAR(TheManager::normalizedOffroad, c.offroadBar, 1e-4f); }
+        if (c.offroadBar >= 0) {
+            EXPECT_NEAR(TheManager::normalizedOffroad, c.offroadBar, 1e-4f);
+        }
     }
 }
 

@@ -19,7 +19,9 @@ inline void StoreCar(const std::string& player, const std::string& id, const std
     Prefs::SetString(Keys::kCurrentPlayerName, player);
     Prefs::SetString(CareerKey(player, Keys::kCurrentCarID), id);
     Prefs::SetString(CareerKey(player, Keys::kCurrentCarNo), no);
-    auto s = [&](const char* name, const std::string& value) { Prefs::SetString(CarKey(player, id, no, name), value); };
+    auto s = [&](const char* name, const std::string& value) {
+        Prefs::SetString(CarKey(player, id, no, name), value);
+    };
     for (const char* key : {Keys::kCurrentBackBumperID, Keys::kCurrentFrontBumperID, Keys::kCurrentHoodID,
                             Keys::kCurrentSidePanelID, Keys::kCurrentWideBodyID, Keys::kCurrentSpoilerID}) {
         s(key, parts);
@@ -56,7 +58,8 @@ inline void StoreTestCar(const std::string& player = "Bob") {
     PrefsCodec::SetColor(CarKey(player, "080", "0", PaintKeyName("Rim", Keys::kColor)), engine::Color(1.0f));
     const int current[] = {2, 3, 2, 3, 2, 2, 3, 3, 3, 3, 2};
     for (size_t n = 0; n < Keys::kPerformanceParts.size(); ++n) {
-        engine::Prefs::SetInt(CarKey(player, "080", "0", PerformanceLevelKeyName(Keys::kPerformanceParts[n])), current[n]);
+        engine::Prefs::SetInt(CarKey(player, "080", "0", PerformanceLevelKeyName(Keys::kPerformanceParts[n])),
+                              current[n]);
     }
     engine::Prefs::SetFloat(CarKey(player, "080", "0", Keys::kCurrentCarAttraction), 20.0f);
     engine::Prefs::SetFloat(CarKey(player, "080", "0", Keys::kCurrentCarPointMultiplier), 1.0f);

@@ -1,0 +1,12 @@
+#include "racing/race/controls/ZUVOPlayerControls.h"
+
+#include "racing/ai/driver/ZUVOCarControllerAI.h"
+
+KESTREL_REGISTER(ZUVOPlayerControls) {
+    t.Field("isAISystemActive", &ZUVOPlayerControls::isAISystemActive);
+}
+
+void ZUVOPlayerControls::Start() {
+    const ZUVOCarControllerAI* ai = GetComponent<ZUVOCarControllerAI>();
+    isAISystemActive = ai != nullptr && ai->IsEnabled();
+}

@@ -1,0 +1,276 @@
+#!/usr/bin/env python3
+"""Writes the racing framework's vehicle content: a test car on the framework's own physics (wheels,
+drivetrain, visuals, sound, damage), a car on the simple physics model, the scene-wide skid-mark
+object with its surface table and emitters, the surfaces' physic materials, the materials, the exhaust
+flame effect "Efectos/BackFireParticles" and the car sounds.
+
+Every mesh is a built-in primitive. A car is modelled around its own origin between the axles: +x right,
++y up, +z forward, metres. Sounds are synthesised here.
+
+Run from anywhere: tools/make_racing_assets.py (it rewrites the folders it owns under assets/)."""
+import json
+import math
+import random
+import shutil
+import struct
+from pathlib import Path
+
+ASSETS = Path(__file__).resolve().parent.parent / "assets"
+OWNED = ["Racing", "Efectos"]
+
+CAR_LAYER = 8
+# Wheel rays see every layer but the cars' own.
+WHEEL_RAY_LAYERS = ~(1 << CAR_LAYER) & 0xFFFFFFFF
+if WHEEL_RAY_LAYERS >= 1 << 31:
+    WHEEL_RAY_LAYERS -= 1 << 32
+
+
+def dump(value, indent=0):
+    """JSON with short arrays and objects on one line."""
+    flat = json.dumps(value, separators=(", ", ": "))
+    if len(flat) + indent <= 110 or not isinstance(value, (dict, list)):
+        return flat
+    pad = " " * (indent + 2)
+    if isinstance(value, list):
+        return "[\n" + ",\n".join(pad + dump(v, indent + 2) for v in value) + "\n" + " " * indent + "]"
+    items = [pad + json.dumps(k) + ": " + dump(v, indent + 2) for k, v in value.items()]
+    return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
+
+
+def write(path, value):
+    file = ASSETS / (path + ".json")
+    file.parent.mkdir(parents=True, exist_ok=True)
+    file.write_text(dump(value) + "\n")
+
+
+def wav(path, seconds, rate, sample):
+    frames = int(seconds * rate)
+    body = b"".join(struct.pack("<h", max(-32767, min(32767, int(sample(i / rate) * 32767)))) for i in range(frames))
+    header = b"RIFF" + struct.pack("<I", 36 + len(body)) + b"WAVEfmt " + struct.pack("<IHHIIHH", 16, 1, 1, rate, rate * 2, 2, 16)
+    file = ASSETS / (path + ".wav")
+    file.parent.mkdir(parents=True, exist_ok=True)
+    file.write_bytes(header + b"data" + struct.pack("<I", len(body)) + body)
+
+
+def obj(name, components=None, children=None, pos=None, rot=None, scale=None, id=None, layer=None, active=None):
+    o = {"name": name}
+    if id:
+        o["id"] = id
+    if layer is not None:
+        o["layer"] = layer
+    if active is not None:
+        o["active"] = active
+    t = {}
+    if pos is not None:
+        t["position"] = pos
+    if rot is not None:
+        t["rotation"] = rot
+    if scale is not None:
+        t["scale"] = scale
+    if t:
+        o["transform"] = t
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def mesh(primitive, material):
+    return [{"type": "MeshFilter", "primitive": primitive}, {"type": "MeshRenderer", "materials": [material]}]
+
+
+# ---------------------------------------------------------------------------------------------------
+# Materials and surfaces
+
+
+def materials():
+    write("Racing/Materials/Body", {"kind": "material", "shader": "Kestrel/CarPaint", "color": [0.75, 0.1, 0.08, 1],
+                                    "floats": {"_Glossiness": 0.7, "_Metallic": 0.3}})
+    write("Racing/Materials/Tyre", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.08, 0.08, 0.08, 1]})
+    write("Racing/Materials/Rim", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.7, 0.7, 0.72, 1]})
+    write("Racing/Materials/Caliper", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.8, 0.6, 0.05, 1]})
+    write("Racing/Materials/Glass", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.1, 0.12, 0.15, 1]})
+    write("Racing/Materials/BrakeLight", {"kind": "material", "shader": "Car/LightsEmmissive", "color": [0.35, 0.02, 0.02, 1],
+                                          "colors": {"_EmissionColor": [1, 0, 0, 1]}, "floats": {"_Intensity": 0}})
+    write("Racing/Materials/Skidmarks", {"kind": "material", "shader": "Decal/VertexAlpha", "color": [1, 1, 1, 1]})
+    write("Racing/Materials/Smoke", {"kind": "material", "shader": "Particles/Alpha Blended", "color": [0.85, 0.85, 0.85, 0.5]})
+    write("Racing/Materials/Flame", {"kind": "material", "shader": "Particles/Additive", "color": [1, 0.55, 0.1, 1]})
+    write("Racing/Materials/Sparks", {"kind": "material", "shader": "Particles/Additive", "color": [1, 0.8, 0.3, 1]})
+    for name, friction in (("Track", 1.0), ("Grass", 0.7), ("Sand", 0.6), ("GrassSand", 0.65), ("Kerb", 0.95)):
+        write("Racing/PhysicMaterials/" + name, {"kind": "physicMaterial", "name": name, "dynamicFriction": friction,
+                                                  "staticFriction": friction})
+    # The body of a simple-physics car slides on the ground: its own model holds it.
+    write("Racing/PhysicMaterials/Slick", {"kind": "physicMaterial", "name": "Slick", "dynamicFriction": 0,
+                                           "staticFriction": 0, "frictionCombine": "Minimum"})
+
+
+def backfire_effect():
+    write("Efectos/BackFireParticles", obj("BackFireParticles", components=[{
+        "type": "ParticleSystem",
+        "main": {"duration": 0.3, "loop": False, "startLifetime": 0.08, "startLifetimeMax": 0.15, "startSpeed": 2,
+                 "startSpeedMax": 4, "startSize": 0.3, "startColor": [1, 0.6, 0.15, 1], "maxParticles": 64,
+                 "playOnAwake": False, "worldSpace": True},
+        "emission": {"rateOverTime": 0, "bursts": [{"time": 0, "count": 8}]},
+        "shape": {"shape": "Cone", "angle": 12, "radius": 0.03},
+        "colorOverLifetime": {"enabled": True, "from": [1, 0.8, 0.3, 1], "to": [1, 0.2, 0, 0]},
+        "material": "Racing/Materials/Flame"}]))
+
+
+def skidmarks():
+    """The scene-wide skid marks with the surface table and the emitters they throw particles through."""
+    def emitter(name, min_size, max_size, min_energy, max_energy, min_em, max_em, material, local=None, world=None,
+                animator=None, extra=None):
+        comps = [dict({"type": "ParticleEmitter", "emit": False, "minSize": min_size, "maxSize": max_size,
+                       "minEnergy": min_energy, "maxEnergy": max_energy, "minEmission": min_em, "maxEmission": max_em,
+                       "localVelocity": local or [0, 0, 0], "worldVelocity": world or [0, 0, 0], "material": material},
+                      **(extra or {}))]
+        if animator:
+            comps.append(dict({"type": "ParticleAnimator"}, **animator))
+        return obj(name, components=comps, id=name)
+
+    def record(material, friction_name=None, **values):
+        r = {"physicsMaterials": "Racing/PhysicMaterials/" + material} if material else {}
+        r.update(values)
+        return r
+
+    tyre_smoke = obj("TyreSmoke", id="tyreSmoke", components=[{
+        "type": "ParticleSystem",
+        "main": {"loop": True, "startLifetime": 1, "startLifetimeMax": 2, "startSpeed": 0.5, "startSize": 0.6,
+                 "startSizeMax": 1.2, "startColor": [0.9, 0.9, 0.9, 0.35], "maxParticles": 200, "playOnAwake": False,
+                 "worldSpace": True},
+        "emission": {"rateOverTime": 30},
+        "material": "Racing/Materials/Smoke"}])
+    write("Racing/Skidmarks", obj("Skidmarks", components=[
+        {"type": "MeshFilter"},
+        {"type": "MeshRenderer", "materials": ["Racing/Materials/Skidmarks"], "castShadows": False},
+        {"type": "ZUVOSkidmarks",
+         "trackPhysicMaterial": record("Track", rollingResistCoef=0.006, newParticlesEmitters=[
+             {"useLegacy": True, "pyrixTire": "#tyreSmoke:ParticleSystem"}]),
+         "grassPhysicMaterial": record("Grass", rollingResistCoef=0.05, bumpFactor=0.05, sinkFactor=0.01),
+         "sandPhysicMaterial": record("Sand", rollingResistCoef=0.12, bumpFactor=0.03, sinkFactor=0.03),
+         "grassSandPhysicMaterial": record("GrassSand", rollingResistCoef=0.08, bumpFactor=0.04, sinkFactor=0.02),
+         "defaulNoPhysicMaterial": record(None, rollingResistCoef=0.01, useTrackParticles=True, noMaterialFriction=1.0),
+         "physicsMaterials": [record("Kerb", rollingResistCoef=0.01, bumpFactor=0.08)]}],
+        children=[
+            emitter("SkidSmoke", 0.5, 1.5, 1, 3, 20, 40, "Racing/Materials/Smoke", world=[0, 0.4, 0],
+                    animator={"damping": 0.6, "sizeGrow": 0.8, "colorAnimation": [[0.9, 0.9, 0.9, 0.35], [0.9, 0.9, 0.9, 0]]}),
+            emitter("GrassCuts", 0.05, 0.12, 0.4, 0.9, 10, 20, "Racing/Materials/Smoke", local=[0, 1.5, 0],
+                    extra={"angularVelocity": 90, "rndAngularVelocity": 180}),
+            emitter("SkidPowder", 0.3, 0.8, 0.8, 1.6, 10, 25, "Racing/Materials/Smoke", local=[0, 0.8, -0.5]),
+            emitter("Sparks", 0.02, 0.05, 0.1, 0.4, 10, 20, "Racing/Materials/Sparks", extra={"rndVelocity": [2, 2, 2]}),
+            tyre_smoke]))
+
+
+# ---------------------------------------------------------------------------------------------------
+# Cars
+
+WHEEL_RADIUS = 0.33
+WHEEL_Y = 0.35
+AXLE_Z = 1.3
+TRACK_X = 0.8
+
+
+def wheel(pos_code, x, z, steer, brake, handbrake, suspension):
+    wid = "w" + pos_code
+    left = x < 0
+    tyre = obj("Tyre" + pos_code, id="tyre" + pos_code, components=mesh("wheel", "Racing/Materials/Tyre"),
+               scale=[0.9, 2 * WHEEL_RADIUS, 2 * WHEEL_RADIUS],
+               children=[obj("Rim", components=mesh("cylinder", "Racing/Materials/Rim"),
+                             rot=[0, 0, 90], scale=[0.6, 0.1, 0.6], pos=[-0.05 if left else 0.05, 0, 0])])
+    caliper = obj("Caliper" + pos_code, id="caliper" + pos_code, components=mesh("box", "Racing/Materials/Caliper"),
+                  pos=[0.05 if left else -0.05, 0.12, -0.1], scale=[0.06, 0.12, 0.2])
+    w = {"type": "ZUVOWheel", "wheelPosition": pos_code, "radius": WHEEL_RADIUS, "suspensionTravel": 0.2,
+         "maxSteeringAngle": steer, "brakeFrictionTorque": brake, "handbrakeFrictionTorque": handbrake,
+         "model": "#tyre" + pos_code, "modelCalliper": "#caliper" + pos_code, "layers": WHEEL_RAY_LAYERS}
+    w.update(suspension)
+    return obj("Wheel" + pos_code, id=wid, layer=CAR_LAYER, pos=[x, WHEEL_Y, z], components=[w], children=[tyre, caliper])
+
+
+RAY_SUSPENSION = {"oldSuspension": False, "newSuspensionSpring": 150000, "newSuspensionBounce": 9000,
+                  "newSuspensionRebound": 11000}
+
+
+def body_parts():
+    return [
+        obj("Body", id="body", layer=CAR_LAYER, pos=[0, 0.8, 0], components=[
+            {"type": "BoxCollider", "size": [1.8, 0.6, 4.2]}] + mesh("box", "Racing/Materials/Body"),
+            scale=[1, 1, 1]),
+        obj("Cabin", layer=CAR_LAYER, pos=[0, 1.3, -0.3], scale=[1.5, 0.45, 2.0], components=mesh("box", "Racing/Materials/Glass")),
+        obj("BrakeLightL", id="brakeL", layer=CAR_LAYER, pos=[-0.65, 0.9, -2.11], scale=[0.35, 0.12, 0.02],
+            components=mesh("box", "Racing/Materials/BrakeLight"),
+            children=[obj("Flare", components=[{"type": "LensFlare", "brightness": 0.6, "color": [1, 0.1, 0.1, 1], "size": 0.4}],
+                          active=True)]),
+        obj("BrakeLightR", id="brakeR", layer=CAR_LAYER, pos=[0.65, 0.9, -2.11], scale=[0.35, 0.12, 0.02],
+            components=mesh("box", "Racing/Materials/BrakeLight"),
+            children=[obj("Flare", components=[{"type": "LensFlare", "brightness": 0.6, "color": [1, 0.1, 0.1, 1], "size": 0.4}])]),
+        obj("Exhaust", layer=CAR_LAYER, pos=[0.45, 0.45, -2.15], rot=[0, 180, 0], components=[{"type": "ZUVOBackFireFinder"}]),
+        obj("SteeringWheel", id="steeringWheel", layer=CAR_LAYER, pos=[-0.35, 1.15, 0.4], rot=[-20, 0, 0],
+            scale=[0.38, 0.38, 0.04], components=mesh("cylinder", "Racing/Materials/Tyre")),
+        obj("COM", id="com", pos=[0, 0.35, 0.1]),
+        obj("FuelTank", id="tank", pos=[0, 0.4, -1.2],
+            components=[{"type": "Rigidbody", "mass": 40, "isKinematic": True, "useGravity": False}]),
+    ]
+
+
+def test_car():
+    """A 1200 kg rear-driven car on the framework's own wheels with the ray suspension."""
+    wheels = [wheel("FL", -TRACK_X, AXLE_Z, 30, 2500, 0, RAY_SUSPENSION),
+              wheel("FR", TRACK_X, AXLE_Z, 30, 2500, 0, RAY_SUSPENSION),
+              wheel("RL", -TRACK_X, -AXLE_Z, 0, 1800, 3000, RAY_SUSPENSION),
+              wheel("RR", TRACK_X, -AXLE_Z, 0, 1800, 3000, RAY_SUSPENSION)]
+    refs = ["#w" + p + ":ZUVOWheel" for p in ("FL", "FR", "RL", "RR")]
+    write("Racing/Cars/TestCar", obj("TestCar", layer=CAR_LAYER, components=[
+        {"type": "Rigidbody", "mass": 1200, "angularDrag": 0.05, "maxAngularVelocity": 20},
+        {"type": "ZUVOCarControllInput", "wheels": refs, "centerOfMass": "#com", "startEngine": True},
+        {"type": "ZUVODrivetrain", "gearRatios": [-3.2, 0, 3.2, 2.1, 1.5, 1.15, 0.92], "finalDriveRatio": 3.42,
+         "poweredZUVOWheels": refs[2:], "maxTorque": 420, "maxPower": 220000, "PSI": 0, "gear": 2},
+        {"type": "ZUVOCarVisuals", "brakeLightsTransform": ["#brakeL", "#brakeR"], "steeringZUVOWheel": "#steeringWheel",
+         "steeringZUVOWheelMaxAngle": 270},
+        {"type": "ZUVOSoundController"},
+        {"type": "ZUVOCarDamage"},
+        {"type": "ZUVOPlayerControls"},
+        {"type": "ZUVOAerodynamicResistance", "coefficients": [3, 4, 0.35]},
+        {"type": "ZUVOAntiRollBar", "wheel1": refs[0], "wheel2": refs[1], "coefficient": 6000},
+        {"type": "ZUVOAntiRollBar", "wheel1": refs[2], "wheel2": refs[3], "coefficient": 4000}],
+        children=body_parts() + wheels))
+
+
+def simple_car():
+    """The test car's shape on the simple physics model: the body slides on a slick skid and a trigger
+    below it tells the model about the ground."""
+    wheels = [wheel("FL", -TRACK_X, AXLE_Z, 30, 2500, 0, RAY_SUSPENSION),
+              wheel("FR", TRACK_X, AXLE_Z, 30, 2500, 0, RAY_SUSPENSION),
+              wheel("RL", -TRACK_X, -AXLE_Z, 0, 1800, 3000, RAY_SUSPENSION),
+              wheel("RR", TRACK_X, -AXLE_Z, 0, 1800, 3000, RAY_SUSPENSION)]
+    refs = ["#w" + p + ":ZUVOWheel" for p in ("FL", "FR", "RL", "RR")]
+    parts = body_parts()
+    parts.append(obj("Skid", layer=CAR_LAYER, pos=[0, 0.15, 0], components=[
+        {"type": "BoxCollider", "size": [1.4, 0.3, 3.6], "sharedMaterial": "Racing/PhysicMaterials/Slick"}]))
+    parts.append(obj("GroundCheck", layer=CAR_LAYER, pos=[0, 0.0, 0], components=[
+        {"type": "BoxCollider", "size": [1.2, 0.1, 3.2], "isTrigger": True}, {"type": "ZUVOGroundCheck"}]))
+    write("Racing/Cars/SimpleCar", obj("SimpleCar", layer=CAR_LAYER, components=[
+        {"type": "Rigidbody", "mass": 1000, "angularDrag": 0.05, "maxAngularVelocity": 20},
+        {"type": "ZUVOCarControllInput", "wheels": refs, "centerOfMass": "#com", "startEngine": True},
+        {"type": "ZUVODrivetrain", "gearRatios": [-3.2, 0, 3.2, 2.1, 1.5, 1.15, 0.92], "finalDriveRatio": 3.42,
+         "poweredZUVOWheels": refs[2:], "maxTorque": 420, "maxPower": 220000, "PSI": 0},
+        {"type": "ZUVOSimplePhysics", "wheelRadius": WHEEL_RADIUS},
+        {"type": "ZUVOCarVisuals", "brakeLightsTransform": ["#brakeL", "#brakeR"]},
+        {"type": "ZUVOSoundController"},
+        {"type": "ZUVOPlayerControls"}],
+        children=parts + wheels))
+
+
+def main():
+    for folder in OWNED:
+        shutil.rmtree(ASSETS / folder, ignore_errors=True)
+    random.seed(7)
+    materials()
+    backfire_effect()
+    skidmarks()
+    test_car()
+    simple_car()
+
+
+if __name__ == "__main__":
+    main()
