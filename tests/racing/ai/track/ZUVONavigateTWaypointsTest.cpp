@@ -71,15 +71,24 @@ TEST_F(NavigatorTest, CursorsFollowTheCarAndLapsAreCountedAtTheLastPoint) {
     DriveAlong(car, Arc(R, Angle(63) + 0.02f, Angle(63) + 0.02f + 4.0f * kPi, 1.0f), 1.0f);
     EXPECT_EQ(laps, 3);
     EXPECT_EQ(car.ai->Lap, 4);
+    EXPECT_EQ(lastValue, 4);
     EXPECT_NEAR(car.ai->GetEllapsedTime(), 2.0f * kPi, 0.05f);
     EXPECT_NEAR(car.ai->GetTotalTime(), firstLap + 4.0f * kPi, 0.1f);
     EXPECT_NEAR(car.ai->fastestLapTime, std::min(firstLap, car.ai->GetEllapsedTime()), 1e-4f);
+
+    // Past the race's laps the lap stays one above them, and reads as the last one.
+    ZUVOStatistics::totalLaps = 3;
+    DriveAlong(car, Arc(R, Angle(63) + 0.02f, Angle(63) + 0.02f + 2.0f * kPi, 1.0f), 1.0f);
+    EXPECT_EQ(laps, 4);
+    EXPECT_EQ(car.ai->Lap, 4);
+    EXPECT_EQ(car.ai->GetLap(), 3);
+    EXPECT_EQ(lastValue, 3);
 
     // A car that has finished restarts its lap clock at the line but gains no lap, time or event.
     car.ai->endRace = true;
     const float total = car.ai->GetTotalTime();
     DriveAlong(car, Arc(R, Angle(63) + 0.02f, Angle(63) + 0.02f + 2.0f * kPi, 1.0f), 1.0f);
-    EXPECT_EQ(laps, 3);
+    EXPECT_EQ(laps, 4);
     EXPECT_EQ(car.ai->Lap, 4);
     EXPECT_EQ(car.ai->GetTotalTime(), total);
     EXPECT_NEAR(car.ai->GetEllapsedTime(), 2.0f * kPi, 0.05f);
