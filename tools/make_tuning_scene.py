@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the tuning shop: the scene "TuningShop" (camera rig, lights, sky, the menus as widget trees with
-the names the shop's manager is wired to), the package row "MenuObjects/PerformancePackage", the league
-icons "Misc/LeagueIcons/0".."10" and the install sounds "Audios/TuningShop/InstallPart/*".
+the names the shop's manager is wired to), the package row "MenuObjects/PerformancePackage", and the install
+sounds "Audios/TuningShop/InstallPart/*".
 Re-run after changing it: python3 tools/make_tuning_scene.py"""
 import json
 import math
@@ -9,10 +9,6 @@ import pathlib
 import struct
 
 ASSETS = pathlib.Path(__file__).resolve().parent.parent / "assets"
-LEAGUE_COLORS = [[0.6, 0.6, 0.6, 1], [0.55, 0.8, 0.4, 1], [0.3, 0.7, 0.3, 1], [0.3, 0.6, 0.9, 1],
-                 [0.2, 0.4, 0.9, 1], [0.6, 0.3, 0.9, 1], [0.9, 0.3, 0.6, 1], [0.9, 0.5, 0.2, 1],
-                 [0.9, 0.8, 0.2, 1], [1, 0.9, 0.5, 1], [1, 0.3, 0.2, 1]]
-
 BODY_PARTS = ["REAR BUMPERS", "FRONT BUMPERS", "HOODS", "SIDE SKIRTS", "WIDE BODIES", "ROOF SCOOPS", "SPOILERS", "RIMS"]
 RIMS = ["STREET RIMS", "RACING RIMS", "CLASSIC RIMS", "DEEP DISH RIMS", "FUTURISTIC RIMS"]
 VISUAL = ["BASE PAINT", "VINYLS", "WINDOW TINT", "LEDS", "METAL PLATING"]
@@ -321,10 +317,6 @@ def main():
             {"name": "Name", "id": "name", "components": [{"type": "WidgetLabel", "width": 200, "height": 40}]},
             {"name": "Locked", "id": "locked", "active": False, "components": [{"type": "WidgetSprite"}]},
             {"name": "Installed", "id": "installed", "active": False, "components": [{"type": "WidgetSprite"}]}]})
-    for level, color in enumerate(LEAGUE_COLORS):
-        write("Misc/LeagueIcons/" + str(level), {
-            "name": str(level), "components": [{"type": "WidgetSprite", "width": 64, "height": 64, "color": color}],
-            "children": [{"name": "Emblem", "components": [{"type": "WidgetSprite", "width": 48, "height": 48}]}]})
     for n, f in enumerate([440, 523, 659]):
         wav("Audios/TuningShop/InstallPart/Install" + str(n), 0.25, f)
     wav("Audios/TuningShop/Click", 0.05, 880)

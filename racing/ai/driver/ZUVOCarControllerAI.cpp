@@ -6,9 +6,14 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/physics/Physics.h"
+#include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/render/MeshRenderer.h"
+#include "racing/ai/track/ZUVOManager.h"
+#include "racing/ai/track/ZUVONavigateTWaypoints.h"
 #include "racing/ai/track/ZUVOWPManager.h"
 #include "racing/race/standings/ZUVOStatistics.h"
+#include "racing/vehicle/ZUVOCarControllInput.h"
+#include "racing/vehicle/ZUVODrivetrain.h"
 
 using AI = ZUVOCarControllerAI;
 using engine::Transform;
@@ -64,6 +69,11 @@ KESTREL_REGISTER(ZUVOCarControllerAI) {
     t.Method("SetLap", &AI::SetLap);
     t.Method("GetEndRace", &AI::GetEndRace);
     t.Method("GetMaxSpeedEspec", &AI::GetMaxSpeedEspec);
+    t.Method("GetCurrentWaypointS", &AI::GetCurrentWaypointS);
+    t.Method("GetCurrentWaypoint", &AI::GetCurrentWaypoint);
+    t.Method("GetLapCompletionPercentage", &AI::GetLapCompletionPercentage);
+    t.Method("FlipCar", &AI::FlipCar);
+    t.Method("Initialize", &AI::Initialize);
     t.Method("GetEllapsedTime", &AI::GetEllapsedTime);
     t.Method("GetTotalTime", &AI::GetTotalTime);
     t.Method("GetFastestLapTime", &AI::GetFastestLapTime);
@@ -76,6 +86,191 @@ KESTREL_REGISTER(ZUVOCarControllerAI) {
 }
 
 ZUVOCarControllerAI::ZUVOCarControllerAI() : gravity(-engine::Physics::Gravity().y) {}
+
+void ZUVOCarControllerAI::Awake() {
+    myBody = engine::Ref<engine::Rigidbody>(GetComponent<engine::Rigidbody>());
+    stats = engine::Ref<ZUVOStatistics>(engine::SceneObject::FindObjectOfType<ZUVOStatistics>());
+    drivetrain = engine::Ref<ZUVODrivetrain>(GetComponentInChildren<ZUVODrivetrain>());
+    myTransform = engine::Ref<Transform>(transform());
+    carInputs = engine::Ref<ZUVOCarControllInput>(GetComponent<ZUVOCarControllInput>());
+
+    ZUVOManager* race = engine::SceneObject::FindObjectOfType<ZUVOManager>();
+    if (!currentWaypointTransform) {
+        engine::SceneObject* marker = engine::SceneObject::Create(std::to_string(transform()->InstanceId()) +
+                                                                  "_CurrentWP_" + gameObject()->GetName());
+        if (race) marker->transform().SetParent(race->transform());
+        currentWaypointTransform = engine::Ref<Transform>(&marker->transform());
+    }
+    navigateToWaypoints = engine::Ref<ZUVONavigateTWaypoints>(GetComponent<ZUVONavigateTWaypoints>());
+    if (race) waypointscharged = race->waypointsManager;
+    if (!waypointscharged)
+        waypointscharged = engine::Ref<ZUVOWPManager>(engine::SceneObject::FindObjectOfType<ZUVOWPManager>());
+    if (waypointscharged) {
+        int points = track::Count(waypointscharged->waypointsSerialized);
+        if (race) {
+            for (const auto& sub : race->mainManager)
+                points = std::max(points, track::Count(sub.waypointsSerialized));
+        }
+        maxSpeed.assign(static_cast<size_t>(points), 0.0f);
+        currentWaypointTransform->SetParent(waypointscharged->transform());
+    }
+}
+
+void ZUVOCarControllerAI::Start() {
+    carSize();
+    ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
+    if (!nav) return;
+    const int n = track::Count(nav->waypoints);
+    nav->currentWaypoint = getNearestWayppoint(nav->waypoints);
+    nav->currentWaypointsForSpeed = nav->currentWaypoint + n / 5;
+    if (nav->currentWaypointsForSpeed >= n) nav->currentWaypointsForSpeed -= n;
+    nav->lastWaypointsForSpeed = nav->currentWaypointB = nav->currentWaypointS = nav->currentWaypoint;
+    nav->currentWaypointLeft = nav->currentWaypointLeftOnCar =
+        track::At(ZUVOWPManager::currentWaypointLeft, nav->currentWaypoint);
+    nav->currentWaypointRight = nav->currentWaypointRightOnCar =
+        track::At(ZUVOWPManager::currentWaypointRight, nav->currentWaypoint);
+}
+
+void ZUVOCarControllerAI::FixedUpdate() {
+    lookAheadDistance = GetLookahead();
+}
+
+void ZUVOCarControllerAI::OnDestroy() {
+    if (currentWaypointTransform) engine::SceneObject::Destroy(currentWaypointTransform->gameObject());
+}
+
+void ZUVOCarControllerAI::Initialize() {
+    if (!navigateToWaypoints)
+        navigateToWaypoints = engine::Ref<ZUVONavigateTWaypoints>(GetComponent<ZUVONavigateTWaypoints>());
+    if (navigateToWaypoints) navigateToWaypoints->Initialize();
+    myDistance = startTime = ellapsedTime = totalTime = fastestLapTime = lookAheadDistance = 0.0f;
+    ResetOvertakeOffsets();
+    tyreWear = 0.0f;
+    racePosition = currentCheckPoint = 0;
+    Lap = 1;
+    tireSlipAngle = endRace = alreadyPit = yellowFlag = false;
+    Awake();
+    Start();
+}
+
+void ZUVOCarControllerAI::carSize() {
+    const engine::Bounds bounds = carInputs ? carInputs->carSize : engine::Bounds{};
+    Transform& car = *transform();
+    const engine::Quat rotation = car.GetRotation();
+    const Vec3 position = car.GetPosition();
+    car.SetPositionAndRotation(engine::kVecZero, engine::QuatOps::Identity());
+    if (!center) {
+        engine::SceneObject* c = engine::SceneObject::Create("Center");
+        c->transform().SetPosition(bounds.center);
+        c->transform().SetParent(&car);
+        center = engine::Ref<engine::SceneObject>(c);
+    }
+    const Vec3 size = bounds.Size();
+    carDepth = size.z;
+    carWidth = size.x;
+    carHeight = size.y;
+    halfCarWidth = carWidth * 0.5f;
+    halfCarDepth = carDepth * 0.5f;
+    car.SetRotation(rotation);
+    car.SetPosition(position);
+}
+
+int ZUVOCarControllerAI::GetCurrentWaypointS() const {
+    return navigateToWaypoints ? navigateToWaypoints->currentWaypointS : 0;
+}
+
+int ZUVOCarControllerAI::GetCurrentWaypoint() const {
+    return navigateToWaypoints ? navigateToWaypoints->currentWaypoint : 0;
+}
+
+float ZUVOCarControllerAI::GetLapCompletionPercentage() const {
+    const int n = navigateToWaypoints ? track::Count(navigateToWaypoints->waypoints) : 0;
+    return n > 0 ? static_cast<float>(GetCurrentWaypointS()) / static_cast<float>(n) : 0.0f;
+}
+
+float ZUVOCarControllerAI::GetCarSpeed() const {
+    return carInputs ? carInputs->GetCarSpeed() : 0.0f;
+}
+float ZUVOCarControllerAI::GetTopSpeed() const {
+    return carInputs ? carInputs->GetTopSpeed() : 0.0f;
+}
+
+float ZUVOCarControllerAI::GetMaxSpeed(int i, float radius, const TransformList& line) const {
+    return SpeedLimit(i, radius, line, nullptr, false);
+}
+
+float ZUVOCarControllerAI::GetMaxSpeed(int i, float radius, const TransformList& line,
+                                       const FloatArray& bankAngles) const {
+    return SpeedLimit(i, radius, line, &bankAngles, true);
+}
+
+float ZUVOCarControllerAI::SpeedLimit(int i, float radius, const TransformList& line,
+                                      const FloatArray* bankAngles, bool banked) const {
+    constexpr float kNone = std::numeric_limits<float>::max();
+    const Transform* point = track::Point(line, i);
+    if (i < 0 || i >= track::Count(line)) return kNone;
+    float crest = kNone;
+    if (!(carInputs && carInputs->GetGoPits())) {
+        const FloatArray& hills = navigateToWaypoints ? navigateToWaypoints->radiusHill : FloatArray{};
+        crest = std::sqrt(gravity * track::At(hills, i, kNone));
+        if (std::isnan(crest)) crest = kNone;
+    }
+    float theta = 0.0f;
+    if (banked) {
+        if (*bankAngles && i < static_cast<int>((*bankAngles)->size()))
+            theta = (**bankAngles)[static_cast<size_t>(i)];
+        else if (point)
+            theta = point->GetLocalEulerAngles().z;
+    }
+    theta *= 0.017453292f;
+    if (std::isnan(radius)) return kNone;
+    const float t = std::tan(theta);
+    float corner = std::sqrt(gravity * radius * (t + mu) / (1.0f - mu * t));
+    if (std::isnan(corner)) corner = kNone;
+    return crest < kNone ? crest : corner;
+}
+
+float ZUVOCarControllerAI::GetLookahead() const {
+    const float speed = GetCarSpeed();
+    const float top = GetTopSpeed();
+    return LookAheadConst +
+           speed * LOOKAHEAD_FACTOR * engine::Mathf::Clamp(top != 0.0f ? speed / top : 1.0f, 0.1f, 1.0f);
+}
+
+bool ZUVOCarControllerAI::FlipCar() {
+    const bool moved = CheckFlipCar();
+    onRespawn.Invoke();
+    return moved;
+}
+
+bool ZUVOCarControllerAI::CheckFlipCar() {
+    const ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
+    const Transform* point = nav ? track::Point(nav->waypoints, nav->currentWaypointS) : nullptr;
+    if (!point) return false;
+    transform()->SetPositionAndRotation(point->GetPosition() + point->Up() * respawnHeight,
+                                        point->GetRotation());
+    if (myBody) {
+        myBody->SetVelocity(Vec3(0.0f));
+        myBody->SetAngularVelocity(Vec3(0.0f));
+    }
+    return true;
+}
+
+int ZUVOCarControllerAI::getNearestWayppoint(const TransformList& line) const {
+    int best = 0;
+    float bestDistance = std::numeric_limits<float>::max();
+    const Vec3 car = transform()->GetPosition();
+    for (int i = 0; i < track::Count(line); ++i) {
+        const Transform* t = track::Point(line, i);
+        if (!t) continue;
+        const float d = glm::length(t->InverseTransformPoint(car));
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best;
+}
 
 int ZUVOCarControllerAI::GetLap() const {
     return std::min(Lap, ZUVOStatistics::totalLaps);

@@ -10,10 +10,14 @@
 #include "racing/ai/track/TrackArrays.h"
 
 namespace engine {
+class Rigidbody;
 class SceneObject;
 class Transform;
 }  // namespace engine
+class ZUVOCarControllInput;
+class ZUVODrivetrain;
 class ZUVONavigateTWaypoints;
+class ZUVOStatistics;
 class ZUVOWPManager;
 
 // The AI driver and race state of one car. What is here is what the track, the navigator, the race-line
@@ -41,6 +45,10 @@ public:
     float Position = 0.0f;      // race position value: lower is further ahead
     float maxSteerLock = 0.0f;  // degrees
     engine::Ref<ZUVOWPManager> waypointscharged;
+    engine::Ref<ZUVOCarControllInput> carInputs;
+    engine::Ref<ZUVODrivetrain> drivetrain;  // none on external vehicle physics
+    engine::Ref<engine::Rigidbody> myBody;
+    engine::Ref<ZUVOStatistics> stats;
     float CA = 0.0f;                                // downforce coefficient
     float gravity = 9.81f;                          // m/s², positive: the physics gravity when created
     float h = 0.2f;                                 // ground-effect factor
@@ -78,12 +86,26 @@ public:
     float respawnOutOfLimitMaxDistance = 0.0f;  // m outside a limit that respawns the car; 0 = off
     bool isPlayer = false;
     float halfCarWidth = 0.0f, halfCarDepth = 0.0f;
+    bool respawn = true;      // flipped-car detection is on
+    bool respawnAtWP = true;  // respawn at the waypoint the car is at
 
     // Race events, raised only when someone listens.
     engine::Event<> onRaceStart, onLapCompleted, onRaceEnd, onRespawn, onUnstuck, onUnStucked,
         onPositionChanged;
     engine::Event<int> onLapCompletedValue;
     engine::Event<bool> onWrongWay;
+
+    // Creation: finds the car's parts and the track, creates the steering-target marker and sizes the
+    // corner-speed cache. First frame: measures the car and puts its navigator on the nearest point.
+    void Awake() override;
+    void Start() override;
+    // The part of the control step the track relies on: the look-ahead for the coming step.
+    void FixedUpdate() override;
+    void OnDestroy() override;
+    // Restart for a new race on the same car.
+    void Initialize();
+    // Measures the body bounds and creates the "Center" object.
+    void carSize();
 
     // Accessors.
     float GetPosition() const { return Position; }
@@ -100,9 +122,28 @@ public:
     // The car centre, or nothing before the car has been measured.
     engine::Transform* GetCenter() const;
     ZUVONavigateTWaypoints* GetNavigateTWaypoints() const { return navigateToWaypoints.Get(); }
+    ZUVOCarControllInput* GetCarInputs() const { return carInputs.Get(); }
+    int GetCurrentWaypointS() const;
+    int GetCurrentWaypoint() const;
+    // The share of the lap covered by the progress cursor, 0..1.
+    float GetLapCompletionPercentage() const;
+    float GetCarSpeed() const;  // m/s
+    float GetTopSpeed() const;  // km/h
     // maxSpeed[i] in m/s (the largest float for an index outside the cache).
     float GetMaxSpeedEspec(int i) const;
     void ResetOvertakeOffsets();
+    // The allowed speed at point i of a line (m/s): the crest limit where one is marked, else the corner
+    // limit for the radius on a flat road, or banked by the bank angles (degrees; the point's own roll
+    // where the array has no entry). The largest float means no limit.
+    float GetMaxSpeed(int i, float radius, const TransformList& line) const;
+    float GetMaxSpeed(int i, float radius, const TransformList& line, const FloatArray& bankAngles) const;
+    // The look-ahead distance for the car's speed, m.
+    float GetLookahead() const;
+    // Respawns the car at its progress point; raises onRespawn whether or not it was moved.
+    bool FlipCar();
+    bool CheckFlipCar();
+    // The index of the nearest point of a line (the first of equals; 0 for an empty line).
+    int getNearestWayppoint(const TransformList& line) const;
     std::string GetCarName() const;
 
     // Lap clock.
@@ -136,4 +177,8 @@ public:
     // Creates "FrontZUVOWheelsCenter" at the centre of the render bounds of the front wheels, measured
     // with the car at the origin without rotation. No wheels: nothing.
     void ZUVOWheelsCenter(const std::vector<engine::Transform*>& frontWheels);
+
+private:
+    float SpeedLimit(int i, float radius, const TransformList& line, const FloatArray* bankAngles,
+                     bool banked) const;
 };
