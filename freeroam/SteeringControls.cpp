@@ -69,6 +69,11 @@ void AccelerometerInputSetter::Update() {
 
 void SteeringWheel::Awake() {
     wheelRect = transform();
+}
+
+// The centre is taken once, in the start step: at creation the interface root may not have laid the
+// screen out yet (the wheel is created when the in-game controller shows it).
+void SteeringWheel::Start() {
     wheelCenter = widgets::WidgetSystem::WorldToScreenPoint(transform()->GetPosition());
 }
 

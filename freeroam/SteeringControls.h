@@ -63,6 +63,7 @@ public:
     void OnDrag(engine::Vec2 delta);
     void OnDragEnd();
     void Awake() override;
+    void Start() override;
     void Update() override;
 
 private:

@@ -10,6 +10,7 @@
 #include "freeroam/NOSButton.h"
 #include "freeroam/PedalButtons.h"
 #include "freeroam/SteeringControls.h"
+#include "freeroam/TriggerData.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/canvas/DrawList.h"
 #include "platform/engine/physics/Physics.h"
@@ -62,6 +63,16 @@ protected:
     static engine::Rigidbody* Body() { return Car() ? Car()->Rigid() : nullptr; }
     static engine::Vec3 CarPosition() { return TheManager::carObject->transform().GetPosition(); }
 
+    // Puts the car at a point (its root, on the ground at y = 0), at rest unless given a velocity.
+    static void Teleport(engine::Vec3 at, engine::Vec3 velocity = engine::Vec3(0.0f)) {
+        TheManager::carObject->transform().SetPosition(at);
+        Body()->SetVelocity(velocity);
+        Body()->SetAngularVelocity(engine::Vec3(0.0f));
+    }
+    static engine::SceneObject* Find(const std::string& path) {
+        return engine::SceneObject::FindIncludingInactive(path);
+    }
+
     static void SetCareerInt(const char* name, int value) {
         engine::Prefs::SetInt(CareerKey(kPlayer, name), value);
     }
@@ -85,7 +96,7 @@ protected:
     static bool SettleOnGround(float seconds = 3.0f) {
         for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
             Frames(1);
-            if (Contact() && Contact()->grounded && Car()->speed < 1.0f && i > 30) return true;
+            if (Contact() && Contact()->grounded && Car()->speed < 0.2f && i > 30) return true;
         }
         return Contact() && Contact()->grounded;
     }
