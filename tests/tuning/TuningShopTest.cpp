@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "core/Keys.h"
 #include "core/PartKeeperSimple.h"
@@ -9,8 +10,11 @@
 #include "core/PrefsCodec.h"
 #include "core/RewardedAdTimer.h"
 #include "core/TheManager.h"
+#include "platform/effects/BlurEffect.h"
 #include "platform/engine/Format.h"
+#include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Material.h"
+#include "platform/sky/DayNightSky.h"
 #include "platform/widgets/WidgetButton.h"
 #include "platform/widgets/WidgetColorPicker.h"
 #include "platform/widgets/WidgetLabel.h"
@@ -388,4 +392,84 @@ TEST_F(TuningShop, WheelSizeTables) {
     }
     EXPECT_EQ(TuningManager::getTireSizeID(5), "020");
     EXPECT_EQ(TuningManager::getTireSizeID(7), "040");
+}
+
+TEST_F(TuningShop, MarketOverlayFreezesTheViewAndClosesBackToItsMenu) {
+    TuningManager& tm = Open();
+    ASSERT_TRUE(tm.mainCamera);
+    tm.OpenMarketFromMain();
+    ASSERT_TRUE(TheManager::marketParent);
+    EXPECT_TRUE(TheManager::marketParent->ActiveSelf());
+    EXPECT_FALSE(Active(tm.mainParent));
+    Seconds(0.5f);
+    EXPECT_FALSE(tm.mainCamera->IsEnabled());
+    EXPECT_TRUE(Active(tm.renderedTextureObject));
+    EXPECT_NEAR(tm.blurEffect->blurSize, 6.0f, 1e-4f);
+    tm.CloseMarket();
+    EXPECT_TRUE(tm.mainCamera->IsEnabled());
+    EXPECT_FALSE(Active(tm.renderedTextureObject));
+    EXPECT_TRUE(Active(tm.mainParent));
+    EXPECT_TRUE(Active(tm.mainButtonsParent));
+    EXPECT_FALSE(TheManager::marketParent->ActiveSelf());
+
+    // Opened from the tuning menu and closed at once: no still image, the tuning menu returns, and the
+    // overlay root is reused.
+    const SceneObject* root = TheManager::marketParent.Get();
+    tm.ClickedCenterButton();
+    tm.OpenMarket();
+    EXPECT_EQ(TheManager::marketParent.Get(), root);
+    Frames(2);
+    tm.CloseMarket();
+    Seconds(0.5f);
+    EXPECT_TRUE(tm.mainCamera->IsEnabled());
+    EXPECT_FALSE(Active(tm.renderedTextureObject));
+    EXPECT_TRUE(Active(tm.tuningParent));
+    EXPECT_FALSE(Active(tm.mainParent));
+}
+
+TEST_F(TuningShop, SecondaryLightFollowsTheSkyHour) {
+    TuningManager& tm = Open();
+    for (const auto& [hour, on] :
+         {std::pair{5.6f, true}, {5.7f, false}, {12.0f, false}, {15.0f, false}, {15.1f, true}}) {
+        tm.todSky->SetHour(hour);
+        Frames(1);
+        EXPECT_EQ(Active(tm.secondaryLight), on) << hour;
+    }
+}
+
+TEST_F(TuningShop, VinylsAndUnderglowAreStoredWithTheirColour) {
+    TuningManager& tm = Open();
+    tm.OpenVisual();
+    tm.SelectButton("VINYLS");
+    tm.SelectButton("PLAIN VINYLS");
+    ASSERT_GT(tm.currentShowingTextures.size(), 1u);
+    EXPECT_EQ(tm.currentPrice, TheManager::paintPrice(800));
+    tm.SelectorDown();
+    EXPECT_TRUE(Active(tm.colorSetterParent));  // texture 0 carries no colour choice, the others do
+    EXPECT_EQ(TheManager::hoodMat->GetColor("_OverlayColor"), Color(1, 1, 1, 1));
+    tm.AskConfirmation();
+    tm.ApplyChanges();
+    const std::string name = tm.currentShowingTextures[1]->name;
+    EXPECT_EQ(Prefs::GetString(Car(Keys::kCurrentVinylType)), "Plain");
+    EXPECT_EQ(Prefs::GetString(Car(Keys::kCurrentVinylName)), name);
+    EXPECT_EQ(TheManager::currentVinylType, "Plain");
+    EXPECT_EQ(TheManager::currentVinylID, name);
+    tm.SelectorUp();
+    EXPECT_FALSE(Active(tm.colorSetterParent));
+
+    tm.GoBack();
+    tm.GoBack();
+    tm.SelectButton("LEDS");
+    EXPECT_TRUE(Active(tm.carLedParent));
+    tm.tuningColorSetter->OnColorChange(engine::Vec4(0.5f, 1.0f, 1.0f, 1.0f));
+    tm.GoBack();  // not bought: the underglow goes off again
+    EXPECT_FALSE(Active(tm.carLedParent));
+    EXPECT_TRUE(Active(tm.carShadowParent));
+    EXPECT_EQ(tm.currentOperationType, "selectingMain");
+    tm.SelectButton("LEDS");
+    tm.tuningColorSetter->OnColorChange(engine::Vec4(0.5f, 1.0f, 1.0f, 1.0f));
+    tm.AskConfirmation();
+    tm.ApplyChanges();
+    EXPECT_EQ(Prefs::GetInt(Car(Keys::kCarLedEnabled)), 1);
+    EXPECT_EQ(PrefsCodec::GetColor(Car(Keys::kCurrentCarLedColor)), Color(0, 1, 1, 1));
 }
