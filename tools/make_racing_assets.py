@@ -230,7 +230,7 @@ def test_car():
         {"type": "ZUVOCarVisuals", "brakeLightsTransform": ["#brakeL", "#brakeR"], "steeringZUVOWheel": "#steeringWheel",
          "steeringZUVOWheelMaxAngle": 270},
         sound_controller(),
-        {"type": "ZUVOCarDamage"},
+        {"type": "ZUVOCarDamage", "optionalMeshList": "#body", "optionalTransformList": ["#brakeL", "#brakeR"]},
         {"type": "ZUVOPlayerControls"},
         {"type": "ZUVOAerodynamicResistance", "coefficients": [3, 4, 0.35]},
         {"type": "ZUVOAntiRollBar", "wheel1": refs[0], "wheel2": refs[1], "coefficient": 6000},

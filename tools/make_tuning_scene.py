@@ -56,7 +56,10 @@ def click(method, args=None):
 def label(name, field, text="", pos=None):
     oid = field
     ref(field, oid, "WidgetLabel")
-    return obj(name, oid, [{"type": "WidgetLabel", "text": text, "width": 300, "height": 40, "fontSize": 28}], pos=pos)
+    comps = [{"type": "WidgetLabel", "text": text, "width": 300, "height": 40, "fontSize": 28}]
+    if field == "buttonNameLabel":
+        comps.append({"type": "TweenAlpha", "from": 0, "to": 1, "duration": 0.2})
+    return obj(name, oid, comps, pos=pos)
 
 
 def panel(name, field, kids=None, active=True, pos=None, tweens=("alpha",)):

@@ -69,8 +69,9 @@ void TuningColorSetter::ApplyColor() {
     } else if (mode == "leds") {
         Paint(TheManager::carLedMat, picked, 0, 0, false);
     } else if (mode == "vinyl") {
+        const auto body = BodyMaterials();
         for (size_t n = 0; n < 8; ++n) {
-            if (const auto& m = BodyMaterials()[n]) m->SetColor("_OverlayColor", picked);
+            if (body[n]) body[n]->SetColor("_OverlayColor", picked);
         }
     }
 }

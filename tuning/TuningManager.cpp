@@ -38,80 +38,66 @@ using engine::Vec3;
 KESTREL_REGISTER(TuningManager) {
     // Scene data.
     TM_FIELD(cameraObject)
-    TM_FIELD(cameraCenter) TM_FIELD(mainCamera) TM_FIELD(screenRatioPivot) TM_FIELD(partsPosition) TM_FIELD(
-        bodyPartButtonsParent) TM_FIELD(rimButtonsParent) TM_FIELD(visualMainButtonsParent) TM_FIELD(bodyPaintingButtonsParent)
-        TM_FIELD(vinylButtonsParent) TM_FIELD(windowsButtonsParent) TM_FIELD(metalPlatingButtonsParent) TM_FIELD(
-            performanceButtonsParent) TM_FIELD(bodyPartButtons) TM_FIELD(rimButtons) TM_FIELD(visualMainButtons)
-            TM_FIELD(bodyPaintingButtons) TM_FIELD(vinylButtons) TM_FIELD(windowsButtons) TM_FIELD(
-                metalPlatingButtons) TM_FIELD(performanceButtons) TM_FIELD(bodyPartsLeftArrow) TM_FIELD(bodyPartsRightArrow)
-                TM_FIELD(partNameLabel) TM_FIELD(selectorDot) TM_FIELD(dotDistance) TM_FIELD(PartButtonSpriteOne) TM_FIELD(
-                    PartButtonSpriteTwo) TM_FIELD(PartButtonSpriteDark) TM_FIELD(mainParent) TM_FIELD(tuningParent)
-                    TM_FIELD(tuningStructureParent) TM_FIELD(selectorDotsParent) TM_FIELD(confirmParent) TM_FIELD(
-                        partSelectorDots) TM_FIELD(selectButton) TM_FIELD(installButton) TM_FIELD(installButtonLabel)
-                        TM_FIELD(installedSprite) TM_FIELD(installedSpriteLabel) TM_FIELD(selectorUpArrow) TM_FIELD(
-                            selectorDownArrow) TM_FIELD(upperBackground) TM_FIELD(notEnoughCashParent)
-                            TM_FIELD(allButtonsScrollObject) TM_FIELD(cashLabel) TM_FIELD(costLabel) TM_FIELD(
-                                costParent) TM_FIELD(buttonSprites) TM_FIELD(buttonNames) TM_FIELD(buttonSpriteParent)
-                                TM_FIELD(buttonNameLabel) TM_FIELD(rightArrow) TM_FIELD(leftArrow) TM_FIELD(mainButtonsParent) TM_FIELD(
-                                    mainButtonsPivot) TM_FIELD(clickedSprite) TM_FIELD(tuningColorSetter) TM_FIELD(colorSetterParent) TM_FIELD(performanceInfoParent)
-                                    TM_FIELD(performanceLockedInfoParent) TM_FIELD(performanceUnlockedInfoParent) TM_FIELD(
-                                        performancePackNameLabel) TM_FIELD(performanceRequiredLevelLabel) TM_FIELD(performanceSelectorParent)
-                                        TM_FIELD(performanceSelectorBoxesParent) TM_FIELD(selectorPackagesParent) TM_FIELD(
-                                            packageDistance) TM_FIELD(packageCount) TM_FIELD(windowTintSlider)
-                                            TM_FIELD(softnessSlider) TM_FIELD(startFader) TM_FIELD(metallicParent) TM_FIELD(
-                                                bankAskPivot) TM_FIELD(rewardedAdAskPivot) TM_FIELD(rewardedSuccessParent)
-                                                TM_FIELD(rimSizeBar) TM_FIELD(rimSizeSetterParent) TM_FIELD(largerRimButton) TM_FIELD(
-                                                    smallerRimButton) TM_FIELD(mainAdvisorArrow) TM_FIELD(selectAdvisorArrow)
-                                                    TM_FIELD(selectedAdvisorArrow) TM_FIELD(installAdvisorArrow) TM_FIELD(
-                                                        cameraRotateButtonObject) TM_FIELD(cameraRotatePivot)
-                                                        TM_FIELD(swipeAdvisorParent) TM_FIELD(installPartAudioSource) TM_FIELD(
-                                                            clickAudioSource) TM_FIELD(backgroundMusicSource) TM_FIELD(bodyPartsSelectorClip)
-                                                            TM_FIELD(visualSelectorClip) TM_FIELD(visualPaintClip) TM_FIELD(
-                                                                generalClickClip) TM_FIELD(intro) TM_FIELD(loop)
-                                                                TM_FIELD(todSky) TM_FIELD(secondaryLight) TM_FIELD(
-                                                                    openMarketButton) TM_FIELD(uiRootObject)
-                                                                    TM_FIELD(directionalLight) TM_FIELD(confirmPivot) TM_FIELD(
-                                                                        confirmationPriceLabel) TM_FIELD(confirmationBankLabel)
-                                                                        TM_FIELD(confirmationTitleLabel) TM_FIELD(
-                                                                            diamondLabel) TM_FIELD(cupLabel)
-                                                                            TM_FIELD(playerNameLabel) TM_FIELD(
-                                                                                leagueIconPosition) TM_FIELD(rewardedVideoButton)
-                                                                                TM_FIELD(accelerationBarMenu) TM_FIELD(
-                                                                                    topspeedBarMenu) TM_FIELD(handlingBarMenu)
-                                                                                    TM_FIELD(nitroBarMenu) TM_FIELD(
-                                                                                        offroadBarMenu) TM_FIELD(carTypeLabelMenu)
-                                                                                        TM_FIELD(drivelineLabelMenu) TM_FIELD(
-                                                                                            fuelTypeLabelMenu)
-                                                                                            TM_FIELD(weightLabelMenu) TM_FIELD(
-                                                                                                accelerationBarPerformance)
-                                                                                                TM_FIELD(topspeedBarPerformance) TM_FIELD(
-                                                                                                    handlingBarPerformance)
-                                                                                                    TM_FIELD(nitroBarPerformance) TM_FIELD(
-                                                                                                        offroadBarPerformance)
+    TM_FIELD(cameraCenter)
+    TM_FIELD(mainCamera)
+    TM_FIELD(screenRatioPivot) TM_FIELD(partsPosition) TM_FIELD(bodyPartButtonsParent) TM_FIELD(rimButtonsParent) TM_FIELD(
+        visualMainButtonsParent) TM_FIELD(bodyPaintingButtonsParent) TM_FIELD(vinylButtonsParent) TM_FIELD(windowsButtonsParent)
+        TM_FIELD(metalPlatingButtonsParent) TM_FIELD(performanceButtonsParent) TM_FIELD(bodyPartButtons) TM_FIELD(
+            rimButtons) TM_FIELD(visualMainButtons) TM_FIELD(bodyPaintingButtons) TM_FIELD(vinylButtons) TM_FIELD(windowsButtons)
+            TM_FIELD(metalPlatingButtons) TM_FIELD(performanceButtons) TM_FIELD(bodyPartsLeftArrow) TM_FIELD(
+                bodyPartsRightArrow) TM_FIELD(partNameLabel) TM_FIELD(selectorDot) TM_FIELD(dotDistance) TM_FIELD(PartButtonSpriteOne)
+                TM_FIELD(PartButtonSpriteTwo) TM_FIELD(PartButtonSpriteDark) TM_FIELD(mainParent) TM_FIELD(
+                    tuningParent) TM_FIELD(tuningStructureParent) TM_FIELD(selectorDotsParent) TM_FIELD(confirmParent)
+                    TM_FIELD(partSelectorDots) TM_FIELD(selectButton) TM_FIELD(installButton) TM_FIELD(installButtonLabel) TM_FIELD(
+                        installedSprite) TM_FIELD(installedSpriteLabel) TM_FIELD(selectorUpArrow) TM_FIELD(selectorDownArrow) TM_FIELD(upperBackground)
+                        TM_FIELD(notEnoughCashParent) TM_FIELD(allButtonsScrollObject) TM_FIELD(cashLabel) TM_FIELD(costLabel) TM_FIELD(
+                            costParent) TM_FIELD(buttonSprites) TM_FIELD(buttonNames) TM_FIELD(buttonSpriteParent)
+                            TM_FIELD(buttonNameLabel) TM_FIELD(rightArrow) TM_FIELD(leftArrow) TM_FIELD(mainButtonsParent) TM_FIELD(
+                                mainButtonsPivot) TM_FIELD(clickedSprite) TM_FIELD(tuningColorSetter) TM_FIELD(colorSetterParent) TM_FIELD(performanceInfoParent)
+                                TM_FIELD(performanceLockedInfoParent) TM_FIELD(performanceUnlockedInfoParent) TM_FIELD(
+                                    performancePackNameLabel) TM_FIELD(performanceRequiredLevelLabel) TM_FIELD(performanceSelectorParent)
+                                    TM_FIELD(performanceSelectorBoxesParent) TM_FIELD(selectorPackagesParent) TM_FIELD(
+                                        packageDistance) TM_FIELD(packageCount) TM_FIELD(windowTintSlider)
+                                        TM_FIELD(softnessSlider) TM_FIELD(startFader) TM_FIELD(metallicParent) TM_FIELD(
+                                            bankAskPivot) TM_FIELD(rewardedAdAskPivot) TM_FIELD(rewardedSuccessParent)
+                                            TM_FIELD(rimSizeBar) TM_FIELD(rimSizeSetterParent) TM_FIELD(largerRimButton) TM_FIELD(
+                                                smallerRimButton) TM_FIELD(mainAdvisorArrow) TM_FIELD(selectAdvisorArrow)
+                                                TM_FIELD(selectedAdvisorArrow) TM_FIELD(installAdvisorArrow) TM_FIELD(
+                                                    cameraRotateButtonObject) TM_FIELD(cameraRotatePivot)
+                                                    TM_FIELD(swipeAdvisorParent) TM_FIELD(installPartAudioSource) TM_FIELD(
+                                                        clickAudioSource) TM_FIELD(backgroundMusicSource) TM_FIELD(bodyPartsSelectorClip)
+                                                        TM_FIELD(visualSelectorClip) TM_FIELD(visualPaintClip) TM_FIELD(
+                                                            generalClickClip) TM_FIELD(intro) TM_FIELD(loop)
+                                                            TM_FIELD(todSky) TM_FIELD(secondaryLight) TM_FIELD(openMarketButton) TM_FIELD(
+                                                                uiRootObject) TM_FIELD(directionalLight) TM_FIELD(confirmPivot)
+                                                                TM_FIELD(confirmationPriceLabel) TM_FIELD(confirmationBankLabel) TM_FIELD(
+                                                                    confirmationTitleLabel) TM_FIELD(diamondLabel) TM_FIELD(cupLabel)
+                                                                    TM_FIELD(playerNameLabel) TM_FIELD(leagueIconPosition) TM_FIELD(
+                                                                        rewardedVideoButton) TM_FIELD(accelerationBarMenu) TM_FIELD(topspeedBarMenu)
+                                                                        TM_FIELD(handlingBarMenu) TM_FIELD(nitroBarMenu) TM_FIELD(offroadBarMenu) TM_FIELD(
+                                                                            carTypeLabelMenu) TM_FIELD(drivelineLabelMenu) TM_FIELD(fuelTypeLabelMenu)
+                                                                            TM_FIELD(weightLabelMenu) TM_FIELD(accelerationBarPerformance) TM_FIELD(topspeedBarPerformance) TM_FIELD(handlingBarPerformance) TM_FIELD(nitroBarPerformance) TM_FIELD(offroadBarPerformance) TM_FIELD(accelerationBarPerformanceNew) TM_FIELD(topspeedBarPerformanceNew) TM_FIELD(handlingBarPerformanceNew) TM_FIELD(nitroBarPerformanceNew) TM_FIELD(offroadBarPerformanceNew) TM_FIELD(carTypeLabelPerformance) TM_FIELD(drivelineLabelPerformance) TM_FIELD(fuelTypeLabelPerformance) TM_FIELD(
+                                                                                weightLabelPerformance) TM_FIELD(unlockPerformanceDiamondLabel) TM_FIELD(unlockPerformanceConfirmation)
+                                                                                TM_FIELD(unlockPerformanceConfirmationPivot) TM_FIELD(
+                                                                                    backButton) TM_FIELD(unlockedParent) TM_FIELD(unlockedPivot)
+                                                                                    TM_FIELD(unlockButton) TM_FIELD(
+                                                                                        unlockedVortex) TM_FIELD(performanceLeagueIconPosition)
+                                                                                        TM_FIELD(installRotateButton) TM_FIELD(
+                                                                                            rewardedVideoButtonTuning)
+                                                                                            TM_FIELD(
+                                                                                                rewardedVideoTuningParent)
+                                                                                                TM_FIELD(
+                                                                                                    renderedTextureObject)
+                                                                                                    TM_FIELD(youNeedLabel) TM_FIELD(
+                                                                                                        performanceSelectorUpButton)
                                                                                                         TM_FIELD(
-                                                                                                            accelerationBarPerformanceNew)
+                                                                                                            performanceSelectorDownButton)
                                                                                                             TM_FIELD(
-                                                                                                                topspeedBarPerformanceNew)
+                                                                                                                unlockConfirmDiamondBankLabel)
                                                                                                                 TM_FIELD(
-                                                                                                                    handlingBarPerformanceNew)
+                                                                                                                    unlockConfirmDiamondRequiredLabel)
                                                                                                                     TM_FIELD(
-                                                                                                                        nitroBarPerformanceNew)
-                                                                                                                        TM_FIELD(
-                                                                                                                            offroadBarPerformanceNew)
-                                                                                                                            TM_FIELD(
-                                                                                                                                carTypeLabelPerformance)
-                                                                                                                                TM_FIELD(drivelineLabelPerformance) TM_FIELD(fuelTypeLabelPerformance) TM_FIELD(weightLabelPerformance) TM_FIELD(unlockPerformanceDiamondLabel) TM_FIELD(unlockPerformanceConfirmation) TM_FIELD(unlockPerformanceConfirmationPivot) TM_FIELD(backButton) TM_FIELD(unlockedParent) TM_FIELD(unlockedPivot) TM_FIELD(unlockButton) TM_FIELD(unlockedVortex) TM_FIELD(performanceLeagueIconPosition) TM_FIELD(installRotateButton) TM_FIELD(rewardedVideoButtonTuning) TM_FIELD(rewardedVideoTuningParent) TM_FIELD(
-                                                                                                                                    renderedTextureObject) TM_FIELD(youNeedLabel)
-                                                                                                                                    TM_FIELD(
-                                                                                                                                        performanceSelectorUpButton)
-                                                                                                                                        TM_FIELD(
-                                                                                                                                            performanceSelectorDownButton)
-                                                                                                                                            TM_FIELD(
-                                                                                                                                                unlockConfirmDiamondBankLabel)
-                                                                                                                                                TM_FIELD(
-                                                                                                                                                    unlockConfirmDiamondRequiredLabel)
-                                                                                                                                                    TM_FIELD(
-                                                                                                                                                        currentTireSizeArrayNumber)
+                                                                                                                        currentTireSizeArrayNumber)
         // State, for tests and scripts.
         TM_FIELD(partsPivot) TM_FIELD(currentArrayNumber) TM_FIELD(currentDirection) TM_FIELD(
             currentPartsName) TM_FIELD(currentBodyButtonNumber) TM_FIELD(currentShowingArray)
