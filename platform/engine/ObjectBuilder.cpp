@@ -208,7 +208,11 @@ Json SerializeObject(const SceneObject& o, std::unordered_map<const SceneObject*
         Json cj;
         cj["type"] = c->GetType().name;
         cj["enabled"] = c->IsEnabled();
-        for (const FieldInfo& f : c->GetType().Fields()) cj[f.name] = f.write(static_cast<const Component*>(c.get()));
+        for (const FieldInfo& f : c->GetType().Fields()) {
+            // A field named "type" (a sprite's kind) must not overwrite the component's type name.
+            if (f.name == "type") continue;
+            cj[f.name] = f.write(static_cast<const Component*>(c.get()));
+        }
         comps.push_back(std::move(cj));
     }
     j["components"] = std::move(comps);

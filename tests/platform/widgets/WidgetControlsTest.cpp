@@ -274,3 +274,19 @@ TEST_F(WidgetTest, AnchorsFollowTheScreenEdges) {
     EXPECT_FLOAT_EQ(w->width, 1240.0f);
     EXPECT_EQ(w->ScreenRect(), Rect(20, 660, 1240, 60));
 }
+
+// A copy of a live sprite keeps its sprite: the sprite's own "type" field never stands for the
+// component's type name.
+TEST(WidgetCopy, ACopiedSpriteIsStillASprite) {
+    engine::Engine::Get().Reset();
+    engine::SceneObject* dot = engine::SceneObject::Create("Dot");
+    dot->AddComponent<widgets::WidgetSprite>()->width = 16;
+    engine::LogCapture log;
+    engine::SceneObject* copy = engine::Instantiate(dot);
+    ASSERT_NE(copy, nullptr);
+    const auto* sprite = copy->GetComponent<widgets::WidgetSprite>();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->width, 16);
+    for (const auto& e : log.Entries()) EXPECT_EQ(e.level, engine::LogLevel::Info) << e.text;
+    engine::Engine::Get().Reset();
+}
