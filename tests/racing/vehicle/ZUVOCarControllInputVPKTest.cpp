@@ -89,6 +89,8 @@ TEST_F(ZUVOCarControllInputVPKTest, AStandingStartHoldsTheCarUntilTheRaceMayStar
 
 TEST_F(ZUVOCarControllInputVPKTest, AHumanDriverTakesOverTheController) {
     Steps(1);
+    // The hub's aid flags and inputs are set by hand here: the driver, which writes them each step, is off.
+    ai->SetEnabled(false);
     hub->SetCarPilot(true);
     ZUVOStatistics::SetCanRace(false);
     Steps(1);
