@@ -53,7 +53,11 @@ void MenuController::AttachCameraTo(engine::Transform* anchor) {
 }
 
 void MenuController::UseTPSCamera() {
-    if (vehicle::CarCamera* rig = TheManager::vpk_camera.Get()) rig->ChangeCamera(vehicle::CameraMode::TPS);
+    if (vehicle::CarCamera* rig = TheManager::vpk_camera.Get()) {
+        rig->ChangeCamera(vehicle::CameraMode::TPS);
+        // Off the anchor first: the anchors are hidden next, and a rig left below one would go with it.
+        rig->transform()->SetParent(nullptr, true);
+    }
     currentCameraMode = "TPS";
     SetCameraAnchorsActive(false, false);
     SetWheelsActive(true);

@@ -213,7 +213,8 @@ void TimedDestroyer::Awake() {
 }
 
 void bomsphere::Update() {
-    // Every frame asks again; the first request, 0.5 s after the first frame, is the one that counts.
+    // Asked for once, in the first frame: the object goes 0.5 s later (asking again each frame would
+    // change nothing, the first request comes first).
     if (requested_) return;
     requested_ = true;
     SceneObject::Destroy(gameObject(), 0.5f);

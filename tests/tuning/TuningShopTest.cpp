@@ -473,3 +473,21 @@ TEST_F(TuningShop, VinylsAndUnderglowAreStoredWithTheirColour) {
     EXPECT_EQ(Prefs::GetInt(Car(Keys::kCarLedEnabled)), 1);
     EXPECT_EQ(PrefsCodec::GetColor(Car(Keys::kCurrentCarLedColor)), Color(0, 1, 1, 1));
 }
+
+TEST_F(TuningShop, AMissingDisplayCarIsReportedAndTheMenusStillWork) {
+    Prefs::SetString("BobCurrentCarID", "999");
+    engine::LogCapture log;
+    TuningManager& tm = Open();
+    bool reported = false;
+    for (const auto& e : log.Entries())
+        reported |= e.text.find("display car of model '999'") != std::string::npos;
+    EXPECT_TRUE(reported);
+    tm.ClickedCenterButton();
+    tm.SelectButton("HOODS");
+    EXPECT_TRUE(tm.currentShowingArray.empty());
+    tm.AskConfirmation();  // nothing to buy
+    EXPECT_FALSE(Active(tm.confirmParent));
+    EXPECT_EQ(Prefs::GetInt("BobCash"), 100000);
+    tm.GoBack();
+    EXPECT_EQ(tm.currentOperationType, "selectingMain");
+}
