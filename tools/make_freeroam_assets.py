@@ -394,7 +394,8 @@ def sprite(name, pos, w, h, color, id=None, depth=0, touchable=False, extra=None
 def button(name, caption, pos, w, h, color, on_click, id=None, extra=None, size=22, depth=2, active=None):
     return sprite(name, pos, w, h, color, id=id, depth=depth, touchable=True, active=active,
                   extra=[{"type": "WidgetButton", "defaultColor": color, "onClick": on_click}] + (extra or []),
-                  children=[label("Caption", caption, [0, 0, 0], w - 8, h - 6, size, depth=depth + 1)])
+                  children=[label("Caption", caption, [0, 0, 0], w - 8, h - 6, size, depth=depth + 1,
+                                  color=[0.08, 0.09, 0.12, 1] if sum(color[:3]) > 2.4 else WHITE)])
 
 
 def panel(name, children, id=None, depth=0, alpha=1.0, active=None, extra=None, pos=None):
@@ -410,7 +411,7 @@ def slider(name, caption, pos, id, on_change):
                       {"type": "WidgetSlider", "foregroundWidget": "#" + id + "Fill", "value": 0.5,
                        "onChange": [call(on_change)]}], pos=pos, id=id, children=[
         obj("Fill", [{"type": "WidgetSprite", "width": 300, "height": 26, "color": [0.95, 0.7, 0.1, 1],
-                      "depth": 13, "fillAmount": 0.5}], id=id + "Fill"),
+                      "depth": 13, "pivot": "Left"}], pos=[-150, 0, 0], id=id + "Fill"),
         label("Caption", caption, [-260, 0, 0], 200, 30, 20, depth=13)])
 
 
@@ -532,12 +533,12 @@ def pause_menu():
                id="automaticButton", depth=12),
         button("Manual", "MANUAL", [20, 30, 0], 120, 50, WHITE, [call("ManualShiftingButton")], id="manualButton",
                depth=12),
-        slider("AudioVolume", "VOLUME", [100, -30, 0], "audioSlider", "SetAudioVolume"),
-        slider("CameraDistance", "CAMERA", [100, -75, 0], "cameraSlider", "SetCameraViewDistance"),
-        slider("ArrowSensitivity", "ARROWS", [100, -120, 0], "arrowSlider", "SetArrowSensitivity"),
-        slider("WheelSensitivity", "WHEEL", [100, -165, 0], "wheelSlider", "SetSteeringWheelSensitivity"),
-        slider("TiltSensitivity", "TILT", [100, -210, 0], "tiltSlider", "SetTiltSensitivity"),
-        slider("ControlSize", "SIZE", [100, -255, 0], "guiSizeSlider", "SetGuiSizeValue")],
+        slider("AudioVolume", "VOLUME", [100, -20, 0], "audioSlider", "SetAudioVolume"),
+        slider("CameraDistance", "CAMERA", [100, -60, 0], "cameraSlider", "SetCameraViewDistance"),
+        slider("ArrowSensitivity", "ARROWS", [100, -100, 0], "arrowSlider", "SetArrowSensitivity"),
+        slider("WheelSensitivity", "WHEEL", [100, -140, 0], "wheelSlider", "SetSteeringWheelSensitivity"),
+        slider("TiltSensitivity", "TILT", [100, -180, 0], "tiltSlider", "SetTiltSensitivity"),
+        slider("ControlSize", "SIZE", [100, -220, 0], "guiSizeSlider", "SetGuiSizeValue")],
         id="pauseSettings", depth=11, active=False)
     return panel("Pause", [
         sprite("Back", [0, -20, 0], 1000, 560, DARK, depth=10),
@@ -547,7 +548,7 @@ def pause_menu():
         button("SettingsTab", "SETTINGS", [330, 220, 0], 160, 50, grey, [call("OpenPauseSettings")], depth=11),
         sprite("SettingsActive", [330, 190, 0], 160, 6, [1, 0.8, 0.1, 1], id="settingsActive", depth=11,
                active=False),
-        button("Resume", "RESUME", [0, -250, 0], 220, 60, [0.2, 0.6, 0.25, 1], [call("PlayGame")], depth=11),
+        button("Resume", "RESUME", [0, -270, 0], 220, 50, [0.2, 0.6, 0.25, 1], [call("PlayGame")], depth=11),
         general, settings], id="pause", depth=10, active=False, extra=[tween_alpha(0, 1, 0.3)])
 
 
