@@ -1,5 +1,7 @@
 #include "core/SceneOpenerButton.h"
+#include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Collision.h"
+#include "platform/engine/render/Particles.h"
 #include "platform/vehicle/CarCamera.h"
 #include "tests/freeroam/FreeroamFixture.h"
 
@@ -191,4 +193,52 @@ TEST_F(CarContactTest, TheNearestRestartPositionWinsAndATieKeepsTheEarlierOne) {
     EXPECT_EQ(positions->Nearest(Vec3(0, 0, 25)), &c->transform());
     positions->restartPositions.clear();
     EXPECT_EQ(positions->Nearest(Vec3(0, 0, 0)), nullptr);
+}
+
+TEST_F(CarContactTest, BoxesBreakIntoDebrisThatFliesWithTheCarsSpeedAndExplosivesPush) {
+    auto trigger = [](const char* tag, Vec3 at) {
+        SceneObject* o = SceneObject::Create(tag);
+        o->tag = tag;
+        o->transform().SetPosition(at);
+        o->transform().SetLocalScale(Vec3(2.0f));
+        auto* box = o->AddComponent<engine::BoxCollider>();
+        box->isTrigger = true;
+        return box;
+    };
+    // A box hit at 100 km/h: debris particles rise 40 times faster, the box goes, the car is braked.
+    auto* box = trigger("pointbox", CarPosition() + Vec3(0.0f, 0.0f, 30.0f));
+    const engine::Ref<SceneObject> boxRef(box->gameObject());
+    Car()->SetEnabled(false);
+    Car()->speed = 100.0f;
+    Contact()->OnTriggerEnter(box);
+    SceneObject* debris = Contact()->g.Get();
+    ASSERT_NE(debris, nullptr);
+    EXPECT_EQ(debris->GetName(), "PointBoxRigidbody(Clone)");
+    EXPECT_EQ(debris->transform().GetLocalScale(), Vec3(2.0f));
+    auto* ps = debris->transform().GetChild(0)->gameObject()->GetComponent<engine::ParticleSystem>();
+    EXPECT_FLOAT_EQ(ps->velocityOverLifetime.yMultiplier, 40.0f);
+    Car()->SetEnabled(true);
+    Frames(2);
+    EXPECT_FALSE(boxRef);
+
+    // Explosives throw the car away from them and are gone.
+    auto* tnt = trigger("tnt", CarPosition() + Vec3(-3.0f, 0.0f, 0.0f));
+    const engine::Ref<SceneObject> tntRef(tnt->gameObject());
+    Contact()->OnTriggerEnter(tnt);
+    Frames(2);
+    EXPECT_FALSE(tntRef);
+    EXPECT_GT(Body()->GetVelocity().x, 1.0f);
+    EXPECT_NE(SceneObject::Find("TntEffect(Clone)"), nullptr);
+}
+
+TEST_F(CarContactTest, ATaggedTriggerWithoutItsDataIsReportedAndIgnored) {
+    SceneObject* zone = SceneObject::Create("BareZone");
+    zone->tag = "restartZone";
+    auto* box = zone->AddComponent<engine::BoxCollider>();
+    box->isTrigger = true;
+    engine::LogCapture log;
+    Contact()->OnTriggerEnter(box);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "has no RestartCarPositions"));
+    EXPECT_FALSE(Menu()->restartingCar);
+    EXPECT_FALSE(Contact()->touched);
 }

@@ -142,3 +142,13 @@ TEST_F(FreeroamTest, ResettingTheInputsReleasesEveryControl) {
     EXPECT_FALSE(TheManager::dontApplyDownforce);
     EXPECT_FALSE(TheManager::brakeLensFlares->ActiveSelf());
 }
+
+TEST_F(FreeroamTest, TheStartFaderFadesAndGoes) {
+    Load();
+    EXPECT_TRUE(Menu()->faderpanel->ActiveSelf());
+    ASSERT_NE(Menu()->faderstart.Get(), nullptr);
+    Seconds(1.0f);
+    EXPECT_EQ(Menu()->faderstart.Get(), nullptr);
+    EXPECT_FALSE(Menu()->faderpanel->ActiveSelf());
+    EXPECT_FALSE(Menu()->renderTexturePanel->ActiveSelf()) << "the first frame's still is gone too";
+}
