@@ -116,6 +116,29 @@ TEST_F(AIDrivingTest, StuckCarReversesOutAndDrivesOn) {
     EXPECT_GT(car.hub->GetCarSpeed(), 3.0f) << "and drives on once the way is clear";
 }
 
+TEST_F(AIDrivingTest, TwoCarsDoNotCollideAndTheFasterOvertakes) {
+    LoadTrack();
+    aifixture::Racer slow = AddRacer("Slow", 6);
+    aifixture::Racer fast = AddRacer("Fast", 0);
+    // An eager overtaker (drawn values of a bold driver) on a narrow track.
+    fast.ai->overtakeFactor = 1.0f;
+    fast.ai->sideMargin = 0.5f;
+    Start();
+    bool touched = false, passed = false;
+    float closest = 1e9f;
+    for (int step = 0; step < 50 * 60 && !passed; ++step) {
+        Steps(1);
+        slow.ai->speedOverride = 12.0f;  // m/s: a slow car, held below its planned speeds
+        const float gap =
+            glm::length(slow.object->transform().GetPosition() - fast.object->transform().GetPosition());
+        closest = std::min(closest, gap);
+        if (gap < 2.0f) touched = true;
+        if (fast.ai->Position < slow.ai->Position - 10.0f) passed = true;
+    }
+    EXPECT_FALSE(touched) << "closest " << closest;
+    EXPECT_TRUE(passed);
+}
+
 // The same start gives the same run, step for step.
 TEST_F(AIDrivingTest, RunIsRepeatable) {
     const auto run = [this] {
