@@ -30,7 +30,7 @@ namespace effects {
 class MotionBlur;
 }  // namespace effects
 namespace widgets {
-class Label;
+class WidgetLabel;
 }  // namespace widgets
 
 // Game components kept here for other scenes' code to reach.
@@ -160,7 +160,7 @@ public:
     static inline ObjectRef marketParent;  // survives scene loads
     static inline Ref<ShopManager> shopManager;
     static inline ObjectRef mapChallengeInfoParent;
-    static inline Ref<widgets::Label> mapChallengeBetLabel, mapChallengeNameLabel;
+    static inline Ref<widgets::WidgetLabel> mapChallengeBetLabel, mapChallengeNameLabel;
     static inline float theGameHour = 0.0f;  // h, 0..24
     static inline int mainGarageOpenedCount = 0, freeroamOpenedCount = 0;
     static inline bool driftMode = false, driftExtremeMode = false, dontApplyDownforce = false,

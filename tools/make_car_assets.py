@@ -838,7 +838,10 @@ def effects():
          "TPSMaximumFOV": 70, "TPSMaximumFOVSpeed": 150}], children=[
         obj("Pivot", children=[obj("MainCamera", [
             {"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.1, "farClipPlane": 1500},
-            {"type": "AudioListener"}], pos=[0, 0.4, -4.3], tag="MainCamera")])]))
+            {"type": "AudioListener"},
+            # Free roam's menu blur and nitrous motion blur, off until they are used.
+            {"type": "BlurEffect", "enabled": False, "blurSize": 5, "iterations": 2},
+            {"type": "MotionBlur", "enabled": False, "blurAmount": 0.3}], pos=[0, 0.4, -4.3], tag="MainCamera")])]))
     if not (ASSETS / "MenuObjects/MarketParent.json").exists():
         write("MenuObjects/MarketParent", obj("MarketParent", [
             {"type": "MarketParent"}, {"type": "WidgetPanel", "depth": 20},

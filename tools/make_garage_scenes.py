@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the hub and the car shop: the scenes "MainGarage" and "CarShop" with their menus as widget
 hierarchies, the market overlay with the bank ("MenuObjects/MarketParent"), the career-list row
-("MenuObjects/CareerButton"), the league icons ("Misc/LeagueIcons/0".."10"), the outside-link settings
+("MenuObjects/CareerButton"), the outside-link settings
 ("Settings/OutsideLinks"), the menu music and click sounds, and the empty window-sticker picture the
 showroom clears its windows with.
 
@@ -203,13 +203,6 @@ def car_facts(x, y):
 
 # ---------------------------------------------------------------------------------------------------
 # Assets shared by the scenes
-
-
-def league_icons():
-    for e in range(11):
-        write("Misc/LeagueIcons/" + str(e), obj("LeagueIcon" + str(e), [{"type": "WidgetPanel", "depth": 4}], children=[
-            obj("Badge", [sprite(64, 64, LEAGUE_COLORS[e], 0)], children=[
-                obj("Number", [label_c(str(e), 60, 60, 30, BLACK, 1)])])]))
 
 
 def career_row():
@@ -983,7 +976,6 @@ def shop_scene():
 def main():
     materials()
     sounds()
-    league_icons()
     career_row()
     market_overlay()
     outside_links()

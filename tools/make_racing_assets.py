@@ -43,9 +43,11 @@ def write(path, value):
     file.write_text(dump(value) + "\n")
 
 
-def wav(path, seconds, rate, sample):
-    frames = int(seconds * rate)
-    body = b"".join(struct.pack("<h", max(-32767, min(32767, int(sample(i / rate) * 32767)))) for i in range(frames))
+RATE = 16000
+
+
+def wav(path, samples, rate=RATE):
+    body = b"".join(struct.pack("<h", max(-32767, min(32767, int(v * 32767)))) for v in samples)
     header = b"RIFF" + struct.pack("<I", 36 + len(body)) + b"WAVEfmt " + struct.pack("<IHHIIHH", 16, 1, 1, rate, rate * 2, 2, 16)
     file = ASSETS / (path + ".wav")
     file.parent.mkdir(parents=True, exist_ok=True)
@@ -100,6 +102,9 @@ def materials():
     for name, friction in (("Track", 1.0), ("Grass", 0.7), ("Sand", 0.6), ("GrassSand", 0.65), ("Kerb", 0.95)):
         write("Racing/PhysicMaterials/" + name, {"kind": "physicMaterial", "name": name, "dynamicFriction": friction,
                                                   "staticFriction": friction})
+    # The body of a simple-physics car slides on the ground: its own model holds it.
+    write("Racing/PhysicMaterials/Slick", {"kind": "physicMaterial", "name": "Slick", "dynamicFriction": 0,
+                                           "staticFriction": 0, "frictionCombine": "Minimum"})
 
 
 def backfire_effect():
@@ -224,13 +229,132 @@ def test_car():
          "poweredZUVOWheels": refs[2:], "maxTorque": 420, "maxPower": 220000, "PSI": 0, "gear": 2},
         {"type": "ZUVOCarVisuals", "brakeLightsTransform": ["#brakeL", "#brakeR"], "steeringZUVOWheel": "#steeringWheel",
          "steeringZUVOWheelMaxAngle": 270},
-        {"type": "ZUVOSoundController"},
-        {"type": "ZUVOCarDamage"},
+        sound_controller(),
+        {"type": "ZUVOCarDamage", "optionalMeshList": "#body", "optionalTransformList": ["#brakeL", "#brakeR"]},
         {"type": "ZUVOPlayerControls"},
         {"type": "ZUVOAerodynamicResistance", "coefficients": [3, 4, 0.35]},
         {"type": "ZUVOAntiRollBar", "wheel1": refs[0], "wheel2": refs[1], "coefficient": 6000},
         {"type": "ZUVOAntiRollBar", "wheel1": refs[2], "wheel2": refs[3], "coefficient": 4000}],
         children=body_parts() + wheels))
+
+
+def simple_car():
+    """The test car's shape on the simple physics model: the body slides on a slick skid and a trigger
+    below it tells the model about the ground."""
+    wheels = [wheel("FL", -TRACK_X, AXLE_Z, 30, 2500, 0, RAY_SUSPENSION),
+              wheel("FR", TRACK_X, AXLE_Z, 30, 2500, 0, RAY_SUSPENSION),
+              wheel("RL", -TRACK_X, -AXLE_Z, 0, 1800, 3000, RAY_SUSPENSION),
+              wheel("RR", TRACK_X, -AXLE_Z, 0, 1800, 3000, RAY_SUSPENSION)]
+    refs = ["#w" + p + ":ZUVOWheel" for p in ("FL", "FR", "RL", "RR")]
+    parts = body_parts()
+    parts.append(obj("Skid", layer=CAR_LAYER, pos=[0, 0.15, 0], components=[
+        {"type": "BoxCollider", "size": [1.4, 0.3, 3.6], "sharedMaterial": "Racing/PhysicMaterials/Slick"}]))
+    parts.append(obj("GroundCheck", layer=CAR_LAYER, pos=[0, 0.0, 0], components=[
+        {"type": "BoxCollider", "size": [1.2, 0.1, 3.2], "isTrigger": True}, {"type": "ZUVOGroundCheck"}]))
+    write("Racing/Cars/SimpleCar", obj("SimpleCar", layer=CAR_LAYER, components=[
+        {"type": "Rigidbody", "mass": 1000, "angularDrag": 0.05, "maxAngularVelocity": 20},
+        {"type": "ZUVOCarControllInput", "wheels": refs, "centerOfMass": "#com", "startEngine": True},
+        {"type": "ZUVODrivetrain", "gearRatios": [-3.2, 0, 3.2, 2.1, 1.5, 1.15, 0.92], "finalDriveRatio": 3.42,
+         "poweredZUVOWheels": refs[2:], "maxTorque": 420, "maxPower": 220000, "PSI": 0},
+        {"type": "ZUVOSimplePhysics", "wheelRadius": WHEEL_RADIUS},
+        {"type": "ZUVOCarVisuals", "brakeLightsTransform": ["#brakeL", "#brakeR"]},
+        {"type": "ZUVOSoundController"},
+        {"type": "ZUVOPlayerControls"}],
+        children=parts + wheels))
+
+
+# ---------------------------------------------------------------------------------------------------
+# Sounds
+
+
+def noise(seconds, rng):
+    return [rng.uniform(-1.0, 1.0) for _ in range(int(seconds * RATE))]
+
+
+def lowpass(samples, cutoff):
+    a = 1.0 - math.exp(-2.0 * math.pi * cutoff / RATE)
+    out, y = [], 0.0
+    for x in samples:
+        y += a * (x - y)
+        out.append(y)
+    return out
+
+
+def highpass(samples, cutoff):
+    low = lowpass(samples, cutoff)
+    return [x - l for x, l in zip(samples, low)]
+
+
+def tone(seconds, freq, harmonics=(1.0,), vibrato=0.0, vib_rate=0.0):
+    out, phase = [], 0.0
+    for i in range(int(seconds * RATE)):
+        t = i / RATE
+        f = freq * (1.0 + vibrato * math.sin(2 * math.pi * vib_rate * t))
+        phase += 2 * math.pi * f / RATE
+        out.append(sum(a * math.sin((k + 1) * phase) for k, a in enumerate(harmonics)))
+    return out
+
+
+def envelope(samples, attack, decay):
+    n = len(samples)
+    out = []
+    for i, x in enumerate(samples):
+        t = i / RATE
+        e = min(1.0, t / attack) if attack > 0 else 1.0
+        e *= math.exp(-t / decay) if decay > 0 else 1.0
+        out.append(x * e)
+    return out
+
+
+def mix(*layers):
+    n = max(len(l) for l, _ in layers)
+    out = [0.0] * n
+    for l, g in layers:
+        for i, x in enumerate(l):
+            out[i] += g * x
+    peak = max(1e-9, max(abs(x) for x in out))
+    return [0.9 * x / peak for x in out]
+
+
+def sounds():
+    rng = random.Random(11)
+    folder = "Racing/Sounds/"
+    # Loops are whole numbers of cycles of their tones so that they repeat without a click.
+    wav(folder + "Engine", mix((tone(1.0, 55.0, (1.0, 0.6, 0.45, 0.3, 0.2, 0.12)), 1.0),
+                               (lowpass(noise(1.0, rng), 400.0), 0.4)))
+    wav(folder + "Skid", mix((tone(1.0, 820.0, (1.0, 0.3), vibrato=0.03, vib_rate=7.0), 0.6),
+                             (highpass(noise(1.0, rng), 1500.0), 0.5)))
+    wav(folder + "Turbo", mix((tone(1.0, 3100.0), 0.5), (highpass(noise(1.0, rng), 3000.0), 0.3)))
+    wav(folder + "BlowOff", envelope(highpass(noise(0.45, rng), 1200.0), 0.01, 0.12))
+    wav(folder + "Gears", envelope(mix((tone(0.15, 180.0, (1.0, 0.5)), 1.0), (noise(0.15, rng), 0.6)), 0.002, 0.03))
+    wav(folder + "Gravel", mix((highpass([x if rng.random() < 0.08 else 0.0 for x in noise(1.0, rng)], 800.0), 1.0),
+                               (lowpass(noise(1.0, rng), 600.0), 0.5)))
+    wav(folder + "Grass", mix((lowpass(noise(1.0, rng), 900.0), 1.0)))
+    wav(folder + "Wind", mix((lowpass(noise(1.0, rng), 250.0), 1.0)))
+    wav(folder + "Brake", mix((highpass(noise(1.0, rng), 4000.0), 0.6), (tone(1.0, 2200.0), 0.15)))
+    wav(folder + "Scratch", mix((highpass(noise(1.0, rng), 2500.0), 1.0), (tone(1.0, 1400.0, (1.0, 0.7, 0.5)), 0.3)))
+    wav(folder + "CrashLow", envelope(mix((lowpass(noise(0.5, rng), 300.0), 1.0), (tone(0.5, 70.0), 0.6)), 0.003, 0.12))
+    wav(folder + "CrashHigh", envelope(mix((noise(0.8, rng), 0.8), (lowpass(noise(0.8, rng), 200.0), 1.0),
+                                           (tone(0.8, 1900.0, (1.0, 0.6, 0.4)), 0.25)), 0.002, 0.25))
+    wav(folder + "BackFire", envelope(mix((lowpass(noise(0.2, rng), 700.0), 1.0), (tone(0.2, 90.0), 0.5)), 0.001, 0.04))
+    wav(folder + "StartEngine", mix((envelope(tone(0.6, 28.0, (1.0, 0.8, 0.6, 0.4)), 0.05, 0.0), 0.8),
+                                    (tone(1.1, 55.0, (1.0, 0.6, 0.45, 0.3)), 0.3)))
+    wav(folder + "TireBump", envelope(lowpass(noise(0.15, rng), 180.0), 0.002, 0.04))
+    wav(folder + "Siren", [0.6 * math.sin(2 * math.pi * (700.0 if (i // (RATE // 2)) % 2 == 0 else 950.0) * i / RATE)
+                           for i in range(RATE)])
+
+
+SOUND_FIELDS = {
+    "engine": "Engine", "skid": "Skid", "turbo": "Turbo", "blowOffValve": "BlowOff", "gears": "Gears",
+    "gravel": "Gravel", "grass": "Grass", "wind": "Wind", "breakSound": "Brake", "scratch": "Scratch",
+    "crashLowSpeedSound": "CrashLow", "crashHighSpeedSound": "CrashHigh", "backFire": "BackFire",
+    "startEngine": "StartEngine", "tireBump": "TireBump", "policeSiren": "Siren"}
+
+
+def sound_controller():
+    c = {"type": "ZUVOSoundController"}
+    c.update({field: "Racing/Sounds/" + name for field, name in SOUND_FIELDS.items()})
+    return c
 
 
 def main():
@@ -240,7 +364,9 @@ def main():
     materials()
     backfire_effect()
     skidmarks()
+    sounds()
     test_car()
+    simple_car()
 
 
 if __name__ == "__main__":

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the test track scene tests/fixtures/Scenes/TestTrack.json: a stadium-shaped closed circuit
 (two straights joined by banked half circles, turning left), both track limits, a pit lane beside the
-start straight that crosses the lap line, four checkpoints, one crest marker and a sub-track that
-swings out beside the back straight. The track data are not processed ahead: the track manager
+start straight that crosses the lap line, four checkpoints, one crest marker, a sub-track that
+swings out beside the back straight, and one car (on external vehicle physics: it has no drivetrain of its own) on the last straight
+before the line. The track data are not processed ahead: the track manager
 processes them when the scene starts. Run from the repository root: tools/make_test_track.py"""
 import json
 import math
@@ -177,6 +178,12 @@ def main():
                      {"name": "SubLimitRight", "id": "subRight", "children": sub_r},
                      {"name": "SubLimitLeft", "id": "subLeft", "children": sub_l}]}]},
             {"name": "Statistics", "components": [{"type": "ZUVOStatistics"}]},
+            {"name": "Car", "transform": {"position": r3((RADIUS, 0.0, -48.0))}, "components": [
+                {"type": "BoxCollider", "size": [2.0, 1.4, 4.5]},
+                {"type": "Rigidbody", "mass": 1200, "useGravity": False},
+                {"type": "ZUVOCarControllInput"},
+                {"type": "ZUVOCarControllerAI", "driverName": "Tester", "isExternalCarPhysics": True},
+                {"type": "ZUVONavigateTWaypoints"}]},
         ],
     }
     OUT.parent.mkdir(parents=True, exist_ok=True)

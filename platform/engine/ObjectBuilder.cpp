@@ -118,11 +118,13 @@ SceneObject* ObjectBuilder::BuildObject(const Json& data, Transform* parent) {
             Error(where, "components must be an array");
         } else {
             for (const Json& cd : data["components"]) {
-                if (!cd.is_object() || !cd.contains("type") || !cd["type"].is_string()) {
+                // The component's type is "type", or "component" for a type with a field named "type".
+                const char* typeKey = cd.is_object() && cd.contains("component") ? "component" : "type";
+                if (!cd.is_object() || !cd.contains(typeKey) || !cd[typeKey].is_string()) {
                     Error(where, "a component needs a \"type\"");
                     continue;
                 }
-                const std::string typeName = cd["type"].get<std::string>();
+                const std::string typeName = cd[typeKey].get<std::string>();
                 const TypeInfo* type = TypeRegistry::Find(typeName);
                 if (!type || !type->create) {
                     Error(where, "unknown component type \"" + typeName + "\" (skipped)");
@@ -157,7 +159,8 @@ void ObjectBuilder::FillFields() {
     for (const PendingFields& p : pending) {
         const TypeInfo& type = p.component->GetType();
         for (auto it = p.data->begin(); it != p.data->end(); ++it) {
-            if (it.key() == "type" || it.key() == "enabled") continue;
+            const bool typeIsField = p.data->contains("component");
+            if (it.key() == "component" || it.key() == "enabled" || (it.key() == "type" && !typeIsField)) continue;
             const FieldInfo* field = type.FindField(it.key());
             if (!field) {
                 Error(p.where, "unknown field \"" + it.key() + "\" (ignored)");
@@ -206,7 +209,8 @@ Json SerializeObject(const SceneObject& o, std::unordered_map<const SceneObject*
     for (const auto& c : o.Components()) {
         if (c->IsDestroying()) continue;
         Json cj;
-        cj["type"] = c->GetType().name;
+        // A type with a field named "type" (a sprite's kind) is written under "component".
+        cj[c->GetType().FindField("type") ? "component" : "type"] = c->GetType().name;
         cj["enabled"] = c->IsEnabled();
         for (const FieldInfo& f : c->GetType().Fields()) cj[f.name] = f.write(static_cast<const Component*>(c.get()));
         comps.push_back(std::move(cj));

@@ -16,7 +16,8 @@ class Transform;
 
 // Turns the JSON of scene and prefab files into objects: first every object and component of the file
 // (in file order), then their fields, so that "#id" references may point forwards. Problems are logged
-// with the file and the object's path; what cannot be built is skipped, never fatal.
+// with the file and the object's path; what cannot be built is skipped, never fatal. A component is
+// {"type": TYPE, field: value ...}, or {"component": TYPE, ...} for a type that has a field named "type".
 class ObjectBuilder {
 public:
     // scene == nullptr builds templates owned by detachedOwner.

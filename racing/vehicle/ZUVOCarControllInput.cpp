@@ -8,7 +8,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Rigidbody.h"
-#include "racing/race/controls/ZUVOPlayerControls.h"
+#include "racing/race/input/ZUVOPlayerControls.h"
 #include "racing/race/standings/ZUVOStatistics.h"
 #include "racing/vehicle/ZUVOAerodynamicResistance.h"
 #include "racing/vehicle/ZUVOAntiRollBar.h"

@@ -67,7 +67,9 @@ void ZUVOCarVisuals::TrackEffects(size_t i, ZUVOWheel& w, Vec3 contact, Vec3 N, 
     const float now = zuvo::Now();
     const Transform& wt = *w.transform();
     const float width = TreadWidth(w);
-    if (dt > Time::FixedDeltaTime()) {
+    // Within a trail one section per physics step at most; a new trail always gets its first section
+    // (at frame times of a physics step or less it would otherwise never begin).
+    if (lastSkid[i] == -1 || dt > Time::FixedDeltaTime()) {
         // A tyre rolling along its heading lays the full width, one sliding sideways a little of it.
         const float k =
             Mathf::Clamp(std::fabs(glm::dot(VecOps::Normalized(w.wheelVelo), wt.Forward())), 0.35f, 1.0f);

@@ -6,9 +6,17 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/physics/Physics.h"
+#include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/render/MeshRenderer.h"
+#include "racing/ai/track/ZUVOManager.h"
+#include "racing/ai/track/ZUVONavigateTWaypoints.h"
 #include "racing/ai/track/ZUVOWPManager.h"
 #include "racing/race/standings/ZUVOStatistics.h"
+#include "racing/vehicle/ZUVOAerodynamicResistance.h"
+#include "racing/vehicle/ZUVOCarControllInput.h"
+#include "racing/vehicle/ZUVODrivetrain.h"
+#include "racing/vehicle/ZUVOWheel.h"
+#include "racing/vehicle/ZUVOWing.h"
 
 using AI = ZUVOCarControllerAI;
 using engine::Transform;
@@ -58,12 +66,73 @@ KESTREL_REGISTER(ZUVOCarControllerAI) {
     t.Field("respawnHeight", &AI::respawnHeight);
     t.Field("respawnOutOfLimitMaxDistance", &AI::respawnOutOfLimitMaxDistance);
     t.Field("isPlayer", &AI::isPlayer);
+    t.Field("AggressivenessOnBrake", &AI::AggressivenessOnBrake);
+    t.Field("speedSteeringFactor", &AI::speedSteeringFactor);
+    t.Field("maxDriftAngle", &AI::maxDriftAngle);
+    t.Field("steeringDriftFactor", &AI::steeringDriftFactor);
+    t.Field("driftingThrotleFactor", &AI::driftingThrotleFactor);
+    t.Field("sideAvoidingFactor", &AI::sideAvoidingFactor);
+    t.Field("collisionSideFactor", &AI::collisionSideFactor);
+    t.Field("overtakeFactor", &AI::overtakeFactor);
+    t.Field("overtakeSpeedDiference", &AI::overtakeSpeedDiference);
+    t.Field("humanError", &AI::humanError);
+    t.Field("overtakeOffsetIncrementMin", &AI::overtakeOffsetIncrementMin);
+    t.Field("overtakeOffsetIncrementMax", &AI::overtakeOffsetIncrementMax);
+    t.Field("shifFactor", &AI::shifFactor);
+    t.Field("fuelTankCapacity", &AI::fuelTankCapacity);
+    t.Field("tyrechangePorcentage", &AI::tyrechangePorcentage);
+    t.Field("fuelloadPorcentage", &AI::fuelloadPorcentage);
+    t.Field("FullAccelMaring", &AI::FullAccelMaring);
+    t.Field("frontCollDist", &AI::frontCollDist);
+    t.Field("backCollDist", &AI::backCollDist);
+    t.Field("sideMargin", &AI::sideMargin);
+    t.Field("heightMargin", &AI::heightMargin);
+    t.Field("LENGTH_MARGIN", &AI::LENGTH_MARGIN);
+    t.Field("SIDE_MARGIN", &AI::SIDE_MARGIN);
+    t.Field("resetTime1", &AI::resetTime1);
+    t.Field("resetTime", &AI::resetTime);
+    t.Field("respawn", &AI::respawn);
+    t.Field("respawnAtWP", &AI::respawnAtWP);
+    t.Field("chargeFuel", &AI::chargeFuel);
+    t.Field("changeFrontTires", &AI::changeFrontTires);
+    t.Field("changeRearTires", &AI::changeRearTires);
+    t.Field("threeWideStyle", &AI::threeWideStyle);
+    t.Field("backToLineIncrement", &AI::backToLineIncrement);
+    t.Field("pitsAutopilot", &AI::pitsAutopilot);
+    t.Field("pitsTime", &AI::pitsTime);
+    t.Field("autoSteering", &AI::autoSteering);
+    t.Field("autoThrottle", &AI::autoThrottle);
+    t.Field("autoBrake", &AI::autoBrake);
+    t.Field("playerNumber", &AI::playerNumber);
+    t.Field("copMode", &AI::copMode);
+    t.Field("checkPointTimer", &AI::checkPointTimer);
+    t.Field("enableDAC", &AI::enableDAC);
+    t.Field("targetDistanceFromPlayer", &AI::targetDistanceFromPlayer);
+    t.Field("minAgressivenesOnBrakeDAC", &AI::minAgressivenesOnBrakeDAC);
+    t.Field("maxAgressivenesOnBrakeDAC", &AI::maxAgressivenesOnBrakeDAC);
+    t.Field("minCorneringSpeedFactorDAC", &AI::minCorneringSpeedFactorDAC);
+    t.Field("maxCorneringSpeedFactorDAC", &AI::maxCorneringSpeedFactorDAC);
+    t.Field("targetDistanceFromPlayerThreshold", &AI::targetDistanceFromPlayerThreshold);
+    t.Field("shiftUpFactor", &AI::shiftUpFactor);
+    t.Field("respawnSpeed", &AI::respawnSpeed);
+    t.Field("alwaysRespawn", &AI::alwaysRespawn);
+    t.Field("offTrackThrottleMulpilier", &AI::offTrackThrottleMulpilier);
+    t.Field("jumpThrottleMulpilier", &AI::jumpThrottleMulpilier);
+    t.Field("jumpThrottleTime", &AI::jumpThrottleTime);
+    t.Field("overrideNitroInput", &AI::overrideNitroInput);
+    t.Field("speedOverride", &AI::speedOverride);
+    t.Field("carNumber", &AI::carNumber);
     t.Method("GetPosition", &AI::GetPosition);
     t.Method("SetPosition", &AI::SetPosition);
     t.Method("GetLap", &AI::GetLap);
     t.Method("SetLap", &AI::SetLap);
     t.Method("GetEndRace", &AI::GetEndRace);
     t.Method("GetMaxSpeedEspec", &AI::GetMaxSpeedEspec);
+    t.Method("GetCurrentWaypointS", &AI::GetCurrentWaypointS);
+    t.Method("GetCurrentWaypoint", &AI::GetCurrentWaypoint);
+    t.Method("GetLapCompletionPercentage", &AI::GetLapCompletionPercentage);
+    t.Method("FlipCar", &AI::FlipCar);
+    t.Method("Initialize", &AI::Initialize);
     t.Method("GetEllapsedTime", &AI::GetEllapsedTime);
     t.Method("GetTotalTime", &AI::GetTotalTime);
     t.Method("GetFastestLapTime", &AI::GetFastestLapTime);
@@ -73,9 +142,284 @@ KESTREL_REGISTER(ZUVOCarControllerAI) {
     t.Method("SetWingaFactorExternalPhysics", &AI::SetWingaFactorExternalPhysics);
     t.Method("SetMaxSteerLockExternalPhysics", &AI::SetMaxSteerLockExternalPhysics);
     t.Method("TriggerOnWrongWayEvent", &AI::TriggerOnWrongWayEvent);
+    t.Method("GetMaxRpms", &AI::GetMaxRpms);
+    t.Method("GetStucked", &AI::GetStucked);
+    t.Method("GetCurrentLapTime", &AI::GetCurrentLapTime);
+    t.Method("GetCurrentTotalRaceTime", &AI::GetCurrentTotalRaceTime);
+    t.Method("DisableSpeedRestriction", &AI::DisableSpeedRestriction);
 }
 
 ZUVOCarControllerAI::ZUVOCarControllerAI() : gravity(-engine::Physics::Gravity().y) {}
+
+void ZUVOCarControllerAI::Awake() {
+    myBody = engine::Ref<engine::Rigidbody>(GetComponent<engine::Rigidbody>());
+    stats = engine::Ref<ZUVOStatistics>(engine::SceneObject::FindObjectOfType<ZUVOStatistics>());
+    drivetrain = engine::Ref<ZUVODrivetrain>(GetComponentInChildren<ZUVODrivetrain>());
+    myTransform = engine::Ref<Transform>(transform());
+    carInputs = engine::Ref<ZUVOCarControllInput>(GetComponent<ZUVOCarControllInput>());
+
+    ZUVOManager* race = engine::SceneObject::FindObjectOfType<ZUVOManager>();
+    if (!currentWaypointTransform) {
+        engine::SceneObject* marker = engine::SceneObject::Create(std::to_string(transform()->InstanceId()) +
+                                                                  "_CurrentWP_" + gameObject()->GetName());
+        if (race) marker->transform().SetParent(race->transform());
+        currentWaypointTransform = engine::Ref<Transform>(&marker->transform());
+    }
+    navigateToWaypoints = engine::Ref<ZUVONavigateTWaypoints>(GetComponent<ZUVONavigateTWaypoints>());
+    if (race) waypointscharged = race->waypointsManager;
+    if (!waypointscharged)
+        waypointscharged = engine::Ref<ZUVOWPManager>(engine::SceneObject::FindObjectOfType<ZUVOWPManager>());
+    if (waypointscharged) {
+        int points = track::Count(waypointscharged->waypointsSerialized);
+        if (race) {
+            for (const auto& sub : race->mainManager)
+                points = std::max(points, track::Count(sub.waypointsSerialized));
+        }
+        maxSpeed.assign(static_cast<size_t>(points), 0.0f);
+        currentWaypointTransform->SetParent(waypointscharged->transform());
+    }
+}
+
+void ZUVOCarControllerAI::Start() {
+    // A navigator added after the driver woke is picked up here.
+    if (!navigateToWaypoints)
+        navigateToWaypoints = engine::Ref<ZUVONavigateTWaypoints>(GetComponent<ZUVONavigateTWaypoints>());
+    carSize();
+    if (carInputs) {
+        if (wheels.empty()) wheels = carInputs->wheels;
+        if (maxSteerLock == 0.0f && !isExternalCarPhysics) maxSteerLock = carInputs->maxSteerLock;
+    }
+    if (!wing) wing = engine::Ref<ZUVOWing>(GetComponentInChildren<ZUVOWing>());
+    if (!isExternalCarPhysics) {
+        float lift = 0.0f;
+        for (ZUVOWing* w : gameObject()->GetComponentsInChildren<ZUVOWing>()) lift += w->liftCoefficient;
+        if (lift != 0.0f) cl = lift;
+        if (wing) wingca = wing->liftCoefficient * wing->area;
+        if (const auto* aero = GetComponentInChildren<ZUVOAerodynamicResistance>()) CW = aero->coefficients.z;
+        if (maxSteerLock == 0.0f) {
+            for (const auto& w : wheels)
+                if (w) maxSteerLock = std::max(maxSteerLock, w->maxSteeringAngle);
+        }
+    }
+    CA = h * cl + wingca;
+    mass = myBody ? myBody->mass : mass;
+    if (drivetrain && drivetrain->fuelTankBody) mass += drivetrain->fuelTankBody->mass;
+    if (!wheelsCenter && !wheels.empty()) {
+        std::vector<Transform*> front;
+        for (const auto& w : wheels)
+            if (w && !w->wheelPosition.empty() && w->wheelPosition[0] == 'F') front.push_back(w->transform());
+        if (!front.empty()) ZUVOWheelsCenter(front);
+    }
+    if (!isExternalCarPhysics) {
+        doitOnce = false;
+        getFriction();
+        doitOnce = true;
+    } else if (!kFriction) {
+        kFriction = track::NewArray<float>(2, 1.0f);
+    }
+    mu = track::At(kFriction, 0, 1.0f) * CorneringSpeedFactor;
+    originalAutoBrake = autoBrake;
+    getOpponents();
+    if (player1IndexDAC == -1) enableDAC = false;
+    UpdateOppQuantity();
+    ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
+    if (!nav) return;
+    const int n = track::Count(nav->waypoints);
+    nav->currentWaypoint = getNearestWayppoint(nav->waypoints);
+    nav->currentWaypointsForSpeed = nav->currentWaypoint + n / 5;
+    if (nav->currentWaypointsForSpeed >= n) nav->currentWaypointsForSpeed -= n;
+    nav->lastWaypointsForSpeed = nav->currentWaypointB = nav->currentWaypointS = nav->currentWaypoint;
+    nav->currentWaypointLeft = nav->currentWaypointLeftOnCar =
+        track::At(ZUVOWPManager::currentWaypointLeft, nav->currentWaypoint);
+    nav->currentWaypointRight = nav->currentWaypointRightOnCar =
+        track::At(ZUVOWPManager::currentWaypointRight, nav->currentWaypoint);
+}
+
+void ZUVOCarControllerAI::OnDestroy() {
+    if (currentWaypointTransform) engine::SceneObject::Destroy(currentWaypointTransform->gameObject());
+}
+
+void ZUVOCarControllerAI::Initialize() {
+    if (!navigateToWaypoints)
+        navigateToWaypoints = engine::Ref<ZUVONavigateTWaypoints>(GetComponent<ZUVONavigateTWaypoints>());
+    if (navigateToWaypoints) navigateToWaypoints->Initialize();
+    myDistance = startTime = ellapsedTime = totalTime = fastestLapTime = lookAheadDistance = 0.0f;
+    ResetOvertakeOffsets();
+    tyreWear = 0.0f;
+    racePosition = currentCheckPoint = 0;
+    Lap = 1;
+    tireSlipAngle = endRace = alreadyPit = yellowFlag = false;
+    Stucked = justUnstucked = justOnceTimeStart = isPitting = wasJumping = overrideAutoBrake = false;
+    resetTimer = resetTimer1 = timerTyreChange = maxSpeedPit = 0.0f;
+    throttle = brake = steering = angleSteer = inputTorque = 0.0f;
+    obstacleAvoidOffset = 0.0f;
+    steerF = 1.0f;
+    lastVelocity = Vec3(0.0f);
+    doitOnce = false;
+    Awake();
+    Start();
+}
+
+void ZUVOCarControllerAI::carSize() {
+    const engine::Bounds bounds = carInputs ? carInputs->carSize : engine::Bounds{};
+    Transform& car = *transform();
+    const engine::Quat rotation = car.GetRotation();
+    const Vec3 position = car.GetPosition();
+    car.SetPositionAndRotation(engine::kVecZero, engine::QuatOps::Identity());
+    if (!center) {
+        engine::SceneObject* c = engine::SceneObject::Create("Center");
+        c->transform().SetPosition(bounds.center);
+        c->transform().SetParent(&car);
+        center = engine::Ref<engine::SceneObject>(c);
+    }
+    const Vec3 size = bounds.Size();
+    carDepth = size.z;
+    carWidth = size.x;
+    carHeight = size.y;
+    halfCarWidth = carWidth * 0.5f;
+    halfCarDepth = carDepth * 0.5f;
+    car.SetRotation(rotation);
+    car.SetPosition(position);
+}
+
+int ZUVOCarControllerAI::GetCurrentWaypointS() const {
+    return navigateToWaypoints ? navigateToWaypoints->currentWaypointS : 0;
+}
+
+int ZUVOCarControllerAI::GetCurrentWaypoint() const {
+    return navigateToWaypoints ? navigateToWaypoints->currentWaypoint : 0;
+}
+
+float ZUVOCarControllerAI::GetLapCompletionPercentage() const {
+    const int n = navigateToWaypoints ? track::Count(navigateToWaypoints->waypoints) : 0;
+    return n > 0 ? static_cast<float>(GetCurrentWaypointS()) / static_cast<float>(n) : 0.0f;
+}
+
+float ZUVOCarControllerAI::GetCarSpeed() const {
+    return carInputs ? carInputs->GetCarSpeed() : 0.0f;
+}
+float ZUVOCarControllerAI::GetTopSpeed() const {
+    return carInputs ? carInputs->GetTopSpeed() : 0.0f;
+}
+
+float ZUVOCarControllerAI::GetMaxSpeed(int i, float radius, const TransformList& line) const {
+    return SpeedLimit(i, radius, line, nullptr, false);
+}
+
+float ZUVOCarControllerAI::GetMaxSpeed(int i, float radius, const TransformList& line,
+                                       const FloatArray& bankAngles) const {
+    return SpeedLimit(i, radius, line, &bankAngles, true);
+}
+
+float ZUVOCarControllerAI::SpeedLimit(int i, float radius, const TransformList& line,
+                                      const FloatArray* bankAngles, bool banked) const {
+    constexpr float kNone = std::numeric_limits<float>::max();
+    const Transform* point = track::Point(line, i);
+    if (i < 0 || i >= track::Count(line)) return kNone;
+    float crest = kNone;
+    if (!(carInputs && carInputs->GetGoPits())) {
+        const FloatArray& hills = navigateToWaypoints ? navigateToWaypoints->radiusHill : FloatArray{};
+        crest = std::sqrt(gravity * track::At(hills, i, kNone));
+        if (std::isnan(crest)) crest = kNone;
+    }
+    float theta = 0.0f;
+    if (banked) {
+        if (*bankAngles && i < static_cast<int>((*bankAngles)->size()))
+            theta = (**bankAngles)[static_cast<size_t>(i)];
+        else if (point)
+            theta = point->GetLocalEulerAngles().z;
+    }
+    theta *= 0.017453292f;
+    if (std::isnan(radius)) return kNone;
+    const float t = std::tan(theta);
+    float corner = std::sqrt(gravity * radius * (t + mu) / (1.0f - mu * t));
+    if (std::isnan(corner)) corner = kNone;
+    return crest < kNone ? crest : corner;
+}
+
+float ZUVOCarControllerAI::GetLookahead() const {
+    const float speed = GetCarSpeed();
+    const float top = GetTopSpeed();
+    return LookAheadConst +
+           speed * LOOKAHEAD_FACTOR * engine::Mathf::Clamp(top != 0.0f ? speed / top : 1.0f, 0.1f, 1.0f);
+}
+
+bool ZUVOCarControllerAI::FlipCar() {
+    const bool moved = CheckFlipCar();
+    onRespawn.Invoke();
+    return moved;
+}
+
+bool ZUVOCarControllerAI::CheckFlipCar() {
+    const ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
+    Vec3 spot(0.0f, respawnHeight, 0.0f);
+    const Transform* point = nullptr;
+    if (respawnAtWP && nav) {
+        if (nav->onPits) {
+            point = track::Point(ZUVOWPManager::waypointsPits, nav->currentWaypointPit);
+            if (point) spot = point->GetPosition() + Vec3(0.0f, respawnHeight, 0.0f);
+        } else {
+            const int s = nav->currentWaypointS;
+            const int n = track::Count(nav->waypoints);
+            if (s <= 0) {
+                point = track::Point(nav->waypoints, s + n - 1);
+                if (point) spot = point->GetPosition() + Vec3(0.0f, 0.5f, 0.0f);
+            } else {
+                point = track::Point(nav->waypoints, s);
+                if (point) spot = point->GetPosition() + Vec3(0.0f, respawnHeight, 0.0f);
+            }
+        }
+        if (!point) return false;
+    }
+    // The spot is taken while another racer stands on it: try again a moment later.
+    for (const engine::RaycastHit& hit :
+         engine::Physics::SphereCastAll(spot + Vec3(0.0f, 5.0f, 0.0f), 1.2f * std::max(carDepth, 0.1f),
+                                        Vec3(0.0f, -1.0f, 0.0f), respawnHeight + 10.0f)) {
+        const Transform* t = hit.transform();
+        const Transform* root = t ? const_cast<Transform*>(t)->Root() : nullptr;
+        if (root && root != transform() && root->gameObject()->CompareTag("Player")) {
+            resetTimer = resetTime - 0.1f;
+            Stucked = false;
+            return false;
+        }
+    }
+    const Vec3 forward = point ? point->Forward() : transform()->Forward();
+    Vec3 flat = forward;
+    if (!point) flat.y = 0.0f;
+    if (glm::length(flat) < 1e-4f) flat = engine::kVecForward;
+    transform()->SetPositionAndRotation(spot, engine::QuatOps::LookRotation(glm::normalize(flat)));
+    if (myBody) {
+        myBody->SetVelocity(Vec3(0.0f));
+        myBody->SetAngularVelocity(Vec3(0.0f));
+    }
+    resetTimer = resetTimer1 = 0.0f;
+    Stucked = false;
+    RestoreAutomatic();
+    inputTorque = 0.0f;
+    if (drivetrain) {
+        drivetrain->gearWanted = drivetrain->gear = 2;
+    } else if (carInputs) {
+        carInputs->targetGearExtarnelPhysics = 2;
+    }
+    ResetOvertakeOffsets();
+    return true;
+}
+
+int ZUVOCarControllerAI::getNearestWayppoint(const TransformList& line) const {
+    int best = 0;
+    float bestDistance = std::numeric_limits<float>::max();
+    const Vec3 car = transform()->GetPosition();
+    for (int i = 0; i < track::Count(line); ++i) {
+        const Transform* t = track::Point(line, i);
+        if (!t) continue;
+        const float d = glm::length(t->InverseTransformPoint(car));
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best;
+}
 
 int ZUVOCarControllerAI::GetLap() const {
     return std::min(Lap, ZUVOStatistics::totalLaps);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,17 @@
 #include "racing/ai/track/TrackArrays.h"
 
 namespace engine {
+class Rigidbody;
 class SceneObject;
 class Transform;
 }  // namespace engine
+class ZUVOCarControllInput;
+class ZUVODrivetrain;
 class ZUVONavigateTWaypoints;
+class ZUVOStatistics;
 class ZUVOWPManager;
+class ZUVOWheel;
+class ZUVOWing;
 
 // The AI driver and race state of one car. What is here is what the track, the navigator, the race-line
 // display, the standings and the vehicle bridge use of it: the race position value, the lap clock and
@@ -29,18 +36,65 @@ public:
 
     int pitNumber = 5;
     std::string driverName = "Player";
-    float LOOKAHEAD_FACTOR = 0.33f;                           // speed-dependent part of the look-ahead
-    float CorneringSpeedFactor = 0.85f;                       // scale of the cornering friction
+    float AggressivenessOnBrake = 1.2f;  // braking-distance scale of the brake planner
+    float speedSteeringFactor = 3.5f;
+    float LOOKAHEAD_FACTOR = 0.33f;      // speed-dependent part of the look-ahead
+    float CorneringSpeedFactor = 0.85f;  // scale of the cornering friction
+    float maxDriftAngle = 0.00001f;
+    float steeringDriftFactor = 0.5f;    // counter-steer weight of the drift angle
+    float driftingThrotleFactor = 0.5f;  // s, time constant of the throttle cut while sliding
+    float sideAvoidingFactor = 0.33f;    // weights of the lateral offsets in the aim point
+    float collisionSideFactor = 0.33f;
+    float overtakeFactor = 0.33f;
+    float overtakeSpeedDiference = 1.0f;        // m/s over an opponent in the catch test
+    float humanError = 0.05f;                   // amplitude of the throttle noise
+    float overtakeOffsetIncrementMin = 0.005f;  // m per physics step
+    float overtakeOffsetIncrementMax = 0.03f;   // m per physics step
+    float shifFactor = 0.4f;                    // share of a gear's top speed below which to shift down
+    float fuelTankCapacity = 75.0f;             // kg
+    float tyrechangePorcentage = 0.5f;
+    float fuelloadPorcentage = 0.5f;
+    std::vector<engine::Ref<ZUVOWheel>> wheels;
+    float FullAccelMaring = 2.0f;  // m/s
+    engine::Ref<ZUVOWing> wing;
+    float frontCollDist = 300.0f;                             // m
+    float backCollDist = 50.0f;                               // m
+    float sideMargin = 1.5f;                                  // m
+    float heightMargin = 5.0f;                                // m
+    float LENGTH_MARGIN = 2.0f;                               // m
+    float SIDE_MARGIN = 1.0f;                                 // m
     engine::Ref<engine::Transform> currentWaypointTransform;  // marker on the current steering target
     float myDistance = 0.0f;      // m along the track, negative (compared with the opponents')
     std::vector<float> maxSpeed;  // corner-speed cache, m/s per racing-line point
     engine::Ref<engine::Transform> myTransform;
+    float overtakeOffsetIncrement = 0.0f;  // m per physics step
     engine::Ref<ZUVONavigateTWaypoints> navigateToWaypoints;
-    FloatArray kFriction;  // [0] lateral, [1] longitudinal friction coefficient
+    FloatArray kFriction;        // [0] lateral, [1] longitudinal friction coefficient
+    float inputTorque = 0.0f;    // throttle target of the step, 0..1, or 2 for full
+    bool Stucked = false;        // reversing out of a stuck position
+    bool justUnstucked = false;  // standing still briefly after reversing
+    float resetTime1 = 1.0f;     // s
+    float resetTimer1 = 0.0f;    // s
+    float angleSteer = 0.0f;
+    float maxSpeedPit = 0.0f;  // m/s, pit-lane speed target
     int Lap = 1;
     float Position = 0.0f;      // race position value: lower is further ahead
     float maxSteerLock = 0.0f;  // degrees
+    float mass = 0.0f;          // kg, fuel included
     engine::Ref<ZUVOWPManager> waypointscharged;
+    int opponentsQty = 0;
+    std::vector<bool> opponentInFront, opponentInRight, opponentInLeft, opponentColl, overTakeOP;
+    std::vector<float> frontDistance, width, oppSpeed, sidedist, catchdist, lastOvertakeTime;
+    bool opponentToOvertake = false;
+    float currentSpeedSqr = 0.0f;  // m²/s²
+    float d = 0.0f;                // drag-and-downforce term of the stopping distance, 1/m
+    float c = 0.0f;                // braking deceleration, m/s²
+    float driftAngle = 0.0f;       // degrees, heading to velocity
+    std::vector<engine::Ref<ZUVOCarControllerAI>> OpponentsVar;
+    engine::Ref<ZUVOCarControllInput> carInputs;
+    engine::Ref<ZUVODrivetrain> drivetrain;  // none on external vehicle physics
+    engine::Ref<engine::Rigidbody> myBody;
+    engine::Ref<ZUVOStatistics> stats;
     float CA = 0.0f;                                // downforce coefficient
     float gravity = 9.81f;                          // m/s², positive: the physics gravity when created
     float h = 0.2f;                                 // ground-effect factor
@@ -54,23 +108,72 @@ public:
     float overtakeOffsetX = 0.0f, overtakeOffsetX1 = 0.0f, overtakeOffsetX2 = 0.0f,
           overtakeOffsetX3 = 0.0f;  // m
     int myPit = 0;                  // pit-line index of this car's pit box
-    float startTime = 0.0f;         // s, start of the running lap
-    float ellapsedTime = 0.0f;      // s, last completed lap
-    float totalTime = 0.0f;         // s, sum of completed laps
-    bool endRace = false;           // finished or out
-    float fastestLapTime = 0.0f;    // s, 0 for none yet
-    bool yellowFlag = false;        // speed restriction in force
+    float timerTyreChange = 0.0f;
+    float startTime = 0.0f;           // s, start of the running lap
+    float ellapsedTime = 0.0f;        // s, last completed lap
+    float totalTime = 0.0f;           // s, sum of completed laps
+    engine::Vec3 lastVelocity{0.0f};  // m/s, body velocity of the previous step
+    engine::Vec2 totalGForce{0.0f};   // g, smoothed lateral and longitudinal acceleration
+    bool justOnceTimeStart = false;   // the start has been handled
+    bool endRace = false;             // finished or out
+    bool overrideMaxSpeed = false;    // the pit-lane speed limit applies
+    float brake = 0.0f, throttle = 0.0f, steering = 0.0f;  // outputs of the step
+    bool OnTrack = true;                                   // between the track limits
+    float resetTime = 1.0f;                                // s before a flipped car respawns
+    float resetTimer = 0.0f;
+    float fastestLapTime = 0.0f;  // s, 0 for none yet
+    bool yellowFlag = false;      // speed restriction in force
     int firstWaypointSpdRest = 0, lastWaypointSpdRest = 0;
     float spdLimit = 0.0f;  // m/s under the restriction
+    bool blueFlag = false;
     bool driveThroughPits = false;
+    bool chargeFuel = true, changeFrontTires = true, changeRearTires = true;
+    bool threeWideStyle = false;
+    float backToLineIncrement = 0.01f;  // m per physics step
     bool wrongWay = false;
+    bool pitsAutopilot = true;
+    float pitsTime = 15.0f;       // in tyre-change timer units (4 per second)
+    float tireBrakeForce = 0.0f;  // m/s² the brakes can give
     bool tireSlipAngle = false;
+    bool tireSlipRatio = false;
+    bool doitOnce = false;
     float tyreWear = 0.0f;
+    bool autoSteering = false, autoThrottle = false, autoBrake = false;
+    int playerNumber = -1;
     int racePosition = 0;  // 1 = leader
+    int myGridPosition = 0;
+    bool copMode = false;
+    float checkPointTimer = 50.0f;  // s
+    float checkPointTimeLeft = 0.0f;
+    bool haveTheFlag = false;
+    bool enableDAC = false;
+    float targetDistanceFromPlayer = 15.0f;  // m
+    float minAgressivenesOnBrakeDAC = 0.5f, maxAgressivenesOnBrakeDAC = 1.0f;
+    float minCorneringSpeedFactorDAC = 1.0f, maxCorneringSpeedFactorDAC = 2.0f;
+    float CorneringSpeedFactorDAC = 1.0f;
+    int player1IndexDAC = -1;
+    float targetDistanceFromPlayerThreshold = 25.0f;  // m
+    float shiftUpFactor = 0.95f;
+    float respawnSpeed = 15.0f;  // m/s
+    bool alwaysRespawn = false;
     bool rollingStart = true;
     float raceStartTime = 0.0f;  // s
     int currentCheckPoint = 0;
     bool alreadyPit = false;
+    bool isPitting = false;
+    float offTrackThrottleMulpilier = 1.0f, jumpThrottleMulpilier = 1.0f;
+    float jumpThrottleTime = 0.5f;  // s
+    float jumpThrottleTimer = 0.0f;
+    bool wasJumping = false;
+    bool overrideNitroInput = false;
+    bool originalAutoBrake = false;
+    bool overrideAutoBrake = false;
+    float speedOverride = 0.0f;  // m/s extra cap, 0 = none
+    float steerF = 1.0f;
+    float obstacleAvoidOffset = 0.0f;  // m
+    float globalClampL = -std::numeric_limits<float>::max(), globalClampR = std::numeric_limits<float>::max();
+    bool isNetworkCar = false;
+    std::string carNumber;
     float lookAheadDistance = 0.0f;  // m
     float LookAheadConst = 10.0f;    // m
     bool isExternalCarPhysics = false;
@@ -78,12 +181,27 @@ public:
     float respawnOutOfLimitMaxDistance = 0.0f;  // m outside a limit that respawns the car; 0 = off
     bool isPlayer = false;
     float halfCarWidth = 0.0f, halfCarDepth = 0.0f;
+    bool respawn = true;      // flipped-car detection is on
+    bool respawnAtWP = true;  // respawn at the waypoint the car is at
 
     // Race events, raised only when someone listens.
     engine::Event<> onRaceStart, onLapCompleted, onRaceEnd, onRespawn, onUnstuck, onUnStucked,
         onPositionChanged;
     engine::Event<int> onLapCompletedValue;
     engine::Event<bool> onWrongWay;
+
+    // Creation: finds the car's parts and the track, creates the steering-target marker and sizes the
+    // corner-speed cache. First frame: measures the car and puts its navigator on the nearest point.
+    void Awake() override;
+    void Start() override;
+    // Frame routine: the start of the race. Physics step: estimates, flip check, control step, race status.
+    void Update() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+    // Restart for a new race on the same car.
+    void Initialize();
+    // Measures the body bounds and creates the "Center" object.
+    void carSize();
 
     // Accessors.
     float GetPosition() const { return Position; }
@@ -100,9 +218,28 @@ public:
     // The car centre, or nothing before the car has been measured.
     engine::Transform* GetCenter() const;
     ZUVONavigateTWaypoints* GetNavigateTWaypoints() const { return navigateToWaypoints.Get(); }
+    ZUVOCarControllInput* GetCarInputs() const { return carInputs.Get(); }
+    int GetCurrentWaypointS() const;
+    int GetCurrentWaypoint() const;
+    // The share of the lap covered by the progress cursor, 0..1.
+    float GetLapCompletionPercentage() const;
+    float GetCarSpeed() const;  // m/s
+    float GetTopSpeed() const;  // km/h
     // maxSpeed[i] in m/s (the largest float for an index outside the cache).
     float GetMaxSpeedEspec(int i) const;
     void ResetOvertakeOffsets();
+    // The allowed speed at point i of a line (m/s): the crest limit where one is marked, else the corner
+    // limit for the radius on a flat road, or banked by the bank angles (degrees; the point's own roll
+    // where the array has no entry). The largest float means no limit.
+    float GetMaxSpeed(int i, float radius, const TransformList& line) const;
+    float GetMaxSpeed(int i, float radius, const TransformList& line, const FloatArray& bankAngles) const;
+    // The look-ahead distance for the car's speed, m.
+    float GetLookahead() const;
+    // Respawns the car at its progress point; raises onRespawn whether or not it was moved.
+    bool FlipCar();
+    bool CheckFlipCar();
+    // The index of the nearest point of a line (the first of equals; 0 for an empty line).
+    int getNearestWayppoint(const TransformList& line) const;
     std::string GetCarName() const;
 
     // Lap clock.
@@ -136,4 +273,73 @@ public:
     // Creates "FrontZUVOWheelsCenter" at the centre of the render bounds of the front wheels, measured
     // with the car at the origin without rotation. No wheels: nothing.
     void ZUVOWheelsCenter(const std::vector<engine::Transform*>& frontWheels);
+
+    // Control step and its parts.
+    void VerifyOnTrack();
+    void controllerAI();
+    void GeneralCalculations();
+    void CheckRaceStatus();
+    void getFriction();
+    float GetAccel();
+    float GetBrake();
+    void DoDac();
+    void SteeringCalculation(const std::vector<int>& o);
+    float getSteer(engine::Vec3 target, engine::Vec3 previous, const std::vector<int>& o, bool useOvertakes,
+                   bool onPits);
+    engine::Vec2 getTargetPoint(engine::Vec3 point, engine::Vec3 previous, const std::vector<int>& o,
+                                bool useOvertakes, bool onPits);
+    // Opponents: the list, the per-opponent tables and the three avoidance indices.
+    void getOpponents();
+    void UpdateOppQuantity();
+    void UpdateOppVarsQty();
+    void checkOpponentState(int i);
+    void getOpponentWidth(int i);
+    std::vector<int> GetOpponentsAvoidance();
+    static engine::Vec3 RotateAroundPoint(engine::Vec3 point, engine::Vec3 pivot, engine::Quat angle);
+    float opponentOvertake(const std::vector<int>& o);
+    float steerFilterSCollition(int o);
+    float steerSideFilter();
+    float getSteerCorrection();
+    // The obstacle offset; it returns to the line while no obstacle is in range.
+    float AvoidObstacles(const std::vector<int>& o);
+    // One step of the pit stop; true while it is still under way.
+    bool PitStopService();
+    float collisionPreventBrakeFilter(float brakeIn, const std::vector<int>& o);
+    bool GetIsOvertaking() const;
+    bool GetIsAvoidingOpponentSideways() const;
+    bool GetIsBrakingOnOpponent() const;
+    // Recovery.
+    void CheckDirection();
+    void UnstuckCar();
+    void Check_If_Car_Is_Flipped();
+    void EnableSpeedRestriction(int first, int last, bool flag, float limit);
+    void DisableSpeedRestriction();
+    // Race end: the AI takes the car over and slows its cornering.
+    void RaceEndHandOver();
+    float GetMaxRpms() const;
+    float GetDriftAngle() const { return driftAngle; }
+    float GetCurrentLapTime() const;
+    float GetCurrentTotalRaceTime() const;
+    // "mm:ss:hh", or "00:hh:mm:ss:hh" from one hour on.
+    static std::string timeFormat(float seconds);
+    void SetUnstuckTime(float value) { resetTime1 = value; }
+    void SetRespawnTimer(float value) { resetTime = value; }
+    bool GetStucked() const { return Stucked; }
+    void SetStucked(bool value) { Stucked = value; }
+    float GetAggressivenessOnBrake() const { return AggressivenessOnBrake; }
+    void SetAggressivenessOnBrake(float value) { AggressivenessOnBrake = value; }
+    float GetCorneringSpeedFactor() const { return CorneringSpeedFactor; }
+    void SetCorneringSpeedFactor(float value) { CorneringSpeedFactor = value; }
+    std::string GetDriverName() const { return driverName; }
+    void SetDriverName(const std::string& value) { driverName = value; }
+
+private:
+    bool automaticWhileStuck = false;  // the gearbox was automatic before the car began to back out
+    void RestoreAutomatic();
+    void PutInGear(int g);
+    void Gears(float speed);
+    float StoppingDistance(float v, float u) const;
+    float PitCornerSpeed(int i) const;
+    float SpeedLimit(int i, float radius, const TransformList& line, const FloatArray* bankAngles,
+                     bool banked) const;
 };

@@ -274,3 +274,38 @@ TEST_F(WidgetTest, AnchorsFollowTheScreenEdges) {
     EXPECT_FLOAT_EQ(w->width, 1240.0f);
     EXPECT_EQ(w->ScreenRect(), Rect(20, 660, 1240, 60));
 }
+
+// A copy of a live sprite keeps its sprite: the sprite's own "type" field never stands for the
+// component's type name.
+TEST(WidgetCopy, ACopiedSpriteIsStillASprite) {
+    engine::Engine::Get().Reset();
+    engine::SceneObject* dot = engine::SceneObject::Create("Dot");
+    auto* original = dot->AddComponent<widgets::WidgetSprite>();
+    original->width = 16;
+    original->type = engine::ImageType::Filled;
+    engine::LogCapture log;
+    engine::SceneObject* copy = engine::Instantiate(dot);
+    ASSERT_NE(copy, nullptr);
+    const auto* sprite = copy->GetComponent<widgets::WidgetSprite>();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->width, 16);
+    EXPECT_EQ(sprite->type, engine::ImageType::Filled) << "the sprite's own kind is copied too";
+    for (const auto& e : log.Entries()) EXPECT_EQ(e.level, engine::LogLevel::Info) << e.text;
+    engine::Engine::Get().Reset();
+}
+
+// Scene data names such a component by "component", so that "type" stays the sprite's kind.
+TEST(WidgetCopy, SceneDataSetsTheSpriteKindUnderComponent) {
+    engine::Engine::Get().Reset();
+    engine::Prefab prefab;
+    ASSERT_TRUE(prefab.Init(nlohmann::json::parse(
+                                R"({"name": "Bar", "components": [{"component": "WidgetSprite", "type": "Filled", "width": 40}]})"),
+                            "inline"));
+    engine::SceneObject* bar = engine::Instantiate(prefab);
+    ASSERT_NE(bar, nullptr);
+    const auto* sprite = bar->GetComponent<widgets::WidgetSprite>();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->type, engine::ImageType::Filled);
+    EXPECT_EQ(sprite->width, 40);
+    engine::Engine::Get().Reset();
+}

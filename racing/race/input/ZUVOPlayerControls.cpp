@@ -1,4 +1,4 @@
-#include "racing/race/controls/ZUVOPlayerControls.h"
+#include "racing/race/input/ZUVOPlayerControls.h"
 
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
 

@@ -1,0 +1,389 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Routine.h"
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+class RenderTexture;
+class SceneObject;
+class Transform;
+}  // namespace engine
+namespace effects {
+class BlurEffect;
+}
+namespace vehicle {
+class CarController;
+}
+namespace widgets {
+class WidgetButton;
+class WidgetLabel;
+class WidgetSlider;
+class WidgetSprite;
+}  // namespace widgets
+
+class ArrowsControlButton;
+class EventKeeper;
+class EventProperties;
+class GamePlayManager;
+class GasButton;
+class HandBrakeButton;
+class SceneOpenerButton;
+class SteeringWheel;
+
+// The one controller of the free-roam scene "Freeroam" (it runs the game, not a menu): it finishes the
+// built player car for driving, keeps the driving HUD up to date, scores drifts and jumps, counts the
+// distances and saves progress, runs the pause menu and its settings, the camera modes, car recovery and
+// restart zones, and pays the pickups, speed cameras and boosts that the car's contact handler
+// (CarCollision) and the on-screen controls hand it.
+//
+// Split by duty: set-up, frame loop and shared operations (MenuController.cpp), scoring and saving
+// (MenuControllerScoring.cpp), pause and settings (MenuControllerPause.cpp), cameras and recovery
+// (MenuControllerCamera.cpp), pickups, speed cameras and boosts (MenuControllerPickups.cpp).
+class MenuController : public engine::Component {
+    KESTREL_COMPONENT(MenuController, engine::Component)
+
+public:
+    template <class T>
+    using Ref = engine::Ref<T>;
+    using ObjectRef = Ref<engine::SceneObject>;
+    using LabelRef = Ref<widgets::WidgetLabel>;
+    using ButtonRef = Ref<widgets::WidgetButton>;
+    using SliderRef = Ref<widgets::WidgetSlider>;
+    using TransformRef = Ref<engine::Transform>;
+
+    static constexpr float kMileMultiplier = 0.621371f;
+
+    // ---- Links ---------------------------------------------------------------------------------------
+    Ref<GamePlayManager> gpm;
+    Ref<vehicle::CarController> vpkController;  // the player car's, taken before the first frame
+    Ref<GasButton> gasButton;
+    Ref<HandBrakeButton> handBrakeButton;
+    Ref<ArrowsControlButton> leftButton, rightButton;
+    Ref<SteeringWheel> steeringWheelController;
+
+    // ---- Screen roots --------------------------------------------------------------------------------
+    ObjectRef gamePlayParent, pauseParent, topBarParent, eventTriggerParent, mapParent, faderpanel,
+        faderEvent, flashEventContinue, generalScoreParent, messageParent, messagePivot;
+    LabelRef messageLabel;
+
+    // ---- Frozen frame --------------------------------------------------------------------------------
+    ObjectRef renderTexturePanel, renderedTextureObject;  // the latter carries a WidgetTexture
+    std::shared_ptr<engine::RenderTexture> gameplayRenderTexture;
+    Ref<effects::BlurEffect> constantBlurEffect;
+    engine::RoutineHandle freezeFrameCo;
+
+    // ---- Controller choice ---------------------------------------------------------------------------
+    ObjectRef arrowsControllerParent, steeringControllerParent, tiltControllerParent;
+    ButtonRef arrowsActivateButton, steeringactivateButton, tiltActivateButton;
+    engine::Color controllerActivatedColor{1.0f, 0.8f, 0.1f, 1.0f};  // default colour of a chosen option
+    engine::Color controllerDefaultColor{1.0f, 1.0f, 1.0f, 1.0f};    // and of the others
+    ObjectRef nosParent;
+    TransformRef nosPivot;
+
+    // ---- Driving HUD ---------------------------------------------------------------------------------
+    LabelRef speedLabel, gearLabel;
+    TransformRef rpmArrowGui;
+    ObjectRef speedometerParent;  // the car's own cockpit speedometer
+    LabelRef driveKMLabel;
+    std::vector<LabelRef> KMLabels, KMHLabels;  // show the distance and speed unit
+    float mileMultiplier = 1.0f;                // 1, or 0.621371 for miles
+    Ref<widgets::WidgetSprite> nosTankRate, nosTankRateTwo, nosTankRateThree;
+    float nosTankOne = 0.0f, nosTankTwo = 0.0f, nosTankThree = 0.0f;
+    LabelRef extraNosLabel;
+    float nosDif = 0.0f, extraNos = 0.0f;
+    LabelRef bountyLabel;
+
+    // ---- Top bar -------------------------------------------------------------------------------------
+    LabelRef cashLabel, diamondLabel, cupLabel, playerNameLabel;
+    TransformRef leagueIconPosition;
+    ObjectRef leagueIcon;
+    int eventLevelTopBar = -1;  // event level of the icon shown
+
+    // ---- Minimap -------------------------------------------------------------------------------------
+    TransformRef miniMapPositionPivot, miniMapRotationPivot;
+    std::vector<TransformRef> miniMapCursors, lockedMapMiniMapCursors;
+
+    // ---- Scoring -------------------------------------------------------------------------------------
+    ObjectRef scorePopupParent;
+    LabelRef scoreLabel, scoreTypeLabel;
+    float scoreToShow = 0.0f;  // m of the jump or drift in progress
+    std::string scoreType;     // "jump" or "drift"
+    bool jumpActivated = false, driftActivated = false;
+    engine::Vec3 jumpedPoint{0.0f};  // take-off position, written by CarCollision
+    engine::Vec3 prevDriftPoint{0.0f};
+    bool resetingCar = false, restartingCar = false;  // cleared by CarCollision on landing
+    int currentScore = 0, startedScore = 0;
+    float driftMultiplier = 1.0f;
+    float currentDriftPoints = 0.0f;
+
+    // ---- Distances and saving ------------------------------------------------------------------------
+    engine::Vec3 lastCarPosition{0.0f}, currentCarPosition{0.0f};
+    float driveKM = 0.0f, driftKM = 0.0f, jumpKM = 0.0f;  // km since the scene started
+    float startedDriveKM = 0.0f;
+    int startedCarSP = 0;
+    float startedCarDriveKM = 0.0f, startedDriftKM = 0.0f, startedJumpKM = 0.0f;
+    int previousScore = 0;
+    float previousDriveKM = 0.0f, previousDriftKM = 0.0f, previousJumpKM = 0.0f;
+
+    // ---- Pause and settings --------------------------------------------------------------------------
+    bool paused = false;
+    int pausedCount = 0;
+    ObjectRef pauseGeneralParent, pauseSettingsParent, pauseGeneralActivatedSprite,
+        pauseSettingsActivatedSprite;
+    LabelRef pauseDriveLabel, pauseDriftLabel, pauseJumpLabel;
+    ButtonRef kmButton, mileButton;
+    SliderRef audioVolumeSlider, cameraViewDistanceSlider, arrowSensitivitySlider,
+        steeringWheelSensitivitySlider, tiltSensitivitySlider, guiSizeSlider;
+    std::vector<ObjectRef> guiScalePivots;
+    ObjectRef manualGearShiftingParent;
+    ButtonRef EnableAutomaticShiftingButton, EnableManualShiftingButton;
+    ButtonRef headLightButton;
+    bool headLightsOn = false;
+    ButtonRef absButton, tcsButton, espButton;
+
+    // ---- World switches ------------------------------------------------------------------------------
+    ObjectRef mainTerrain, cityPropsParent, audioReverbZone;
+
+    // ---- Cameras -------------------------------------------------------------------------------------
+    std::string currentCameraMode = "TPS";  // "TPS", "Inside", "Hood" or "Cinematic"
+    int currentCameraModeNumber = 0;        // 0 third person, 1 inside, 2 hood
+    float stockTpsHeight = 0.0f;            // m
+    bool usingCinematicCamera = false;
+    float timeCinematicCamera = 0.0f;  // s, real time
+    int previousCinematicRandom = 0;
+    engine::RoutineHandle cinematicCo;
+    ObjectRef finishedEventCinematicFade;
+
+    // ---- Sounds --------------------------------------------------------------------------------------
+    Ref<engine::AudioSource> clickAudioSource, effectAudioSource;
+    std::shared_ptr<engine::AudioClip> generalClick;
+    std::vector<std::shared_ptr<engine::AudioClip>> crashHumanClips;
+    std::shared_ptr<engine::AudioClip> boxImpactClip;  // a SMASH-X box hit
+
+    // ---- Overlay state -------------------------------------------------------------------------------
+    bool eventMenu = false;  // a challenge's bet screen is open
+    bool map = false;        // the full map is open
+    ButtonRef rewardedVideoButton;
+    ObjectRef rewardedVideoGameplayButtonObject, rewardAdSuccessParent;
+
+    // ---- League --------------------------------------------------------------------------------------
+    int eventLevel = 0;        // event level at the scene start, raised by a promotion
+    int eventLevelNoZero = 1;  // eventLevel clamped to 1..10
+
+    // ---- Challenge flow (the parts the driving loop reads) ---------------------------------------------
+    bool activateWrongWay = false, wrongWay = false;
+    ObjectRef checkpointCollider;
+    float resetCheckpointTime = 0.0f;      // s since the last checkpoint return
+    Ref<EventProperties> eventProperties;  // the challenge or speed camera the car entered last
+    Ref<EventKeeper> eventKeeper;
+    ObjectRef tuningShopTriggerParent, carShopTriggerParent, clickMapAdvisorParent;
+
+    // ---- Map, pickups, speed cameras, boosts ---------------------------------------------------------
+    ObjectRef tuningShopMapCursor, tuningShopMiniMapCursor, carShopMiniMapCursor, mapEventCursorParent,
+        miniMapEventCursorParent;
+    bool recreateMapObjects = false;
+    std::vector<ObjectRef> miniMapLockedParents, mapLockedParents;  // parallel: the same locked areas
+    ObjectRef mapCollectedParent, mapCollectedBackground;
+    ObjectRef navArrow;
+    ObjectRef shopEnterParent, shopEnterPivot;
+    LabelRef shopEnterTitle, shopEnterDescriptionLabel;
+    Ref<SceneOpenerButton> shopEnterButtonOpener;
+    ObjectRef faderstart;
+    ObjectRef generalCashParent, generalCashPivot;
+    LabelRef generalCashLabel;
+    ObjectRef diamondCollectParent, diamondCollectPivot, diamondVortex;
+    ObjectRef fastEventInfoParent;
+    LabelRef fastEventNameLabel, fastEventPurposeLabel, fastEventCashLabel;
+    float requiredSpeed = 0.0f;  // km/h of the speed camera entered last
+    float currentSpeed = 0.0f;   // km/h the car passed it at
+    int currentReward = 0;
+    engine::Quat speedCameraRot{1.0f, 0.0f, 0.0f, 0.0f};
+    ObjectRef flash, speedCapturedParent;
+    LabelRef speedCapturedSpeedLabel, speedCamCapturedCashLabel;
+    std::shared_ptr<engine::AudioClip> speedCapturedClip;
+    LabelRef lowerSpeedDiamondLabel;
+    ObjectRef tooSlowParent;
+    LabelRef tooSlowCapturedSpeedLabel, tooSlowRequiredSpeedLabel;
+    ObjectRef tooSlowBackground, tooSlowBackEffect, tooSlowCapturedPivot, tooSlowRequiredPivot, tooSlowText;
+    ObjectRef extraTimeParent, extraTimePivot;
+    LabelRef extraTimeLabel;
+    ObjectRef doubleDriftButton, doubleDriftParent;
+    SliderRef doubleDriftSlider;
+    ObjectRef doubleDriftSliderDecrease;
+    ObjectRef gravityEffect, gravitySoundObject;
+    std::shared_ptr<engine::AudioClip> gravityDownClip, gravityLoopUp;
+    engine::RoutineHandle gravityCo;
+
+    // The chase camera's third-person field of view when the scene started (degrees).
+    static inline float defMinFOV = 0.0f, defMaxFOV = 0.0f;
+
+    // ---- Set-up, frame loop and shared operations (MenuController.cpp) -------------------------------
+    void Awake() override;   // first set-up phase: the car is built by then
+    void Start() override;   // second set-up phase, before the first frame
+    void Update() override;  // the frame loop
+
+    void UpdateTopBar();
+    void OpenMessage(std::string messageText);
+    // Waits waitTime seconds of real time, then OpenMessage.
+    engine::Routine OpenMessageYield(float waitTime, std::string messageTextYield);
+    void DisableMessage();
+    // One frame later the car body stands still.
+    void KeepCarSamePlace();
+    // Releases every driving input, the on-screen controls included.
+    void ResetCarInputs();
+    void EnableCarSounds(bool enabledSources);
+    void SetActiveAudio(bool enabled);
+    void PlayCrashHuman();
+    // Scene hooks, bound in scene data or named by interactive triggers.
+    void AudioReverbZoneEnter();
+    void AudioReverbZoneExit();
+    void ActivateTerrain();
+    void DisableTerrain();
+    void ActivateCityProps();
+    void DisableCityProps();
+    void EnableLightingPoints();
+    void DisableLightingPoints();
+    void DisableRenderTexture();
+    void DisableFaderPanel();
+    void DisableGeneralScore();
+    void DisableScorePopup();
+    void DisableExtraNosLabel();
+    void DisableCinematicFade();
+
+    // ---- Drift and jump scoring, distances, saving (MenuControllerScoring.cpp) -----------------------
+    void JumpedScore();
+    void DriftingScore();
+    void StartedScore();
+    // Books the running jump or drift and ends it.
+    void FinishedScore();
+    // Ends the drift 1 s later unless the car drifts again.
+    void FinalizeDrifting();
+    void ExtraNos();
+    void UpdateDriveKM();
+    // Writes the career's and the car's totals and pays level points for what was gained since the
+    // last save.
+    void SaveCurrentValues();
+
+    // ---- Pause and settings (MenuControllerPause.cpp) ------------------------------------------------
+    void PauseGame();
+    void PlayGame();
+    void OpenPauseGeneral();
+    void OpenPauseSettings();
+    void UseKM();
+    void UseMile();
+    void ActivateArrowsController();
+    void ActivateSteeringController();
+    void ActivateTiltController();
+    void SetArrowSensitivity();
+    void SetSteeringWheelSensitivity();
+    void SetTiltSensitivity();
+    void SetGuiSizeValue();
+    void SetGuiSizes();
+    void ManualShiftingButton();
+    void AutomaticShiftingButton();
+    void EnableManualShifting();
+    void EnableAutomaticShifting();
+    void GearUp();
+    void GearDown();
+    void AbsButton();
+    void TcsButton();
+    void EspButton();
+    void SetAudioVolume();
+    void SetCameraViewDistance();
+    void HeadLightsButton();
+    void EnableHeadLights();
+    void DisableHeadLights();
+    void ShortTrafficOffset();
+    void LongTrafficOffset();
+    // The chase camera's third-person distance and height from the career's camera-distance setting.
+    void ApplyCameraViewDistance();
+
+    // ---- Cameras, recovery and restart zones (MenuControllerCamera.cpp) ------------------------------
+    void UseTPSCamera();
+    void UseInsideCamera();
+    void UseHoodCamera();
+    void ChangeCamera();
+    void UseCinematicCamera();
+    engine::Routine ChangeCinematicCameraPosition();
+    engine::Routine FreezeFrame();
+    void DisableBlur();
+    void ResetCar();
+    void RestartZone(engine::Transform* restartTransform);
+    engine::Routine RestartZoneCar(Ref<engine::Transform> restartTransform);
+
+    // ---- Pickups, speed cameras, boosts and zones (MenuControllerPickups.cpp) ------------------------
+    void GeneralCash();
+    void GeneralItem(std::string itemType, std::string itemID);
+    void MapCollected();
+    void UnlockMapLocked();
+    void DiamondCollect(std::string diamondID);
+    void DisableGeneralCash();
+    void DisableDiamond();
+    void DisableMapCollected();
+    void ShopTrigger(std::string shopName, bool stayingInside);
+    void DestroyFader();
+    void CheckFirstChallangesCompleted();
+    void InstantiateNavArrow(engine::Transform* lookTarget, engine::Transform* carPosition);
+    void SpeedCamera();
+    void DisableCapturedSpeed();
+    void DisableTooSlow();
+    void DisableFlash();
+    void EventInfo(engine::SceneObject* eventPropertiesObject);
+    int eventBoostDiamond() const;
+    void ExtraTime();
+    void ExtraTimeSmash();
+    void NextParkourCheckpoint();
+    void DoubleDrift();
+    engine::Routine DoubleDriftPoints();
+    void DisableExtraTimeParent();
+    void EnterNoGravityZone();
+    void ExitNoGravityZone();
+    engine::Routine GravityEffect();
+    void DisableGravityEffect();
+
+    // ---- Hooks of the challenge flow, the map and the market overlay ---------------------------------
+    // These belong to screens that are built on top of the driving loop; until then they do nothing.
+    void ActivateEventTriggerParent();  // challenge entry prompt
+    void CancelEventTrigger();
+    void StreetShowPointUp(int points);  // SMASH-X points
+    void StreetShowPointDown(int points);
+    void MoveCheckpointCollider();  // a challenge checkpoint was passed
+    void ReturnParkour();
+    void SetDriftExtremeDashboard();
+    void CheckForNextLeague();                        // league promotion after a reward
+    void RemoveEventCursors(EventProperties* event);  // map cursors of a finished challenge
+    void RecreateMiniMapObjects();
+    void LockedMapInfo(std::string mapName);
+    void DisableLockedMapInfo();
+    void OpenMarket();
+    // Seconds added to the running challenge's clock; false when no challenge clock runs.
+    bool AddChallengeTime(float seconds);
+
+private:
+    engine::Routine KeepCarSamePlaceRoutine();
+    engine::Routine FinalizeDriftingRoutine();
+    void JumpTracking();
+    void DriftTracking();
+    void ShowController(int type);
+    void ApplyUnits(bool miles);
+    void ShowPauseDistances();
+    // The three steering sensitivities from the store, onto the controls and their sliders.
+    void ApplyStoredSensitivities();
+    void ShowBoostMessage(const std::string& text);
+    // Pays a boost when the career has the diamonds; otherwise opens the market. True when paid.
+    bool ChargeBoost();
+    void SetCameraAnchorsActive(bool hood, bool inside);
+    void SetWheelsActive(bool active);
+    void SetHeadLensFlaresActive(bool active);
+    void AttachCameraTo(engine::Transform* anchor);
+    // The career's name (TheManager::currentPlayerName) and a career key of it.
+    static std::string Career(const char* name);
+};

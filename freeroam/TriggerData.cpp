@@ -1,0 +1,81 @@
+#include "freeroam/TriggerData.h"
+
+#include "core/Keys.h"
+#include "core/TheManager.h"
+#include "freeroam/EventProperties.h"
+#include "platform/engine/Prefab.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/SceneObject.h"
+
+KESTREL_REGISTER(InteractiveTrigger) {
+    t.Field("voidEnterName", &InteractiveTrigger::voidEnterName)
+        .Field("voidExitName", &InteractiveTrigger::voidExitName);
+}
+KESTREL_REGISTER(DestructibleProp) {
+    t.Field("objectToInstantiate", &DestructibleProp::objectToInstantiate);
+}
+KESTREL_REGISTER(RestartCarPositions) {
+    t.Field("restartPositions", &RestartCarPositions::restartPositions);
+}
+KESTREL_REGISTER(LockedMapKeeper) {
+    t.Field("mapName", &LockedMapKeeper::mapName);
+}
+KESTREL_REGISTER(ItemProperties) {
+    t.Field("itemType", &ItemProperties::itemType).Field("itemID", &ItemProperties::itemID);
+}
+KESTREL_REGISTER(DiamondProperties) {
+    t.Field("diamondID", &DiamondProperties::diamondID);
+}
+KESTREL_REGISTER(NavArrow) {
+    t.Field("target", &NavArrow::target)
+        .Field("carTransform", &NavArrow::carTransform)
+        .Field("above", &NavArrow::above);
+}
+KESTREL_REGISTER(SpeedCameraKeeper) {
+    t.Field("requiredSpeed", &SpeedCameraKeeper::requiredSpeed);
+}
+
+engine::Transform* RestartCarPositions::Nearest(engine::Vec3 point) const {
+    engine::Transform* best = nullptr;
+    float bestDistance = 1000000.0f;  // m
+    for (const auto& candidate : restartPositions) {
+        engine::Transform* t = candidate.Get();
+        if (!t) continue;
+        const float d = glm::distance(t->GetPosition(), point);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = t;
+        }
+    }
+    return best;
+}
+
+void ItemProperties::Awake() {
+    // The locked areas of the minimap carry one too, with an item type of their own that is never taken.
+    if (engine::Prefs::GetInt(CollectibleKey(TheManager::currentPlayerName, itemType, itemID)) == 1) {
+        engine::SceneObject::Destroy(gameObject());
+    }
+}
+
+void DiamondProperties::Awake() {
+    if (engine::Prefs::GetInt(
+            CollectibleKey(TheManager::currentPlayerName, Keys::kDiamondCollected, diamondID)) == 1) {
+        engine::SceneObject::Destroy(gameObject());
+    }
+}
+
+void NavArrow::LateUpdate() {
+    engine::Transform* car = carTransform.Get();
+    if (!car) return;
+    transform()->SetPosition(car->GetPosition() + above);
+    if (engine::Transform* t = target.Get()) transform()->LookAt(t->GetPosition());
+}
+
+void SpeedCameraKeeper::Awake() {
+    const EventProperties* props = GetComponent<EventProperties>();
+    if (!props) return;
+    const int steps =
+        engine::Prefs::GetInt(ChallengeKey(TheManager::currentPlayerName, TheManager::CareerEventLevel(),
+                                           Keys::kSpeedCamera, props->eventNo, Keys::kLowerSpeed));
+    requiredSpeed -= 10.0f * static_cast<float>(steps);
+}

@@ -1,0 +1,386 @@
+// Opponents: the list and per-opponent tables, the classification of each opponent, the three
+// avoidance indices, the overtaking and side-step offsets and the collision-prevention brake.
+#include <cmath>
+#include <limits>
+
+#include "platform/engine/Log.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/physics/Rigidbody.h"
+#include "racing/ai/driver/ZUVOCarControllerAI.h"
+#include "racing/ai/track/ZUVOManager.h"
+#include "racing/ai/track/ZUVONavigateTWaypoints.h"
+#include "racing/ai/track/ZUVOWPManager.h"
+#include "racing/race/standings/ZUVOStatistics.h"
+#include "racing/vehicle/ZUVOCarControllInput.h"
+
+using engine::Mathf;
+using engine::Time;
+using engine::Transform;
+using engine::Vec3;
+
+namespace {
+constexpr float kNone = std::numeric_limits<float>::max();
+void Decay(float& offset, float step) {
+    if (offset > step)
+        offset -= step;
+    else if (offset < -step)
+        offset += step;
+    else
+        offset = 0.0f;
+}
+template <class T>
+typename std::vector<T>::reference At(std::vector<T>& v, int i) {
+    return v[static_cast<size_t>(i)];
+}
+}  // namespace
+
+void ZUVOCarControllerAI::getOpponents() {
+    OpponentsVar.clear();
+    opponentsQty = 0;
+    const ZUVOManager* race = GetNavigateTWaypoints() ? GetNavigateTWaypoints()->GetManager() : nullptr;
+    if (!race) race = engine::SceneObject::FindObjectOfType<ZUVOManager>();
+    if (!race) return;
+    for (const auto& ref : race->OpponentsVar) {
+        ZUVOCarControllerAI* car = ref.Get();
+        if (!car || car == this) continue;
+        if (car->playerNumber == 0) player1IndexDAC = opponentsQty;
+        if (car->drivetrain || car->isExternalCarPhysics) OpponentsVar.emplace_back(car);
+        ++opponentsQty;
+    }
+}
+
+void ZUVOCarControllerAI::UpdateOppQuantity() {
+    const ZUVOManager* race = GetNavigateTWaypoints() ? GetNavigateTWaypoints()->GetManager() : nullptr;
+    if (!race) race = engine::SceneObject::FindObjectOfType<ZUVOManager>();
+    opponentsQty = race ? std::max(0, static_cast<int>(race->OpponentsVar.size()) - 1) : 0;
+    // The tables follow the list the classification walks, so that no index reads past them.
+    const size_t n = std::max(static_cast<size_t>(opponentsQty), OpponentsVar.size());
+    for (auto* a : {&opponentInFront, &opponentInRight, &opponentInLeft, &opponentColl, &overTakeOP})
+        a->assign(n, false);
+    for (auto* a : {&frontDistance, &width, &oppSpeed, &sidedist, &catchdist, &lastOvertakeTime})
+        a->assign(n, 0.0f);
+}
+
+void ZUVOCarControllerAI::UpdateOppVarsQty() {
+    const size_t n = OpponentsVar.size();
+    for (auto* a : {&opponentInFront, &opponentInRight, &opponentInLeft, &opponentColl, &overTakeOP})
+        a->assign(n, false);
+    for (auto* a : {&frontDistance, &width, &oppSpeed, &sidedist, &catchdist, &lastOvertakeTime})
+        a->assign(n, 0.0f);
+    if (opponentsQty < static_cast<int>(n)) opponentsQty = static_cast<int>(n);
+}
+
+Vec3 ZUVOCarControllerAI::RotateAroundPoint(Vec3 point, Vec3 pivot, engine::Quat angle) {
+    return pivot + angle * (point - pivot);
+}
+
+void ZUVOCarControllerAI::getOpponentWidth(int i) {
+    const ZUVOCarControllerAI& opp = *At(OpponentsVar, i);
+    const ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
+    const Transform* wp = nav ? track::Point(nav->waypoints, nav->currentWaypointS) : nullptr;
+    const Vec3 forward = wp ? wp->Forward() : transform()->Forward();
+    const float a = std::fabs(glm::dot(forward, opp.transform()->Forward()));
+    At(width, i) = std::fabs(a * opp.carWidth + (1.0f - a) * opp.carDepth);
+}
+
+void ZUVOCarControllerAI::checkOpponentState(int i) {
+    At(opponentColl, i) = At(opponentInLeft, i) = At(opponentInRight, i) = At(opponentInFront, i) = false;
+    At(overTakeOP, i) = false;
+    const float now = Time::Now();
+    const bool held = now - At(lastOvertakeTime, i) <= 2.0f;
+    ZUVOCarControllerAI& opp = *At(OpponentsVar, i);
+    const Transform* oppCenter = opp.GetCenter();
+    const Transform* own = GetCenter();
+    if (!oppCenter || !own) {
+        engine::Log::Warning("Null center");
+        return;
+    }
+    const Vec3 r = own->InverseTransformPoint(oppCenter->GetPosition());
+    const float m = glm::length(r) * (r.z >= 0.0f ? 1.0f : -1.0f);
+    const ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
+    const ZUVONavigateTWaypoints* oppNav = opp.GetNavigateTWaypoints();
+    const float L =
+        nav ? track::At(nav->SegmentDistanceFromStart, track::Count(nav->SegmentDistanceFromStart) - 1, 0.0f)
+            : 0.0f;
+    float gap;
+    const int ownS = nav ? nav->currentWaypointS : 0, oppS = oppNav ? oppNav->currentWaypointS : 0;
+    if (ownS < oppS) {
+        const float x = L + opp.myDistance - myDistance, y = myDistance - opp.myDistance;
+        gap = x < y ? -x : y;
+    } else {
+        const float a = opp.myDistance - myDistance, b = L + myDistance - opp.myDistance;
+        gap = a < b ? -a : b;
+    }
+    if ((nav && oppNav && nav->currentTrack != oppNav->currentTrack) || !OnTrack) gap = m;
+    At(frontDistance, i) = gap;
+    if (m > frontCollDist || m < -backCollDist) return;
+    if (!(gap > -backCollDist && gap < frontCollDist)) {
+        if (!held) At(overTakeOP, i) = false;
+        return;
+    }
+    const float dd = opp.carDepth * 0.5f + halfCarDepth;
+    At(sidedist, i) = r.x;
+    At(oppSpeed, i) = opp.GetCarSpeed();
+    At(frontDistance, i) -= dd;
+    getOpponentWidth(i);
+
+    const float v = GetCarSpeed(), vo = At(oppSpeed, i);
+    const float k = std::max(v - (vo + overtakeSpeedDiference), 1.5f);
+    const float D = (currentSpeedSqr - vo * vo) / (2.0f * std::max(c, 1e-3f)) + k * LENGTH_MARGIN;
+    const float Dmin = v < 5.0f ? 20.0f : LENGTH_MARGIN * std::max(1.5f, k);
+    const float s = vo < 2.0f ? 0.0f : vo + overtakeSpeedDiference;
+    const float vl = oppNav && oppNav->onPits ? 1.0f : GetMaxSpeedEspec(oppS);
+    const float applied = carInputs ? carInputs->actualInputTorque : 0.0f;
+    const float f0 = At(frontDistance, i);
+    const bool caught =
+        f0 > 0.0f && (f0 < D || f0 < Dmin) &&
+        (v >= s || (applied < 0.9f && (GetMaxSpeedEspec(GetCurrentWaypoint()) > v || vo <= vl)) ||
+         (applied >= 0.9f && vo <= vl));
+    const bool oppHuman = opp.carInputs && opp.carInputs->GetCarPilot();
+    if (caught) {
+        if (now - startTime > 10.0f || Lap > 1 || oppHuman) At(overTakeOP, i) = true;
+        At(opponentInFront, i) = true;
+        At(lastOvertakeTime, i) = now;
+        At(catchdist, i) = At(sidedist, i);
+    } else {
+        if (!held) At(overTakeOP, i) = false;
+        At(opponentInFront, i) = false;
+    }
+
+    const float f = At(frontDistance, i);
+    if (f >= -halfCarDepth) {
+        At(opponentInFront, i) = true;
+        const Vec3 rr = RotateAroundPoint(
+            r, Vec3(0.0f), engine::QuatOps::AngleAxis(-(steering * maxSteerLock), engine::kVecUp));
+        const float len = glm::length(r);
+        if (len > 0.0f && r.z / len > 0.0f && std::fabs(rr.x) < halfCarWidth + At(width, i) * 0.5f) {
+            At(frontDistance, i) = m - dd;
+            At(opponentColl, i) = true;
+            if (At(frontDistance, i) < 3.0f * LENGTH_MARGIN) {
+                At(overTakeOP, i) = true;
+                At(lastOvertakeTime, i) = now;
+            }
+            return;
+        }
+        At(opponentColl, i) = false;
+        if (!held) At(overTakeOP, i) = false;
+    } else if (f < -2.0f * dd) {
+        At(opponentColl, i) = At(opponentInFront, i) = false;
+        At(overTakeOP, i) = true;
+    } else {
+        At(overTakeOP, i) = true;
+        At(catchdist, i) = At(sidedist, i);
+        const float len = glm::length(r);
+        At(sidedist, i) = len > 0.0f ? r.x / len : 0.0f;
+        if (At(sidedist, i) < 0.0f) {
+            At(opponentInLeft, i) = true;
+            At(opponentInRight, i) = false;
+        } else if (At(sidedist, i) > 0.0f) {
+            At(opponentInLeft, i) = false;
+            At(opponentInRight, i) = true;
+        }
+    }
+}
+
+std::vector<int> ZUVOCarControllerAI::GetOpponentsAvoidance() {
+    std::vector<int> o{-1, -1, -1};
+    if (opponentsQty == 0) return o;
+    const int n =
+        std::min<int>(static_cast<int>(OpponentsVar.size()), static_cast<int>(frontDistance.size()));
+    const ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
+    const ZUVOWPManager* track = waypointscharged.Get();
+    for (int i = 0; i < n; ++i) {
+        if (!At(OpponentsVar, i)) continue;
+        checkOpponentState(i);
+        const ZUVOCarControllerAI& opp = *At(OpponentsVar, i);
+        const ZUVONavigateTWaypoints* oppNav = opp.GetNavigateTWaypoints();
+        if (track && track->pitsActive && nav && nav->onPits && oppNav && oppNav->onPits && opp.GetCenter()) {
+            const Vec3 q = transform()->InverseTransformPoint(opp.GetCenter()->GetPosition());
+            At(frontDistance, i) = q.z;
+            const float w = halfCarWidth + opp.halfCarWidth + 1.0f;
+            const float bearing = std::atan2(q.x, q.z) * 57.29578f;
+            const bool ahead = q.z > 0.0f && q.z < 100.0f && std::fabs(q.x) < w &&
+                               (std::fabs(bearing) <= 60.0f || q.z < carDepth + 10.0f);
+            At(opponentInFront, i) = At(opponentColl, i) = ahead;
+            if (ahead) resetTimer1 = 0.0f;
+        } else if (nav && nav->currentWaypointPit > 0 && carInputs && carInputs->goPits) {
+            At(opponentInFront, i) = false;
+        }
+    }
+    float best0 = kNone, best1 = kNone, best2 = kNone;
+    const float v = GetCarSpeed();
+    for (int i = 0; i < n; ++i) {
+        if (!At(OpponentsVar, i)) continue;
+        if (At(opponentInFront, i) && At(opponentColl, i) && At(frontDistance, i) < best0) {
+            best0 = At(frontDistance, i);
+            o[0] = i;
+        }
+        if ((At(opponentInLeft, i) || At(opponentInRight, i)) && std::fabs(At(catchdist, i)) < best1) {
+            best1 = std::fabs(At(catchdist, i));
+            o[1] = i;
+        }
+        const float vo = At(oppSpeed, i) == 0.0f ? 0.001f : At(oppSpeed, i);
+        const ZUVOCarControllerAI& opp = *At(OpponentsVar, i);
+        float value = kNone;
+        bool behind = false;
+        if (At(opponentInFront, i) && At(overTakeOP, i) && !yellowFlag) {
+            value = At(frontDistance, i) * vo / (v + 1.0f);
+        } else if ((blueFlag || (copMode && !opp.copMode)) && !At(opponentInFront, i) && At(overTakeOP, i) &&
+                   (Lap < opp.Lap || copMode)) {
+            value = At(frontDistance, i) * (v + 1.0f) / vo;
+            behind = true;
+        }
+        if (value < best2) {
+            best2 = value;
+            o[2] = i;
+            opponentToOvertake = true;
+            (void)behind;
+        }
+    }
+    return o;
+}
+
+float ZUVOCarControllerAI::opponentOvertake(const std::vector<int>& o) {
+    const ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
+    if (!nav) return overtakeOffsetX;
+    const int j = o.size() > 2 ? o[2] : -1;
+    float lo = -nav->clampOffsetL, hi = nav->clampOffsetR;
+    const auto finish = [&] {
+        overtakeOffsetX =
+            Mathf::Clamp(overtakeOffsetX, std::max(-nav->clampOffsetL, lo), std::min(nav->clampOffsetR, hi));
+        return overtakeOffsetX;
+    };
+    if (opponentsQty == 0 || j == -1 || j >= static_cast<int>(OpponentsVar.size()) || !At(OpponentsVar, j)) {
+        if (!(threeWideStyle && startTime >= 10.0f) && std::fabs(overtakeOffsetX) > backToLineIncrement)
+            overtakeOffsetX -= backToLineIncrement * (overtakeOffsetX > 0.0f ? 1.0f : -1.0f);
+        return finish();
+    }
+    const ZUVOCarControllerAI& opp = *At(OpponentsVar, j);
+    const ZUVONavigateTWaypoints* oppNav = opp.GetNavigateTWaypoints();
+    if (!opponentToOvertake || !ZUVOStatistics::GetCanRace()) {
+        Decay(overtakeOffsetX, backToLineIncrement);
+        if (overtakeOffsetX == 0.0f) opponentToOvertake = false;
+        return finish();
+    }
+    if ((!opp.OnTrack && !copMode) || !oppNav) return finish();
+    const float h = At(width, j) * 0.5f;
+    const float roomL = std::max(0.0f, oppNav->RelativeWaypointPositionLeftOnCar.x - h);
+    const float roomR = std::min(0.0f, oppNav->RelativeWaypointPositionRightOnCar.x + h);
+    opponentToOvertake = false;
+    float inc = overtakeOffsetIncrement;
+    const float vo = At(oppSpeed, j);
+    if (vo < 5.0f)
+        inc = Mathf::Clamp(inc * 5.0f / (vo + 1.0f), overtakeOffsetIncrementMin,
+                           2.0f * overtakeOffsetIncrementMax);
+    const float oh = std::max(h, opp.halfCarWidth);
+    const float need = halfCarWidth + SIDE_MARGIN + oh;
+    const float rel = oppNav->RelativeWaypointPositionSideways.x - nav->RelativeWaypointPositionSideways.x;
+    const float gap = std::fabs(rel) - need;
+    const bool overlap = gap < 0.0f;
+    if (!(gap >= halfCarWidth && need <= std::fabs(At(catchdist, j)))) {
+        const float dside = halfCarWidth + sideMargin, eside = sideMargin + carDepth;
+        const bool right = std::fabs(roomR) > eside && nav->relativeRWPosition.x < -dside &&
+                           nav->RelativeWaypointPositionRightOnCar.x < -dside;
+        const bool left = roomL > eside && nav->relativeLWPosition.x > dside &&
+                          nav->RelativeWaypointPositionLeftOnCar.x > dside;
+        int side = 0;
+        if (rel <= 0.0f)
+            side = right ? 1 : (left ? -1 : 0);
+        else
+            side = left ? -1 : (right ? 1 : 0);
+        if (side > 0)
+            overtakeOffsetX +=
+                (overtakeOffsetX <= 0.0f && vo < 5.0f) ? std::max(inc, overtakeOffsetIncrementMax) : inc;
+        else if (side < 0)
+            overtakeOffsetX -=
+                (overtakeOffsetX >= 0.0f && vo < 5.0f) ? std::max(inc, overtakeOffsetIncrementMax) : inc;
+    }
+    const float oppX = oppNav->RelativeWaypointPositionSideways.x;
+    if (overlap && vo >= 5.0f) {
+        lo = oppX - (At(width, j) * 0.5f + halfCarWidth) - SIDE_MARGIN;
+        hi = oppX + (At(width, j) * 0.5f + halfCarWidth) + SIDE_MARGIN;
+    }
+    const int k = o.size() > 1 ? o[1] : -1;
+    if (k != -1 && At(opponentInLeft, k)) lo -= carWidth;
+    if (k != -1 && At(opponentInRight, k)) hi += carWidth;
+    return finish();
+}
+
+float ZUVOCarControllerAI::steerFilterSCollition(int o) {
+    const ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
+    if (!nav) return overtakeOffsetX1;
+    if (opponentsQty == 0) {
+        overtakeOffsetX1 = 0.0f;
+    } else if (o < 0 || o >= static_cast<int>(OpponentsVar.size()) || !At(OpponentsVar, o) ||
+               (!ZUVOStatistics::GetCanRace() && !rollingStart)) {
+        Decay(overtakeOffsetX1, backToLineIncrement);
+    } else {
+        float& clearance = At(catchdist, o);
+        clearance = std::max(0.0f, std::fabs(clearance) - (halfCarWidth + At(width, o) * 0.5f));
+        const float step = Mathf::Clamp(
+            overtakeOffsetIncrement * std::fabs(clearance > 0.0f ? SIDE_MARGIN / clearance : kNone),
+            overtakeOffsetIncrementMin, overtakeOffsetIncrementMax);
+        const ZUVOCarControllerAI& opp = *At(OpponentsVar, o);
+        const Vec3 ownV = myBody ? myBody->GetVelocity() : Vec3(0.0f);
+        const Vec3 oppV = opp.myBody ? opp.myBody->GetVelocity() : Vec3(0.0f);
+        const float g = glm::cross(ownV, oppV).y;
+        const float m = sideMargin + halfCarWidth;
+        if (At(opponentInRight, o) && nav->relativeLWPosition.x > m &&
+            (g < -5.0f || clearance < SIDE_MARGIN) && nav->RelativeWaypointPositionLeftOnCar.x > m) {
+            overtakeOffsetX1 -= step;
+        } else if (At(opponentInLeft, o) && (g > 5.0f || clearance < SIDE_MARGIN) &&
+                   nav->relativeRWPosition.x < -m && nav->RelativeWaypointPositionRightOnCar.x < -m) {
+            overtakeOffsetX1 += step;
+        }
+    }
+    overtakeOffsetX1 = Mathf::Clamp(overtakeOffsetX1, -nav->clampOffsetL, nav->clampOffsetR);
+    return overtakeOffsetX1;
+}
+
+float ZUVOCarControllerAI::collisionPreventBrakeFilter(float brakeIn, const std::vector<int>& o) {
+    if (opponentsQty == 0) return brakeIn;
+    const int j = o.empty() ? -1 : o[0];
+    if (j < 0 || j >= static_cast<int>(OpponentsVar.size()) || !At(OpponentsVar, j)) return brakeIn;
+    const ZUVOCarControllerAI& opp = *At(OpponentsVar, j);
+    const ZUVOWPManager* track = waypointscharged.Get();
+    if (track && track->copModeActive && copMode != opp.copMode) return brakeIn;
+    const ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
+    const bool inPits = nav && nav->onPits;
+    const float v = GetCarSpeed(), vo = opp.GetCarSpeed();
+    float vo2 = opp.currentSpeedSqr;
+    if (inPits && overrideMaxSpeed) vo2 /= 3.0f;
+    const float cc = std::max(c, 1e-3f);
+    float L = d > 1e-9f ? LENGTH_MARGIN + std::log((cc + d * vo2) / (cc + d * currentSpeedSqr)) / (-2.0f * d)
+                        : LENGTH_MARGIN + (currentSpeedSqr - vo2) / (2.0f * cc);
+    if (v - vo > 10.0f || (vo < 10.0f && v > 1.0f)) L += Mathf::Clamp01(v / 80.0f) * v;
+    if (inPits && !opp.isPitting)
+        L += Mathf::Lerp(3.0f * carDepth, carDepth,
+                         vo / std::max(1.0f, v) - Mathf::Clamp(2.0f / std::max(1.0f, v), 0.0f, 0.5f));
+    const float f = At(frontDistance, j);
+    if (f > L || L <= 0.0f) return brakeIn;
+    float e = 1.0f - f / L + (v == 0.0f ? 1.0f : vo);
+    if (vo < 5.0f && v > 10.0f) e *= 2.0f;
+    throttle = Mathf::Clamp01(throttle / (10.0f * e));
+    if (v - vo < 5.0f) return brakeIn;
+    const float ceiling = tireBrakeForce > 0.0f && !isExternalCarPhysics ? c / tireBrakeForce : 1.0f;
+    return Mathf::Clamp(std::max(brakeIn, e), 0.0f, ceiling);
+}
+
+bool ZUVOCarControllerAI::GetIsOvertaking() const {
+    for (const bool b : overTakeOP)
+        if (b) return true;
+    return false;
+}
+bool ZUVOCarControllerAI::GetIsAvoidingOpponentSideways() const {
+    for (size_t i = 0; i < opponentInLeft.size(); ++i)
+        if (opponentInLeft[i] || (i < opponentInRight.size() && opponentInRight[i])) return true;
+    for (const bool b : opponentInRight)
+        if (b) return true;
+    return false;
+}
+bool ZUVOCarControllerAI::GetIsBrakingOnOpponent() const {
+    for (const bool b : opponentColl)
+        if (b) return true;
+    return false;
+}

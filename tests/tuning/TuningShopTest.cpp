@@ -1,0 +1,493 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "core/Keys.h"
+#include "core/PartKeeperSimple.h"
+#include "core/PartProperties.h"
+#include "core/PrefsCodec.h"
+#include "core/RewardedAdTimer.h"
+#include "core/TheManager.h"
+#include "platform/effects/BlurEffect.h"
+#include "platform/engine/Format.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/render/Material.h"
+#include "platform/sky/DayNightSky.h"
+#include "platform/widgets/WidgetButton.h"
+#include "platform/widgets/WidgetColorPicker.h"
+#include "platform/widgets/WidgetLabel.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/StoredCars.h"
+#include "tuning/TuningColorSetter.h"
+#include "tuning/TuningManager.h"
+
+using engine::Color;
+using engine::Prefs;
+using engine::SceneObject;
+using engine::Vec3;
+
+namespace {
+
+// The shop of the game's own assets, opened by career Bob with the test car 080 number 0 (hood 010,
+// wide body 020 of width 2, Street rim 220 on tyre size 030, engine level 2).
+class TuningShop : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::AssetStore::SetRoot(KESTREL_ASSETS);
+        stored_cars::StoreTestCar("Bob");
+        Prefs::SetInt("BobCash", 100000);
+        Prefs::SetInt("BobLevelPoint", 0);
+        RewardedAdTimer::value = 1.0f;
+    }
+    void TearDown() override {
+        TheManager::marketParent = nullptr;
+        EngineTest::TearDown();
+    }
+    TuningManager& Open() {
+        EXPECT_TRUE(engine::SceneManager::LoadSceneNow("TuningShop"));
+        Frames(2);
+        SceneObject* o = SceneObject::Find("TuningManager");
+        EXPECT_NE(o, nullptr);
+        return *o->GetComponent<TuningManager>();
+    }
+    static bool Active(const engine::Ref<SceneObject>& o) { return o && o->ActiveSelf(); }
+    static std::string Text(const engine::Ref<widgets::WidgetLabel>& l) {
+        return l ? l->GetText() : "<none>";
+    }
+    static const std::string& PartNo(const engine::Ref<SceneObject>& o) {
+        return o->GetComponent<PartProperties>()->partNo;
+    }
+    static std::string Car(const char* key) { return CarKey("Bob0800", key); }
+};
+
+}  // namespace
+
+TEST_F(TuningShop, SetUpBuildsTheDisplayCarWithEveryVariantAndCountsVisits) {
+    Prefs::SetInt("BobCash", 1234567);
+    TuningManager& tm = Open();
+    EXPECT_EQ(TheManager::currentScene, "TuningShop");
+    EXPECT_EQ(Prefs::GetInt("BobTuningShopOpenedCount"), 1);
+    EXPECT_TRUE(Active(tm.mainAdvisorArrow));
+    EXPECT_TRUE(Active(tm.swipeAdvisorParent));
+    EXPECT_EQ(Text(tm.cashLabel), "1,234,567");
+    EXPECT_EQ(Text(tm.playerNameLabel), "Bob");
+    ASSERT_TRUE(tm.leagueIcon);
+
+    // Every variant of every kind is on the car; only the installed one shows.
+    struct Kind {
+        const TuningManager::ObjectList* list;
+        const char* installed;
+    };
+    for (const Kind& k : {Kind{&tm.hoods, "010"}, Kind{&tm.backBumpers, "040"}, Kind{&tm.wideBodies, "020"},
+                          Kind{&tm.spoilers, "180"}, Kind{&tm.roofScoops, "320"}}) {
+        SCOPED_TRACE(k.installed);
+        ASSERT_GT(k.list->size(), 1u);
+        int visible = 0;
+        for (const auto& v : *k.list) {
+            if (Active(v)) {
+                ++visible;
+                EXPECT_EQ(PartNo(v), k.installed);
+            }
+            EXPECT_EQ(v->layer, 9);
+        }
+        EXPECT_EQ(visible, 1);
+    }
+    EXPECT_FLOAT_EQ(tm.mcurrentWideBodyWidth, 2.0f);
+    // The wide body of width 2 pushes the wheels 0.1 outwards.
+    const auto prefab = engine::AssetStore::LoadPrefab("CarPartsSimple/080_PartsSimple");
+    const engine::Transform* wheels = prefab->Root()->transform().Find("WheelPositions");
+    for (int w = 0; w < 4; ++w) {
+        const float before = wheels->GetChild(w)->GetLocalPosition().x;
+        const float now =
+            TuningManager::currentPartKeeper->wheelPositions[w]->transform().GetLocalPosition().x;
+        EXPECT_NEAR(now - before, w % 2 == 0 ? -0.1f : 0.1f, 1e-5f);
+    }
+    // Street rim 220 shows on every wheel, the tyre of size 030 only.
+    EXPECT_EQ(tm.selectedTireSizeID, "030");
+    for (const auto* rims : {&tm.showingRimsFL, &tm.showingRimsRR}) {
+        int shown = 0;
+        for (const auto& r : *rims) {
+            if (Active(r)) {
+                ++shown;
+                EXPECT_EQ(PartNo(r), "220");
+                EXPECT_EQ(r->transform().GetLocalScale(), Vec3(1.0f, 1.09f, 1.09f));
+            }
+        }
+        EXPECT_EQ(shown, 1);
+    }
+    // Underglow off: the shadow shows instead.
+    EXPECT_TRUE(Active(tm.carShadowParent));
+    EXPECT_FALSE(Active(tm.carLedParent));
+
+    // A second visit shows no hints.
+    TuningManager& again = Open();
+    EXPECT_EQ(Prefs::GetInt("BobTuningShopOpenedCount"), 2);
+    EXPECT_FALSE(Active(again.mainAdvisorArrow));
+}
+
+TEST_F(TuningShop, UnderglowOnHidesTheShadow) {
+    Prefs::SetInt(Car(Keys::kCarLedEnabled), 1);
+    TuningManager& tm = Open();
+    EXPECT_TRUE(Active(tm.carLedParent));
+    EXPECT_FALSE(Active(tm.carShadowParent));
+}
+
+TEST_F(TuningShop, PreviewingABodyPartAndBackingOutUndoesIt) {
+    TuningManager& tm = Open();
+    tm.ClickedCenterButton();
+    EXPECT_EQ(tm.currentTuningType, "BodyParts");
+    EXPECT_EQ(tm.currentOperationType, "selectingMain");
+    tm.SelectButton("WIDE BODIES");
+    EXPECT_EQ(tm.currentOperationType, "installing");
+    ASSERT_EQ(PartNo(tm.currentShowingArray[tm.currentArrayNumber]), "020");
+    EXPECT_TRUE(Active(tm.installedSprite));
+    EXPECT_EQ(TuningManager::selectorDots.size(), tm.wideBodies.size());
+    const float flBefore =
+        TuningManager::currentPartKeeper->wheelPositions[0]->transform().GetLocalPosition().x;
+
+    const int installed = tm.currentArrayNumber;
+    tm.SelectorUp();
+    EXPECT_FALSE(Active(tm.wideBodies[installed]));
+    EXPECT_TRUE(Active(tm.wideBodies[installed - 1]));
+    EXPECT_TRUE(Active(tm.installButton));
+    EXPECT_FALSE(Active(tm.installedSprite));
+    const auto* props = tm.wideBodies[installed - 1]->GetComponent<PartProperties>();
+    EXPECT_EQ(Text(tm.costLabel), engine::Format::N0(TheManager::partPrice(props->price)));
+
+    tm.GoBack();
+    EXPECT_EQ(tm.currentOperationType, "selectingMain");
+    EXPECT_TRUE(Active(tm.wideBodies[installed]));
+    EXPECT_FALSE(Active(tm.wideBodies[installed - 1]));
+    EXPECT_NEAR(TuningManager::currentPartKeeper->wheelPositions[0]->transform().GetLocalPosition().x,
+                flBefore, 1e-5f);
+    EXPECT_EQ(Prefs::GetString(Car(Keys::kCurrentWideBodyID)), "020");
+    EXPECT_EQ(Prefs::GetInt("BobCash"), 100000);
+
+    tm.GoBack();  // to the main menu
+    EXPECT_TRUE(Active(tm.mainParent));
+    EXPECT_FALSE(Active(tm.tuningParent));
+}
+
+TEST_F(TuningShop, BuyingABodyPartChargesGrantsPointsAndWritesTheCarKey) {
+    TuningManager& tm = Open();
+    tm.ClickedCenterButton();
+    tm.SelectButton("HOODS");
+    tm.SelectorUp();
+    const auto* props = tm.currentShowingArray[tm.currentArrayNumber]->GetComponent<PartProperties>();
+    const int price = TheManager::partPrice(props->price);
+    ASSERT_GT(price, 0);
+    tm.AskConfirmation();
+    EXPECT_TRUE(Active(tm.confirmParent));
+    EXPECT_FALSE(Active(tm.notEnoughCashParent));
+    EXPECT_EQ(Text(tm.confirmationPriceLabel), engine::Format::N0(price));
+    EXPECT_FALSE(tm.backButton->isEnabled);
+    tm.ApplyChanges();
+    tm.DisableConfirmation();
+    EXPECT_EQ(Prefs::GetInt("BobCash"), 100000 - price);
+    EXPECT_EQ(Text(tm.cashLabel), engine::Format::N0(100000 - price));
+    // Points: price / 10 x the car's factor 1 x (20 + 100) / 100, rounded once.
+    EXPECT_EQ(Prefs::GetInt("BobLevelPoint"), static_cast<int>(std::lround(price / 10.0f * 1.2f)));
+    EXPECT_EQ(Prefs::GetString(Car(Keys::kCurrentHoodID)), props->partNo);
+    EXPECT_TRUE(Active(tm.installedSprite));
+    // Backing out now keeps the bought hood on the car.
+    const int bought = tm.currentArrayNumber;
+    tm.GoBack();
+    EXPECT_TRUE(Active(tm.hoods[bought]));
+}
+
+TEST_F(TuningShop, TooLittleCashOpensTheShortfallPanelAndTheVideoOffer) {
+    TuningManager& tm = Open();
+    tm.ClickedCenterButton();
+    tm.SelectButton("HOODS");
+    tm.SelectorUp();
+    const int price = TheManager::partPrice(
+        tm.currentShowingArray[tm.currentArrayNumber]->GetComponent<PartProperties>()->price);
+    Prefs::SetInt("BobCash", price - 400);
+    tm.AskConfirmation();
+    EXPECT_TRUE(Active(tm.notEnoughCashParent));
+    EXPECT_FALSE(Active(tm.confirmParent));
+    EXPECT_EQ(Text(tm.youNeedLabel), "400");
+    // Declining the bank offer with the video ready offers the video; a watched one pays 500.
+    tm.NotEnoughCashNo();
+    EXPECT_TRUE(Active(tm.rewardedAdAskPivot));
+    EXPECT_FALSE(Active(tm.bankAskPivot));
+    tm.RewardVideoNotEnoughCash(false);
+    EXPECT_EQ(Prefs::GetInt("BobCash"), price - 400);
+    tm.RewardVideoNotEnoughCash(true);
+    EXPECT_EQ(Prefs::GetInt("BobCash"), price + 100);
+    EXPECT_FALSE(Active(tm.notEnoughCashParent));
+    EXPECT_FLOAT_EQ(RewardedAdTimer::value, 0.0f);
+    EXPECT_EQ(Prefs::GetString(Car(Keys::kCurrentHoodID)), "010");
+    // During the cool-down the decline closes the panel.
+    tm.AskConfirmation();
+    EXPECT_TRUE(Active(tm.confirmParent));
+    tm.DisableConfirmation();
+    Prefs::SetInt("BobCash", 0);
+    tm.AskConfirmation();
+    tm.NotEnoughCashNo();
+    EXPECT_FALSE(Active(tm.notEnoughCashParent));
+    EXPECT_TRUE(tm.backButton->isEnabled);
+}
+
+TEST_F(TuningShop, PaintPreviewsOnTheSharedMaterialAndIsStoredOnlyWhenBought) {
+    TuningManager& tm = Open();
+    tm.currentButtonNumber = 1;
+    tm.currentButtonName = "VISUAL";
+    tm.ClickedCenterButton();
+    tm.SelectButton("BASE PAINT");
+    EXPECT_EQ(tm.currentOperationType, "selectingAlt");
+    tm.SelectButton("HOOD PAINT");
+    EXPECT_EQ(tm.currentOperationType, "installing");
+    EXPECT_EQ(tm.currentPrice, TheManager::paintPrice(100));
+    const Color stored = TheManager::hoodMat->color;
+    TuningColorSetter& setter = *tm.tuningColorSetter;
+    setter.OnColorChange(engine::Vec4(0.0f, 1.0f, 1.0f, 1.0f));  // pure red
+    EXPECT_EQ(TheManager::hoodMat->color, Color(1, 0, 0, 1));
+    tm.GoBack();
+    EXPECT_EQ(TheManager::hoodMat->color, stored);
+    EXPECT_EQ(tm.currentOperationType, "selectingAlt");
+
+    tm.SelectButton("HOOD PAINT");
+    setter.OnColorChange(engine::Vec4(1.0f / 3.0f, 1.0f, 1.0f, 1.0f));
+    setter.SetSoftness(0.5f);
+    tm.AskConfirmation();
+    tm.ApplyChanges();
+    const Color green = widgets::ColorHsv::ToRgb(engine::Vec4(1.0f / 3.0f, 1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(PrefsCodec::GetColor(Car("CurrentHoodColor")), green);
+    EXPECT_FLOAT_EQ(Prefs::GetFloat(Car("CurrentHoodSoftness")), 0.5f);
+    EXPECT_EQ(Prefs::GetInt("BobCash"), 100000 - TheManager::paintPrice(100));
+    EXPECT_NE(PrefsCodec::GetColor(Car("CurrentRoofColor")), green);
+}
+
+TEST_F(TuningShop, FullBodyPaintAndWindowTintWriteEveryKeyOfTheirItem) {
+    TuningManager& tm = Open();
+    tm.currentTuningType = "Visual";
+    tm.SelectButton("FULL-BODY PAINT");
+    tm.tuningColorSetter->OnColorChange(engine::Vec4(0.6f, 0.5f, 0.8f, 1.0f));
+    tm.tuningColorSetter->SetMetallic(0.25f);
+    tm.AskConfirmation();
+    tm.ApplyChanges();
+    const Color c = tm.tuningColorSetter->PickedColor();
+    for (const char* part : {"RearBumper", "FrontBumper", "SideSkirts", "WideBody", "Doors", "Hood", "Roof",
+                             "TrunkLid", "Spoiler", "HoodInlet", "RoofScoop"}) {
+        SCOPED_TRACE(part);
+        EXPECT_EQ(PrefsCodec::GetColor(Car(PaintKeyName(part, Keys::kColor).c_str())), c);
+        EXPECT_FLOAT_EQ(Prefs::GetFloat(Car(PaintKeyName(part, Keys::kMetallic).c_str())), 0.25f);
+    }
+    EXPECT_NE(PrefsCodec::GetColor(Car("CurrentRimColor")), c);  // rims and calipers are their own items
+
+    tm.GoBack();
+    tm.SelectButton("SIDE WINDOW TINT");
+    tm.tuningColorSetter->OnColorChange(engine::Vec4(0.0f, 0.0f, 0.1f, 0.7f));
+    EXPECT_EQ(TheManager::sideBackWindowMat->color, tm.tuningColorSetter->PickedColor());
+    tm.AskConfirmation();
+    tm.ApplyChanges();
+    EXPECT_EQ(PrefsCodec::GetColor(Car(Keys::kCurrentSideWindowColor)), tm.tuningColorSetter->PickedColor());
+    EXPECT_FALSE(Prefs::HasKey(Car(Keys::kCurrentFrontWindowColor)));
+}
+
+TEST_F(TuningShop, PerformancePackagesLockByLeagueAndUnlockWithDiamonds) {
+    TuningManager& tm = Open();  // Bob has no cups: UNRANKED, event level 0
+    tm.currentButtonName = "PERFORMANCE";
+    tm.ClickedCenterButton();
+    tm.SelectButton("ENGINE");
+    EXPECT_EQ(tm.selectedPerformanceLevel, 2);
+    ASSERT_EQ(tm.packageObjects.size(), 4u);  // levels 2..5
+    auto* row0 = tm.packageObjects[0]->GetComponent<PerformancePackageProperties>();
+    EXPECT_EQ(row0->packageNameLabel->GetText(), "RACING");
+    EXPECT_TRUE(Active(row0->installedParent));
+    EXPECT_TRUE(Active(tm.packageObjects[1]->GetComponent<PerformancePackageProperties>()->lockedParent));
+
+    tm.SelectorDown();  // level 3, PRO: needs RACER
+    EXPECT_EQ(tm.adjustedPerformanceArrayNumber, 3);
+    EXPECT_TRUE(Active(tm.performanceLockedInfoParent));
+    EXPECT_EQ(Text(tm.performanceRequiredLevelLabel), "RACER");
+    EXPECT_EQ(Text(tm.unlockPerformanceDiamondLabel), "16");
+    EXPECT_FALSE(tm.installButton->GetComponent<widgets::WidgetButton>()->isEnabled);
+
+    // Too few diamonds: the market opens and nothing is spent.
+    Prefs::SetInt("BobDiamond", 15);
+    tm.UnlockPerformancePackage();
+    EXPECT_TRUE(TheManager::marketParent && TheManager::marketParent->ActiveSelf());
+    EXPECT_FALSE(Active(tm.unlockPerformanceConfirmation));
+    tm.CloseMarket();
+    EXPECT_FALSE(TheManager::marketParent->ActiveSelf());
+    EXPECT_TRUE(Active(tm.tuningParent));
+
+    Prefs::SetInt("BobDiamond", 16);
+    tm.UnlockPerformancePackage();
+    EXPECT_TRUE(Active(tm.unlockPerformanceConfirmation));
+    tm.UnlockPerformancePackageYes();
+    EXPECT_EQ(Prefs::GetInt("BobDiamond"), 0);
+    EXPECT_EQ(Prefs::GetInt("BobBob0800ENGINE3Unlocked"), 1);
+    EXPECT_FALSE(Prefs::HasKey("BobBob0800TRANSMISSION3Unlocked"));
+    EXPECT_TRUE(tm.installButton->GetComponent<widgets::WidgetButton>()->isEnabled);
+    EXPECT_EQ(tm.currentPrice, 12000);
+    EXPECT_EQ(TheManager::currentEngineLevel, 3);  // the preview's level
+
+    tm.AskConfirmation();
+    tm.ApplyChanges();
+    EXPECT_EQ(Prefs::GetInt(Car("CurrentEngineLevel")), 3);
+    EXPECT_EQ(Prefs::GetInt("BobCash"), 100000 - 12000);
+
+    // A second unlock with no diamonds left opens the market again.
+    tm.SelectorDown();
+    EXPECT_TRUE(Active(tm.performanceLockedInfoParent));
+    tm.UnlockPerformancePackageYes();  // a stray accept spends nothing
+    EXPECT_EQ(Prefs::GetInt("BobDiamond"), 0);
+    EXPECT_FALSE(Prefs::HasKey("BobBob0800ENGINE4Unlocked"));
+}
+
+TEST_F(TuningShop, PackagesOfTheCareersLeagueAreOpen) {
+    Prefs::SetInt("BobCup", 6000);  // CHAMPION, event level 9
+    TuningManager& tm = Open();
+    tm.currentTuningType = "Performance";
+    tm.SelectButton("BRAKES");
+    for (const auto& row : tm.packageObjects) {
+        EXPECT_FALSE(Active(row->GetComponent<PerformancePackageProperties>()->lockedParent));
+    }
+    EXPECT_EQ(TuningManager::PackageSelectorName(6), "PACKAGE");
+}
+
+TEST_F(TuningShop, RimsPreviewByCategoryAndStoreTypeIdAndSize) {
+    TuningManager& tm = Open();
+    tm.ClickedCenterButton();
+    tm.SelectButton("RIMS");
+    EXPECT_EQ(tm.currentOperationType, "selectingAlt");
+    tm.SelectButton("RACING RIMS");
+    EXPECT_TRUE(tm.rimEditing);
+    EXPECT_EQ(tm.currentOperationType, "installing");
+    ASSERT_FALSE(tm.racingRimsFL.empty());
+    EXPECT_TRUE(Active(tm.racingRimsFL[0]));
+    EXPECT_TRUE(Active(tm.installButton));  // another category than the installed one
+    for (const auto& r : tm.standardRimsFL) EXPECT_FALSE(Active(r));
+    tm.LargerRimButton();  // 030 -> 020
+    EXPECT_EQ(tm.selectedTireSizeID, "020");
+    const int price = tm.racingRimsFL[0]->GetComponent<PartProperties>()->price;
+    tm.AskConfirmation();
+    EXPECT_EQ(tm.currentPrice, price);  // rims cost their own price
+    tm.ApplyChanges();
+    EXPECT_EQ(Prefs::GetString(Car(Keys::kCurrentRimType)), "Racing");
+    EXPECT_EQ(Prefs::GetString(Car(Keys::kCurrentRimID)), PartNo(tm.racingRimsFL[0]));
+    EXPECT_EQ(Prefs::GetString(Car(Keys::kCurrentTireSizeID)), "020");
+
+    // Backing out of a category not bought puts the installed rim back.
+    tm.GoBack();
+    tm.SelectButton("CLASSIC RIMS");
+    tm.GoBack();
+    EXPECT_TRUE(Active(tm.racingRimsFL[0]));
+    for (const auto& r : tm.classicRimsFL) EXPECT_FALSE(Active(r));
+}
+
+TEST_F(TuningShop, WheelSizeTables) {
+    struct Case {
+        const char* id;
+        int level;
+    };
+    for (const Case& c : {Case{"070", 0}, Case{"040", 3}, Case{"010", 6}, Case{"999", 3}, Case{"", 3}}) {
+        EXPECT_EQ(TuningManager::getRimSizeLevel(c.id), c.level) << c.id;
+    }
+    EXPECT_EQ(TuningManager::getTireSizeID(5), "020");
+    EXPECT_EQ(TuningManager::getTireSizeID(7), "040");
+}
+
+TEST_F(TuningShop, MarketOverlayFreezesTheViewAndClosesBackToItsMenu) {
+    TuningManager& tm = Open();
+    ASSERT_TRUE(tm.mainCamera);
+    tm.OpenMarketFromMain();
+    ASSERT_TRUE(TheManager::marketParent);
+    EXPECT_TRUE(TheManager::marketParent->ActiveSelf());
+    EXPECT_FALSE(Active(tm.mainParent));
+    Seconds(0.5f);
+    EXPECT_FALSE(tm.mainCamera->IsEnabled());
+    EXPECT_TRUE(Active(tm.renderedTextureObject));
+    EXPECT_NEAR(tm.blurEffect->blurSize, 6.0f, 1e-4f);
+    tm.CloseMarket();
+    EXPECT_TRUE(tm.mainCamera->IsEnabled());
+    EXPECT_FALSE(Active(tm.renderedTextureObject));
+    EXPECT_TRUE(Active(tm.mainParent));
+    EXPECT_TRUE(Active(tm.mainButtonsParent));
+    EXPECT_FALSE(TheManager::marketParent->ActiveSelf());
+
+    // Opened from the tuning menu and closed at once: no still image, the tuning menu returns, and the
+    // overlay root is reused.
+    const SceneObject* root = TheManager::marketParent.Get();
+    tm.ClickedCenterButton();
+    tm.OpenMarket();
+    EXPECT_EQ(TheManager::marketParent.Get(), root);
+    Frames(2);
+    tm.CloseMarket();
+    Seconds(0.5f);
+    EXPECT_TRUE(tm.mainCamera->IsEnabled());
+    EXPECT_FALSE(Active(tm.renderedTextureObject));
+    EXPECT_TRUE(Active(tm.tuningParent));
+    EXPECT_FALSE(Active(tm.mainParent));
+}
+
+TEST_F(TuningShop, SecondaryLightFollowsTheSkyHour) {
+    TuningManager& tm = Open();
+    for (const auto& [hour, on] :
+         {std::pair{5.6f, true}, {5.7f, false}, {12.0f, false}, {15.0f, false}, {15.1f, true}}) {
+        tm.todSky->SetHour(hour);
+        Frames(1);
+        EXPECT_EQ(Active(tm.secondaryLight), on) << hour;
+    }
+}
+
+TEST_F(TuningShop, VinylsAndUnderglowAreStoredWithTheirColour) {
+    TuningManager& tm = Open();
+    tm.OpenVisual();
+    tm.SelectButton("VINYLS");
+    tm.SelectButton("PLAIN VINYLS");
+    ASSERT_GT(tm.currentShowingTextures.size(), 1u);
+    EXPECT_EQ(tm.currentPrice, TheManager::paintPrice(800));
+    tm.SelectorDown();
+    EXPECT_TRUE(Active(tm.colorSetterParent));  // texture 0 carries no colour choice, the others do
+    EXPECT_EQ(TheManager::hoodMat->GetColor("_OverlayColor"), Color(1, 1, 1, 1));
+    tm.AskConfirmation();
+    tm.ApplyChanges();
+    const std::string name = tm.currentShowingTextures[1]->name;
+    EXPECT_EQ(Prefs::GetString(Car(Keys::kCurrentVinylType)), "Plain");
+    EXPECT_EQ(Prefs::GetString(Car(Keys::kCurrentVinylName)), name);
+    EXPECT_EQ(TheManager::currentVinylType, "Plain");
+    EXPECT_EQ(TheManager::currentVinylID, name);
+    tm.SelectorUp();
+    EXPECT_FALSE(Active(tm.colorSetterParent));
+
+    tm.GoBack();
+    tm.GoBack();
+    tm.SelectButton("LEDS");
+    EXPECT_TRUE(Active(tm.carLedParent));
+    tm.tuningColorSetter->OnColorChange(engine::Vec4(0.5f, 1.0f, 1.0f, 1.0f));
+    tm.GoBack();  // not bought: the underglow goes off again
+    EXPECT_FALSE(Active(tm.carLedParent));
+    EXPECT_TRUE(Active(tm.carShadowParent));
+    EXPECT_EQ(tm.currentOperationType, "selectingMain");
+    tm.SelectButton("LEDS");
+    tm.tuningColorSetter->OnColorChange(engine::Vec4(0.5f, 1.0f, 1.0f, 1.0f));
+    tm.AskConfirmation();
+    tm.ApplyChanges();
+    EXPECT_EQ(Prefs::GetInt(Car(Keys::kCarLedEnabled)), 1);
+    EXPECT_EQ(PrefsCodec::GetColor(Car(Keys::kCurrentCarLedColor)), Color(0, 1, 1, 1));
+}
+
+TEST_F(TuningShop, AMissingDisplayCarIsReportedAndTheMenusStillWork) {
+    Prefs::SetString("BobCurrentCarID", "999");
+    engine::LogCapture log;
+    TuningManager& tm = Open();
+    bool reported = false;
+    for (const auto& e : log.Entries())
+        reported |= e.text.find("display car of model '999'") != std::string::npos;
+    EXPECT_TRUE(reported);
+    tm.ClickedCenterButton();
+    tm.SelectButton("HOODS");
+    EXPECT_TRUE(tm.currentShowingArray.empty());
+    tm.AskConfirmation();  // nothing to buy
+    EXPECT_FALSE(Active(tm.confirmParent));
+    EXPECT_EQ(Prefs::GetInt("BobCash"), 100000);
+    tm.GoBack();
+    EXPECT_EQ(tm.currentOperationType, "selectingMain");
+}
