@@ -44,8 +44,10 @@ def xy(x, y):
 # Widgets
 
 
-def sprite(w, h, color, depth=0, touchable=False, **extra):
-    c = {"type": "WidgetSprite", "width": w, "height": h, "color": color, "depth": depth}
+def sprite(w, h, color, depth=0, touchable=False, kind=None, **extra):
+    # A sprite's own field "type" (its kind: "Filled" ...) makes scene data name the component "component".
+    c = {"component": "WidgetSprite", "type": kind} if kind else {"type": "WidgetSprite"}
+    c.update({"width": w, "height": h, "color": color, "depth": depth})
     if touchable:
         c["touchable"] = True
     c.update(extra)
@@ -330,7 +332,7 @@ def hub_ui():
             button("RewardedVideoButton", "FREE CASH", (520, 160), [m("ShowRewardedVideo")], w=170, h=50,
                    id="rewardedVideoButton", extra=[{"type": "RewardedAdTimer", "sprite": "#rewardedFill:WidgetSprite",
                                                      "button": "#rewardedVideoButton:WidgetButton"}],
-                   children=[obj("Fill", [sprite(170, 6, WHITE, 3, spriteType="Filled")], pos=xy(0, -28), id="rewardedFill")])],
+                   children=[obj("Fill", [sprite(170, 6, WHITE, 3, kind="Filled")], pos=xy(0, -28), id="rewardedFill")])],
             id="rewardedVideoObject"),
     ], id="rightTop")
 
@@ -341,7 +343,7 @@ def hub_ui():
         obj("LeagueSlider", [sprite(280, 14, [0.25, 0.27, 0.32, 1], 0),
                              {"type": "WidgetProgressBar", "foregroundWidget": "#leagueSliderSprite:WidgetSprite",
                               "value": 0}],
-            children=[obj("LeagueSliderSprite", [sprite(280, 14, WHITE, 1, spriteType="Filled")], id="leagueSliderSprite")],
+            children=[obj("LeagueSliderSprite", [sprite(280, 14, WHITE, 1, kind="Filled")], id="leagueSliderSprite")],
             pos=xy(0, 20), id="leagueSlider"),
         label("LevelCaption", "LEVEL", (-110, -30), w=120, size=18, color=GREY),
         label("LevelLabel", "0", (-110, -60), w=120, size=30, id="levelLabel"),
@@ -349,7 +351,7 @@ def hub_ui():
         obj("LevelSlider", [sprite(280, 10, [0.25, 0.27, 0.32, 1], 0),
                             {"type": "WidgetProgressBar", "foregroundWidget": "#levelSliderSprite:WidgetSprite",
                              "value": 0}],
-            children=[obj("LevelSliderSprite", [sprite(280, 10, ACCENT, 1, spriteType="Filled")], id="levelSliderSprite")],
+            children=[obj("LevelSliderSprite", [sprite(280, 10, ACCENT, 1, kind="Filled")], id="levelSliderSprite")],
             pos=xy(0, -90), id="levelSlider"),
         button("QuestionMarkButton", "?", (150, 90), [], w=36, h=36, size=22, id="questionButton",
                extra=[{"type": "QuestionMarkButton", "explanation":
@@ -422,7 +424,7 @@ def hub_ui():
             obj(name, [sprite(400, 24, [0.25, 0.27, 0.32, 1], 0, touchable=True),
                        {"type": "WidgetSlider", "foregroundWidget": "#" + id_ + "Fill:WidgetSprite", "value": value,
                         "onChange": [m(method)]}],
-                children=[obj("Fill", [sprite(400, 24, ACCENT, 1, spriteType="Filled")], id=id_ + "Fill")],
+                children=[obj("Fill", [sprite(400, 24, ACCENT, 1, kind="Filled")], id=id_ + "Fill")],
                 pos=xy(80, 0), id=id_)], pos=xy(0, y))
 
     settings = panel("SettingsParent", 8, [

@@ -9,7 +9,7 @@ using namespace engine;
 KESTREL_REGISTER(WidgetSprite) {
     t.Field("atlas", &WidgetSprite::atlas);
     t.Field("spriteName", &WidgetSprite::spriteName);
-    t.Field("spriteType", &WidgetSprite::type);  // "type" names the component in scene data
+    t.Field("type", &WidgetSprite::type);
     t.Field("fillDirection", &WidgetSprite::fillDirection);
     t.Field("fillAmount", &WidgetSprite::fillAmount);
     t.Field("invert", &WidgetSprite::invert);
