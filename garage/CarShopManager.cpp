@@ -272,8 +272,8 @@ void CarShopManager::Awake() {
     // 12.-13.
     if (SceneObject* anchor = leagueIconPosition.Get()) {
         if (auto icon = engine::AssetStore::LoadPrefab("Misc/LeagueIcons/" + std::to_string(eventLevel))) {
-            SceneObject* placed = engine::Instantiate(*icon, anchor->transform().GetPosition(),
-                                                      QuatOps::Identity(), &anchor->transform());
+            SceneObject* placed =
+                menu::InstantiateChild(*icon, anchor->transform().GetPosition(), anchor->transform());
             leagueIcon = placed;
             if (placed) {
                 placed->transform().SetLocalScale(Vec3(1.0f));

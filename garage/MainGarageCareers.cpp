@@ -257,8 +257,8 @@ void MainGarageManager::BuildCareerList() {
     const std::string current = Prefs::GetString(Keys::kCurrentPlayerName);
     i = 0;
     for (const std::string& name : PrefsCodec::GetStringArray(Keys::kPlayerNames)) {
-        SceneObject* row = engine::Instantiate(*prefab, pivot->transform().GetPosition(),
-                                               engine::QuatOps::Identity(), &pivot->transform());
+        SceneObject* row =
+            menu::InstantiateChild(*prefab, pivot->transform().GetPosition(), pivot->transform());
         if (!row) break;
         row->transform().SetLocalPosition(Vec3(0.0f, -75.0f * static_cast<float>(i), 0.0f));
         if (auto* button = row->GetComponent<SwitchCareerButton>()) {

@@ -42,7 +42,7 @@ SceneObject* PlaceLeagueIcon(int eventLevel, engine::Transform& anchor, engine::
     const std::shared_ptr<engine::Prefab> icon =
         engine::AssetStore::LoadPrefab(kLeagueIconFolder + std::to_string(eventLevel));
     if (!icon) return nullptr;
-    return engine::Instantiate(*icon, anchor.GetPosition(), engine::QuatOps::Identity(), &parent);
+    return menu::InstantiateChild(*icon, anchor.GetPosition(), parent);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/TheManager.h"
 #include "platform/effects/BlurEffect.h"
+#include "platform/engine/Prefab.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/audio/AudioClip.h"
@@ -178,6 +179,12 @@ engine::Routine PlayLoop(engine::Ref<engine::AudioSource> source, std::shared_pt
     source->clip = loop;
     source->loop = true;
     source->Play();
+}
+
+SceneObject* InstantiateChild(const engine::Prefab& prefab, Vec3 position, engine::Transform& parent) {
+    SceneObject* copy = engine::Instantiate(prefab, position, engine::QuatOps::Identity(), &parent);
+    if (copy && prefab.Root()) copy->transform().SetLocalScale(prefab.Root()->transform().GetLocalScale());
+    return copy;
 }
 
 engine::Component* FindComponentByTypeName(const std::string& typeName) {

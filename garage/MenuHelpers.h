@@ -12,6 +12,8 @@ class AudioClip;
 class AudioSource;
 class Camera;
 class Component;
+class Prefab;
+class Transform;
 class RenderTexture;
 class SceneObject;
 }  // namespace engine
@@ -77,6 +79,11 @@ void EndFreeze(engine::Component& owner, engine::RoutineHandle& freezeCo, engine
 // Menu music: after 0.1 s the intro, then the loop from 0.02 s before the intro's end.
 engine::Routine PlayLoop(engine::Ref<engine::AudioSource> source, std::shared_ptr<engine::AudioClip> intro,
                          std::shared_ptr<engine::AudioClip> loop);
+
+// Instantiates the prefab at a world position, unrotated, as the parent's child with the prefab's own
+// local scale: what is made for an interface keeps its authored size under the interface's scaled root.
+engine::SceneObject* InstantiateChild(const engine::Prefab& prefab, engine::Vec3 position,
+                                      engine::Transform& parent);
 
 // The registered component of the named type in the current scene (active or not), or nullptr.
 engine::Component* FindComponentByTypeName(const std::string& typeName);

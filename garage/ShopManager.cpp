@@ -141,7 +141,7 @@ void ShopIconSpawner::Awake() {
 void ShopIconSpawner::InstantiateIcon() {
     const std::shared_ptr<engine::Prefab> icon = engine::AssetStore::LoadPrefab("Misc/" + iconNameToSpawn);
     if (!icon) return;  // the store has named the missing asset
-    engine::Instantiate(*icon, transform()->GetPosition(), engine::QuatOps::Identity(), transform());
+    menu::InstantiateChild(*icon, transform()->GetPosition(), *transform());
 }
 
 KESTREL_REGISTER(ShopMapInfoButton) {

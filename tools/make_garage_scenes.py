@@ -240,14 +240,14 @@ def market_overlay():
         ], pos=xy(0, -20)),
         button("CloseMarketButton", "CLOSE", (0, -260), [], w=220, color=GREY, text_color=WHITE, id="closeMarket",
                extra=[{"type": "CloseMarketButton"}]),
-        panel("ConfirmationParent", 3, [
+        panel("ConfirmationParent", 23, [
             blocker([0, 0, 0, 0.5]),
             obj("Window", [sprite(640, 260, PANEL, 0)], children=[
                 label("Question", "", (0, 40), w=600, h=100, size=26, id="exchangeQuestion"),
                 button("Yes", "YES", (-120, -70), [call("bank", "Confirm")], w=180),
                 button("No", "NO", (120, -70), [call("bank", "CloseConfirmation")], w=180, color=GREY, text_color=WHITE),
             ])], id="exchangeConfirm", active=False, tweens=[alpha_tween()]),
-        panel("NotEnoughDiamondParent", 3, [
+        panel("NotEnoughDiamondParent", 23, [
             blocker([0, 0, 0, 0.5]),
             obj("NotEnoughDiamondPivot", [sprite(600, 220, PANEL, 0), scale_tween([0.6, 0.6, 1], [1, 1, 1])], children=[
                 label("Text", "NOT ENOUGH DIAMONDS!", (0, 40), w=560, size=30),
@@ -338,7 +338,7 @@ def hub_ui():
 
     status = obj("CareerStatusParent", [{"type": "WidgetPanel", "depth": 4}], children=[
         obj("Backdrop", [sprite(340, 210, [0.05, 0.06, 0.09, 0.7], -1)]),
-        label("LeagueLabel", "UNRANKED", (40, 70), w=220, size=26, id="leagueLabel", alignment="MiddleLeft"),
+        label("LeagueLabel", "UNRANKED", (75, 70), w=170, size=26, id="leagueLabel", alignment="MiddleLeft"),
         obj("LeagueIconTransform", pos=xy(-110, 70), id="leagueIconAnchor"),
         obj("LeagueSlider", [sprite(280, 14, [0.25, 0.27, 0.32, 1], 0),
                              {"type": "WidgetProgressBar", "foregroundWidget": "#leagueSliderSprite:WidgetSprite",
@@ -481,7 +481,7 @@ def hub_ui():
         button("RightArrowGarage", ">", (560, 0), [], w=80, h=100, id="rightArrowGarage", size=40,
                extra=[{"type": "CarGarageArrowsButton", "mgm": "#mgm:MainGarageManager", "right": True}]),
         button("DriveCarButton", "DRIVE THIS CAR", (420, -290), [m("DriveCar")], w=280, h=64, id="driveCar"),
-        obj("Stats", children=bars(STAT_BARS, 0, 0, prefix="g") + car_facts(-140, -250), pos=xy(-330, -100)),
+        obj("Stats", children=bars(STAT_BARS, 0, 0, prefix="g") + car_facts(-170, 320), pos=xy(-330, -100)),
         button("BackButton", "BACK", (-540, -300), [m("BackButton")], w=160, color=GREY, text_color=WHITE),
     ], id="garageUi", active=False)
 
@@ -820,9 +820,9 @@ def shop_ui():
         label("CupLabel", "0", (200, 300), w=140, size=26, id="cups"),
         label("PlayerNameLabel", "", (-500, 250), w=260, size=22, color=ACCENT, id="playerName"),
         obj("LeagueIconPosition", pos=xy(-330, 250), id="leagueIconPosition"),
-        obj("Stats", children=bars(STAT_BARS, 0, 0) + car_facts(-140, -250), pos=xy(-330, -100)),
+        obj("Stats", children=bars(STAT_BARS, 0, 0) + car_facts(-170, 320), pos=xy(-330, -100)),
         obj("ElectricIcon", [sprite(60, 60, [0.3, 0.8, 1, 1], 2), alpha_tween(0, 1, 0.5)], children=[
-            obj("Text", [label_c("E", 50, 50, 32, BLACK, 3)])], pos=xy(-80, -60), id="electricIcon"),
+            obj("Text", [label_c("E", 50, 50, 32, BLACK, 3)])], pos=xy(250, -260), id="electricIcon"),
         locked,
     ], id="mainButtons")
 

@@ -13,6 +13,7 @@ KESTREL_REGISTER(WidgetTexture) {
 
 void WidgetTexture::Fill(DrawList& list, const Rect& rect, const Color& tint, float) {
     const Vec4 uv{uvRect.x, uvRect.y, uvRect.x + uvRect.z, uvRect.y + uvRect.w};
+    list.Hold(mainTexture);
     list.DrawTexture(rect, mainTexture.get(), tint, uv, Path());
 }
 

@@ -101,6 +101,8 @@ protected:
         auto* label = o ? o->GetComponent<widgets::WidgetLabel>() : nullptr;
         return label ? label->text : "<no label at " + path + ">";
     }
+    // The hub's warning panel.
+    static std::string Warning() { return Text("UI Root/MainWarningParent/Window/MainWarningLabel"); }
     static bool Enabled(widgets::WidgetButton* button) { return button && button->isEnabled; }
 
     // A career as the hub leaves it: listed, current, with its test car ("080" "0") and the statuses.

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include "garage/OutsideLinks.h"
+#include "platform/device/Browser.h"
+#include "tests/support/EngineFixture.h"
+
+TEST(Browser, OnlyWebAddressesAreHandedOn) {
+    const struct {
+        const char* url;
+        bool ok;
+    } cases[] = {{"https://example.com/page?x=1", true},
+                 {"http://example.com", true},
+                 {"HTTPS://example.com", false},
+                 {"file:///etc/passwd", false},
+                 {"javascript:alert(1)", false},
+                 {"https:///nohost", false},
+                 {"https://", false},
+                 {"https://example.com/a b", false},
+                 {"https://example.com/\n--x", false},
+                 {"--help", false},
+                 {"", false}};
+    device::Browser::Reset();
+    std::vector<std::string> launched;
+    device::Browser::SetLauncher([&](const std::string& url) {
+        launched.push_back(url);
+        return true;
+    });
+    for (const auto& c : cases) {
+        EXPECT_EQ(device::Browser::IsWebAddress(c.url), c.ok) << c.url;
+        EXPECT_EQ(device::Browser::OpenUrl(c.url), c.ok) << c.url;
+    }
+    EXPECT_EQ(launched, (std::vector<std::string>{"https://example.com/page?x=1", "http://example.com"}));
+    device::Browser::Reset();
+}
+
+class OutsideLinksTest : public EngineTest {};
+
+TEST_F(OutsideLinksTest, PagesComeFromTheSettingsAndBadOnesAreRefused) {
+    engine::AssetStore::SetRoot(std::string(KESTREL_FIXTURES) + "/garage");
+    device::Browser::Reset();
+    engine::LogCapture log;
+    EXPECT_TRUE(OutsideLinks::Open("store"));
+    EXPECT_FALSE(OutsideLinks::Open("facebook"));  // a file path, not a web page
+    EXPECT_FALSE(OutsideLinks::Open("twitter"));   // not configured
+    EXPECT_EQ(device::Browser::Opened(), std::vector<std::string>{"https://shop.example.org/kestrel"});
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "not an http or https address"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no address for \"twitter\""));
+    device::Browser::Reset();
+}
