@@ -9,6 +9,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/gui/GuiSystem.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/render/RenderSystem.h"
 #include "platform/engine/render/Window.h"
@@ -67,6 +68,13 @@ public:
                 case SDL_KEYUP:
                     if (!e.key.repeat) Input::KeyEvent(KeyNames::FromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
                     break;
+                case SDL_TEXTINPUT: {
+                    // Typed characters go where a drive script's `type` goes: to the focused text field.
+                    GuiInput next = GuiSystem::NextInput();
+                    next.typed += e.text.text;
+                    GuiSystem::SetNextInput(next);
+                    break;
+                }
                 case SDL_MOUSEMOTION:
                     if (e.motion.which == SDL_TOUCH_MOUSEID) break;
                     Input::MouseMove({static_cast<float>(e.motion.x), h - static_cast<float>(e.motion.y)});

@@ -139,6 +139,31 @@ TEST_F(AIDrivingTest, TwoCarsDoNotCollideAndTheFasterOvertakes) {
     EXPECT_TRUE(passed);
 }
 
+TEST_F(AIDrivingTest, LowFuelTakesTheCarIntoThePitLaneForItsStop) {
+    LoadTrack();
+    aifixture::Racer car = AddRacer("Racer", 100);
+    ZUVOStatistics::totalLaps = 3;
+    Start();
+    car.nav->currentWaypointLaps = 100;
+    engine::Rigidbody* tank = car.hub->GetDrivetrain()->fuelTankBody.Get();
+    ASSERT_NE(tank, nullptr);
+    tank->mass = 10.0f;  // kg, below half of the tank
+    car.ai->myPit = 13;  // the box half-way along the lane
+    bool wentIn = false, stopped = false;
+    for (int step = 0; step < 50 * 40 && !car.ai->alreadyPit; ++step) {
+        Steps(1);
+        if (car.nav->onPits) {
+            wentIn = true;
+            if (car.ai->isPitting) stopped = true;
+        }
+    }
+    EXPECT_TRUE(wentIn) << "low fuel sends the car to the pits";
+    EXPECT_TRUE(stopped) << "it stops in its box";
+    EXPECT_TRUE(car.ai->alreadyPit);
+    EXPECT_NEAR(tank->mass, car.ai->fuelTankCapacity, 1.0f) << "refuelled";
+    EXPECT_FALSE(car.hub->GetGoPits());
+}
+
 // The same start gives the same run, step for step.
 TEST_F(AIDrivingTest, RunIsRepeatable) {
     const auto run = [this] {

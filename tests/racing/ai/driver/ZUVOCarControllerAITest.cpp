@@ -42,3 +42,26 @@ TEST_F(DriverTest, CornerSpeedFromRadiusBankAndCrest) {
     car.hub->goPits = true;
     EXPECT_NEAR(car.ai->GetMaxSpeed(5, 100.0f, line, banks), 34.31f, 0.05f);
 }
+
+// The throttle target against the allowed speed, with the margin and a speed cap.
+TEST_F(DriverTest, ThrottleTargetIsFullBelowTheMarginAndNothingWithinIt) {
+    tf::Build(tf::Straight(10, 5.0f));
+    navfixture::Car car = navfixture::AddCar("Car", Vec3(0), engine::kVecForward);
+    navfixture::Step();
+    car.ai->humanError = 0.0f;
+    EXPECT_FLOAT_EQ(car.ai->GetMaxRpms(), 1.0f) << "no drivetrain of its own";
+    const int s = car.nav->currentWaypointS;
+    struct Case {
+        const char* name;
+        float speed, cap, expected;
+    };
+    for (const Case& c : {Case{"1 m/s below", 19.0f, 0.0f, 0.0f}, Case{"3 m/s below", 17.0f, 0.0f, 1.0f},
+                          Case{"above", 25.0f, 0.0f, 0.0f}, Case{"capped at 10", 17.0f, 10.0f, 0.0f},
+                          Case{"negative cap is none", 17.0f, -5.0f, 1.0f}}) {
+        SCOPED_TRACE(c.name);
+        car.ai->maxSpeed[static_cast<size_t>(s)] = 20.0f;
+        car.ai->speedOverride = c.cap;
+        car.hub->SetCarSpeed(c.speed);
+        EXPECT_NEAR(car.ai->GetAccel(), c.expected, 1e-5f);
+    }
+}
