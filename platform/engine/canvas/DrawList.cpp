@@ -14,14 +14,10 @@ constexpr float kDegToRad = kPi / 180.0f;
 
 Vec2 Corner(const Rect& r, int i) {
     switch (i) {
-        case 0:
-            return {r.x, r.y};
-        case 1:
-            return {r.XMax(), r.y};
-        case 2:
-            return {r.XMax(), r.YMax()};
-        default:
-            return {r.x, r.YMax()};
+        case 0: return {r.x, r.y};
+        case 1: return {r.XMax(), r.y};
+        case 2: return {r.XMax(), r.YMax()};
+        default: return {r.x, r.YMax()};
     }
 }
 
@@ -89,15 +85,11 @@ void DrawList::Clear() {
     clips_.clear();
 }
 
-void DrawList::PushTransform(const Affine2D& local) {
-    transforms_.push_back(local.Then(transforms_.back()));
-}
+void DrawList::PushTransform(const Affine2D& local) { transforms_.push_back(local.Then(transforms_.back())); }
 
 void DrawList::PopTransform() {
-    if (transforms_.size() > 1)
-        transforms_.pop_back();
-    else
-        Log::Warning("DrawList: transform popped more often than pushed");
+    if (transforms_.size() > 1) transforms_.pop_back();
+    else Log::Warning("DrawList: transform popped more often than pushed");
 }
 
 void DrawList::PushClip(const Rect& screenRect) {
@@ -105,10 +97,8 @@ void DrawList::PushClip(const Rect& screenRect) {
 }
 
 void DrawList::PopClip() {
-    if (!clips_.empty())
-        clips_.pop_back();
-    else
-        Log::Warning("DrawList: clip popped more often than pushed");
+    if (!clips_.empty()) clips_.pop_back();
+    else Log::Warning("DrawList: clip popped more often than pushed");
 }
 
 Rect DrawList::ScreenBounds(const Rect& r) const {
@@ -132,8 +122,7 @@ void DrawList::Select(const Texture* tex, const GlyphAtlas* atlas) {
     const Rect clip = clipped ? clips_.back() : Rect();
     if (!batches_.empty()) {
         const DrawBatch& b = batches_.back();
-        if (b.texture == tex && b.atlas == atlas && b.clipped == clipped && (!clipped || b.clip == clip))
-            return;
+        if (b.texture == tex && b.atlas == atlas && b.clipped == clipped && (!clipped || b.clip == clip)) return;
     }
     DrawBatch b;
     b.texture = tex;
@@ -158,8 +147,7 @@ void DrawList::AddQuad(const Rect& r, Vec4 uv, const Color& c, const Texture* te
 }
 
 // A fan from pts[0] over the others; points in the unit square (y up) of rectangle r.
-void DrawList::AddPolygon(const std::vector<Vec2>& pts, const Rect& r, Vec4 uv, const Color& c,
-                          const Texture* tex) {
+void DrawList::AddPolygon(const std::vector<Vec2>& pts, const Rect& r, Vec4 uv, const Color& c, const Texture* tex) {
     if (pts.size() < 3) return;
     Select(tex, nullptr);
     const Affine2D& t = transforms_.back();
@@ -204,8 +192,8 @@ void DrawList::DrawTexture(const Rect& rect, const Texture* texture, const Color
     AddQuad(rect, uv, color, texture, nullptr);
 }
 
-void DrawList::DrawSprite(const Rect& rect, const Sprite& sprite, const Color& color,
-                          const ImageSettings& settings, const std::string& path) {
+void DrawList::DrawSprite(const Rect& rect, const Sprite& sprite, const Color& color, const ImageSettings& settings,
+                          const std::string& path) {
     Record(DrawnKind::Sprite, rect, color, path, {}, sprite.name, 0);
     if (color.a <= 0.0f || Culled(rect)) return;
     const Vec4 uv = sprite.Uv();
@@ -226,19 +214,14 @@ void DrawList::DrawSprite(const Rect& rect, const Sprite& sprite, const Color& c
             break;
         }
         case ImageType::Sliced:
-            if (sprite.HasBorder())
-                DrawSliced(rect, sprite, color, settings);
-            else
-                AddQuad(rect, uv, color, sprite.texture.get(), nullptr);
+            if (sprite.HasBorder()) DrawSliced(rect, sprite, color, settings);
+            else AddQuad(rect, uv, color, sprite.texture.get(), nullptr);
             break;
-        case ImageType::Filled:
-            DrawFilled(rect, uv, color, settings.fill, sprite.texture.get());
-            break;
+        case ImageType::Filled: DrawFilled(rect, uv, color, settings.fill, sprite.texture.get()); break;
     }
 }
 
-void DrawList::DrawSliced(const Rect& rect, const Sprite& sprite, const Color& color,
-                          const ImageSettings& settings) {
+void DrawList::DrawSliced(const Rect& rect, const Sprite& sprite, const Color& color, const ImageSettings& settings) {
     // Border sizes on screen; shrunk in proportion when the rectangle is smaller than both borders.
     float left = sprite.border.x * settings.borderScale, right = sprite.border.z * settings.borderScale;
     float bottom = sprite.border.y * settings.borderScale, top = sprite.border.w * settings.borderScale;
@@ -254,15 +237,13 @@ void DrawList::DrawSliced(const Rect& rect, const Sprite& sprite, const Color& c
     const float ys[4] = {rect.y, rect.y + top, rect.YMax() - bottom, rect.YMax()};
     const float tw = std::max(sprite.textureSize.x, 1.0f), th = std::max(sprite.textureSize.y, 1.0f);
     const Rect& s = sprite.rect;
-    const float us[4] = {s.x / tw, (s.x + sprite.border.x) / tw, (s.XMax() - sprite.border.z) / tw,
-                         s.XMax() / tw};
-    const float vs[4] = {s.y / th, (s.y + sprite.border.w) / th, (s.YMax() - sprite.border.y) / th,
-                         s.YMax() / th};
+    const float us[4] = {s.x / tw, (s.x + sprite.border.x) / tw, (s.XMax() - sprite.border.z) / tw, s.XMax() / tw};
+    const float vs[4] = {s.y / th, (s.y + sprite.border.w) / th, (s.YMax() - sprite.border.y) / th, s.YMax() / th};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             if (row == 1 && col == 1 && !settings.fillCenter) continue;
-            AddQuad(Rect::MinMax(xs[col], ys[row], xs[col + 1], ys[row + 1]),
-                    {us[col], vs[row], us[col + 1], vs[row + 1]}, color, sprite.texture.get(), nullptr);
+            AddQuad(Rect::MinMax(xs[col], ys[row], xs[col + 1], ys[row + 1]), {us[col], vs[row], us[col + 1], vs[row + 1]},
+                    color, sprite.texture.get(), nullptr);
         }
     }
 }
@@ -278,21 +259,15 @@ void DrawList::DrawFilled(const Rect& rect, Vec4 uv, const Color& color, const F
     if (fill.method == FillMethod::Horizontal) {
         const bool fromRight = fill.origin == 1;
         const float w = rect.width * f, du = (uv.z - uv.x) * f;
-        if (fromRight)
-            AddQuad(Rect(rect.XMax() - w, rect.y, w, rect.height), {uv.z - du, uv.y, uv.z, uv.w}, color, tex,
-                    nullptr);
-        else
-            AddQuad(Rect(rect.x, rect.y, w, rect.height), {uv.x, uv.y, uv.x + du, uv.w}, color, tex, nullptr);
+        if (fromRight) AddQuad(Rect(rect.XMax() - w, rect.y, w, rect.height), {uv.z - du, uv.y, uv.z, uv.w}, color, tex, nullptr);
+        else AddQuad(Rect(rect.x, rect.y, w, rect.height), {uv.x, uv.y, uv.x + du, uv.w}, color, tex, nullptr);
         return;
     }
     if (fill.method == FillMethod::Vertical) {
         const bool fromTop = fill.origin == 1;
         const float h = rect.height * f, dv = (uv.w - uv.y) * f;
-        if (fromTop)
-            AddQuad(Rect(rect.x, rect.y, rect.width, h), {uv.x, uv.y, uv.z, uv.y + dv}, color, tex, nullptr);
-        else
-            AddQuad(Rect(rect.x, rect.YMax() - h, rect.width, h), {uv.x, uv.w - dv, uv.z, uv.w}, color, tex,
-                    nullptr);
+        if (fromTop) AddQuad(Rect(rect.x, rect.y, rect.width, h), {uv.x, uv.y, uv.z, uv.y + dv}, color, tex, nullptr);
+        else AddQuad(Rect(rect.x, rect.YMax() - h, rect.width, h), {uv.x, uv.w - dv, uv.z, uv.w}, color, tex, nullptr);
         return;
     }
     // Radial fills, worked out in the unit square of the rectangle with y up.
@@ -333,8 +308,7 @@ void DrawList::DrawFilled(const Rect& rect, Vec4 uv, const Color& color, const F
     AddPolygon(pts, rect, uv, color, tex);
 }
 
-Vec2 DrawList::DrawText(const Rect& rect, const std::string& text, const TextStyle& style,
-                        const std::string& path) {
+Vec2 DrawList::DrawText(const Rect& rect, const std::string& text, const TextStyle& style, const std::string& path) {
     Record(DrawnKind::Text, rect, style.color, path, text, {}, style.settings.fontSize);
     std::shared_ptr<Font> font = style.font ? style.font : Font::Default();
     const LaidOutText laid = TextLayout::Layout(*font, text, style.settings, rect);
@@ -382,12 +356,8 @@ CanvasState& Canvas() {
 }
 }  // namespace
 
-DrawList& Canvas2D::Current() {
-    return Canvas().current;
-}
-const DrawList& Canvas2D::Presented() {
-    return Canvas().presented;
-}
+DrawList& Canvas2D::Current() { return Canvas().current; }
+const DrawList& Canvas2D::Presented() { return Canvas().presented; }
 void Canvas2D::EndFrame() {
     std::swap(Canvas().presented, Canvas().current);
     Canvas().current.Clear();
@@ -396,11 +366,7 @@ void Canvas2D::Reset() {
     Canvas().current.Clear();
     Canvas().presented.Clear();
 }
-Vec2 Canvas2D::ScreenSize() {
-    return Canvas().screen;
-}
-void Canvas2D::SetScreenSize(Vec2 size) {
-    Canvas().screen = glm::max(size, Vec2{1.0f, 1.0f});
-}
+Vec2 Canvas2D::ScreenSize() { return Canvas().screen; }
+void Canvas2D::SetScreenSize(Vec2 size) { Canvas().screen = glm::max(size, Vec2{1.0f, 1.0f}); }
 
 }  // namespace engine

@@ -20,7 +20,7 @@ struct GlyphAtlas;
 // a nine-slice keeps unscaled.
 struct Sprite {
     std::string name;
-    std::string source;                // where scene data found it: "Atlas/Path:Name" or a texture path
+    std::string source;  // where scene data found it: "Atlas/Path:Name" or a texture path
     std::shared_ptr<Texture> texture;  // none draws plain colour
     Vec2 textureSize{1.0f, 1.0f};      // pixels of the whole texture
     Rect rect{0.0f, 0.0f, 1.0f, 1.0f};
@@ -49,9 +49,9 @@ struct FillSettings {
 struct ImageSettings {
     ImageType type = ImageType::Simple;
     FillSettings fill;
-    bool fillCenter = true;       // a nine-slice draws its middle
-    float borderScale = 1.0f;     // pixels of screen per pixel of sprite border
-    bool preserveAspect = false;  // a simple image keeps the sprite's proportions inside the rect
+    bool fillCenter = true;          // a nine-slice draws its middle
+    float borderScale = 1.0f;        // pixels of screen per pixel of sprite border
+    bool preserveAspect = false;     // a simple image keeps the sprite's proportions inside the rect
 };
 
 struct TextStyle {
@@ -117,11 +117,10 @@ public:
     // A texture (or, with none, plain colour) in a rectangle, the uv box u0, v0, u1, v1 of it.
     void DrawTexture(const Rect& rect, const Texture* texture, const Color& color,
                      Vec4 uv = {0.0f, 0.0f, 1.0f, 1.0f}, const std::string& path = {});
-    void DrawSprite(const Rect& rect, const Sprite& sprite, const Color& color,
-                    const ImageSettings& settings = {}, const std::string& path = {});
+    void DrawSprite(const Rect& rect, const Sprite& sprite, const Color& color, const ImageSettings& settings = {},
+                    const std::string& path = {});
     // Lays out and draws text; returns the laid-out size. Records the text with its path.
-    Vec2 DrawText(const Rect& rect, const std::string& text, const TextStyle& style,
-                  const std::string& path = {});
+    Vec2 DrawText(const Rect& rect, const std::string& text, const TextStyle& style, const std::string& path = {});
 
     // Keeps something the list draws (a texture made at run time) alive until the list is cleared: the
     // frame is drawn after the end-of-frame destroys and scene loads, which may drop its last owner.
@@ -149,12 +148,10 @@ private:
     void Select(const Texture* tex, const GlyphAtlas* atlas);
     bool Culled(const Rect& r) const;
     Rect ScreenBounds(const Rect& r) const;  // bounds of r under the current transform
-    void Record(DrawnKind kind, const Rect& rect, const Color& color, const std::string& path,
-                std::string text, std::string sprite, int fontSize);
-    void DrawFilled(const Rect& rect, Vec4 uv, const Color& color, const FillSettings& fill,
-                    const Texture* tex);
-    void DrawSliced(const Rect& rect, const Sprite& sprite, const Color& color,
-                    const ImageSettings& settings);
+    void Record(DrawnKind kind, const Rect& rect, const Color& color, const std::string& path, std::string text,
+                std::string sprite, int fontSize);
+    void DrawFilled(const Rect& rect, Vec4 uv, const Color& color, const FillSettings& fill, const Texture* tex);
+    void DrawSliced(const Rect& rect, const Sprite& sprite, const Color& color, const ImageSettings& settings);
 
     std::vector<CanvasVertex> vertices_;
     std::vector<uint32_t> indices_;
