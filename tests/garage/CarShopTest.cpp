@@ -232,6 +232,27 @@ TEST_F(CarShop, ShortOfCashShowsWhatIsMissingAndOffersAVideo) {
     shop->AskConfirmation();
     shop->CloseNotEnoughCash();
     EXPECT_FALSE(Showing("UI Root/NotEnoughCashParent"));
+    // A reward that closes an open purchase question gives its controls back.
+    Prefs::SetInt(CareerKey("Alex", Keys::kCash), 9000);
+    shop->AskConfirmation();
+    ASSERT_TRUE(Showing("UI Root/ConfirmationParent"));
+    shop->RewardVideoCash(true);
+    EXPECT_FALSE(Showing("UI Root/ConfirmationParent"));
+    EXPECT_TRUE(Enabled(shop->purchaseButton.Get()));
+    EXPECT_TRUE(Enabled(shop->rightArrow.Get()));
+}
+
+TEST_F(CarShop, ARecordOutsideTheLeaguesIsShownWithoutAnIcon) {
+    CarShopManager* shop = Enter(1, 2, 0);
+    auto* record = CarShopManager::cars[1]->GetComponent<StockCarProperties>();
+    record->requiredLevel = 12;
+    engine::LogCapture log;
+    Browse(shop, 1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "outside 1..10"));
+    EXPECT_TRUE(Showing(Main("LockedParent")));
+    EXPECT_EQ(Text(Main("PriceParent/PriceLabel")), "?");
+    Browse(shop, -1);
+    EXPECT_FALSE(Showing(Main("LockedParent")));
 }
 
 TEST_F(CarShop, CashPaidInWhileTheQuestionIsOpenIsKept) {

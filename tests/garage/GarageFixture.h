@@ -1,5 +1,8 @@
 #pragma once
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -123,4 +126,36 @@ protected:
     }
     static int Int(const std::string& key) { return engine::Prefs::GetInt(key); }
     static std::string Str(const std::string& key) { return engine::Prefs::GetString(key); }
+};
+
+// The game's assets with one file left out: every entry linked, the file's folder rebuilt without it.
+class AssetsWithout : public GarageTest {
+protected:
+    AssetsWithout(std::string folder, std::string file)
+        : folder_(std::move(folder)), file_(std::move(file)) {}
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        GarageTest::SetUp();
+        root_ = fs::temp_directory_path() / ("kestrel-assets-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / folder_);
+        for (const auto& entry : fs::directory_iterator(KESTREL_ASSETS)) {
+            if (entry.path().filename() != folder_)
+                fs::create_symlink(entry.path(), root_ / entry.path().filename());
+        }
+        for (const auto& entry : fs::directory_iterator(std::filesystem::path(KESTREL_ASSETS) / folder_)) {
+            if (entry.path().filename() != file_)
+                fs::create_symlink(entry.path(), root_ / folder_ / entry.path().filename());
+        }
+        engine::AssetStore::ClearCache();
+        engine::AssetStore::SetRoot(root_.string());
+    }
+    void TearDown() override {
+        GarageTest::TearDown();
+        std::filesystem::remove_all(root_);
+    }
+
+private:
+    std::string folder_, file_;
+    std::filesystem::path root_;
 };

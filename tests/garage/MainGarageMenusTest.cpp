@@ -173,6 +173,8 @@ TEST_F(GarageTest, TheLeaguePanelIsBuiltOnceAndMarksTheCareersLeague) {
     EXPECT_EQ(hub->leagueInfoCupLabels[9]->text, "7900");
     ASSERT_EQ(hub->leagueInfoIcons.size(), 10u);
     EXPECT_EQ(hub->leagueInfoIcons[1]->GetName(), "LeagueIcon2(Clone)");
+    EXPECT_NEAR(hub->leagueInfoIcons[1]->transform().GetLocalScale().x, 1.2f,
+                1e-5f);  // the authored size, x 1.2
     EXPECT_EQ(hub->leagueInfoIconStripes[1]->color, engine::Color(1.0f, 0.8f, 0.6f, 0.5f));
     EXPECT_EQ(hub->leagueInfoIconStripes[0]->color, engine::Color(0.0f, 0.0f, 0.0f, 0.4f));
     EXPECT_FALSE(hub->leagueInfoIconStripesTwo[1]->ActiveSelf());
@@ -305,4 +307,25 @@ TEST_F(GarageTest, ThePromptsAnswerAndOpenTheConfiguredPages) {
     const std::vector<std::string> opened = {"https://play.google.com/store/apps", "https://twitter.com/",
                                              "https://www.example.com/kestrel/privacy-policy"};
     EXPECT_EQ(device::Browser::Opened(), opened);
+}
+
+namespace {
+class WithoutMarketOverlay : public AssetsWithout {
+protected:
+    WithoutMarketOverlay() : AssetsWithout("MenuObjects", "MarketParent.json") {}
+};
+}  // namespace
+
+TEST_F(WithoutMarketOverlay, TheBankEntryLeavesTheHubUsable) {
+    StoreCareer("Alex", 2, 3);
+    MainGarageManager* hub = LoadHub();
+    engine::LogCapture log;
+    hub->currentButtonName = "BANK";
+    hub->ClickedCenterButton();
+    Seconds(0.5f);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "MenuObjects/MarketParent"));
+    EXPECT_EQ(TheManager::marketParent, nullptr);
+    EXPECT_TRUE(Enabled(hub->centerButton.Get()));
+    EXPECT_TRUE(hub->mainCamera->IsEnabled());
+    EXPECT_FALSE(hub->blurEffect->IsEnabled());
 }

@@ -1,9 +1,5 @@
 // The hub's start-up: the first run, the lock state, the test-car messages and prompts by the number of
 // visits, the level-up diamonds, the screen-ratio shift, and the missing-files and permission panels.
-#include <unistd.h>
-
-#include <filesystem>
-
 #include "garage/AskPermissionButton.h"
 #include "platform/effects/BlurEffect.h"
 #include "platform/engine/render/RenderSettings.h"
@@ -11,7 +7,6 @@
 #include "tests/garage/GarageFixture.h"
 
 using engine::Prefs;
-namespace fs = std::filesystem;
 
 namespace {
 const std::string kDefault = MainGarageManager::kDefaultCareerName;
@@ -146,31 +141,10 @@ TEST_F(GarageTest, StoredSettingsAreShownByTheOptionButtons) {
 
 namespace {
 
-// The game's assets without the probe asset: every entry linked, the Misc folder rebuilt without it.
-class UnreadableAssets : public GarageTest {
+// The game's assets without the probe asset.
+class UnreadableAssets : public AssetsWithout {
 protected:
-    void SetUp() override {
-        GarageTest::SetUp();
-        root_ = fs::temp_directory_path() / ("kestrel-noobb-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "Misc");
-        for (const auto& entry : fs::directory_iterator(KESTREL_ASSETS)) {
-            if (entry.path().filename() != "Misc")
-                fs::create_symlink(entry.path(), root_ / entry.path().filename());
-        }
-        for (const auto& entry : fs::directory_iterator(fs::path(KESTREL_ASSETS) / "Misc")) {
-            if (entry.path().filename() != "TestObject.json") {
-                fs::create_symlink(entry.path(), root_ / "Misc" / entry.path().filename());
-            }
-        }
-        engine::AssetStore::ClearCache();
-        engine::AssetStore::SetRoot(root_.string());
-    }
-    void TearDown() override {
-        GarageTest::TearDown();
-        fs::remove_all(root_);
-    }
-    fs::path root_;
+    UnreadableAssets() : AssetsWithout("Misc", "TestObject.json") {}
 };
 
 }  // namespace
