@@ -70,7 +70,7 @@ std::to_chars_result MagnitudeText(char* first, char* last, double value) {
 }
 
 // Rounds the decimal text of |value| to the given decimals, halves away from zero, and lays it out by
-// the spec. Working on the decimal digits (not the binary value) makes 2.675 show as 2.68, as a
+// the parsed format. Working on the decimal digits (not the binary value) makes 2.675 show as 2.68, as a
 // player reading the number would expect.
 std::string Layout(double value, const Spec& spec) {
     char buffer[400];  // the longest fixed text of a double is about 330 characters
