@@ -6,13 +6,8 @@
 #include "platform/engine/SceneObject.h"
 
 KESTREL_REGISTER(CarKeeper) {
-    t.Field("hoodCameraTransform", &CarKeeper::hoodCameraTransform)
-        .Field("insideCameraTransform", &CarKeeper::insideCameraTransform)
-        .Field("wheelTransforms", &CarKeeper::wheelTransforms)
-        .Field("shadowProjector", &CarKeeper::shadowProjector)
-        .Field("skidAudioPitch", &CarKeeper::skidAudioPitch)
-        .Field("updateEnginePitch", &CarKeeper::updateEnginePitch)
-        .Field("enginePitch", &CarKeeper::enginePitch);
+    KESTREL_FIELDS(CarKeeper, hoodCameraTransform, insideCameraTransform, wheelTransforms, shadowProjector,
+                   skidAudioPitch, updateEnginePitch, enginePitch);
 }
 
 bool CarKeeper::EnginePitchFor(int level, float& pitch) const {
@@ -30,14 +25,9 @@ bool CarKeeper::EnginePitchFor(int level, float& pitch) const {
 }
 
 KESTREL_REGISTER(MiscPartKeeper) {
-    t.Field("steeringWheel", &MiscPartKeeper::steeringWheel)
-        .Field("speedometerParent", &MiscPartKeeper::speedometerParent);
+    KESTREL_FIELDS(MiscPartKeeper, steeringWheel, speedometerParent);
 }
 
 KESTREL_REGISTER(LensFlaresArray) {
-    t.Field("brakelights", &LensFlaresArray::brakelights)
-        .Field("headlights", &LensFlaresArray::headlights)
-        .Field("reverselights", &LensFlaresArray::reverselights)
-        .Field("indicators", &LensFlaresArray::indicators)
-        .Field("backlights", &LensFlaresArray::backlights);
+    KESTREL_FIELDS(LensFlaresArray, brakelights, headlights, reverselights, indicators, backlights);
 }

@@ -18,14 +18,9 @@ using engine::MeshRenderer;
 using engine::SceneObject;
 
 KESTREL_REGISTER(ChildMeshMerger) {
-    t.Field("generateTriangleStrips", &ChildMeshMerger::generateTriangleStrips)
-        .Field("currentMeshes", &ChildMeshMerger::currentMeshes)
-        .Field("allRenderers", &ChildMeshMerger::allRenderers)
-        .Field("combineAtStart", &ChildMeshMerger::combineAtStart)
-        .Field("removeColliders", &ChildMeshMerger::removeColliders)
-        .Field("carCombinedMesh", &ChildMeshMerger::carCombinedMesh)
-        .Method("Combine", &ChildMeshMerger::Combine)
-        .Method("DisableCombine", &ChildMeshMerger::DisableCombine);
+    KESTREL_FIELDS(ChildMeshMerger, generateTriangleStrips, currentMeshes, allRenderers, combineAtStart,
+                   removeColliders, carCombinedMesh);
+    KESTREL_METHODS(ChildMeshMerger, Combine, DisableCombine);
 }
 
 void ChildMeshMerger::Start() {

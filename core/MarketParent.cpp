@@ -39,5 +39,6 @@ void MarketParent::Close() {
 }
 
 KESTREL_STATIC_CLASS(Market) {
-    t.Method("Open", &MarketParent::Open).Method("Close", &MarketParent::Close);
+    t.Method("Open", &MarketParent::Open);
+    t.Method("Close", &MarketParent::Close);
 }

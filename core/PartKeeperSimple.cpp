@@ -3,20 +3,10 @@
 #include "platform/engine/SceneObject.h"
 
 KESTREL_REGISTER(PartKeeperSimple) {
-    t.Field("partsParentPosition", &PartKeeperSimple::partsParentPosition)
-        .Field("wheelPositions", &PartKeeperSimple::wheelPositions)
-        .Field("roofScoopPosition", &PartKeeperSimple::roofScoopPosition);
+    KESTREL_FIELDS(PartKeeperSimple, partsParentPosition, wheelPositions, roofScoopPosition);
 }
 
 KESTREL_REGISTER(PartKeeper) {
-    t.Field("carPartNo", &PartKeeper::carPartNo)
-        .Field("partsParent", &PartKeeper::partsParent)
-        .Field("wheelPositions", &PartKeeper::wheelPositions)
-        .Field("hoods", &PartKeeper::hoods)
-        .Field("backBumpers", &PartKeeper::backBumpers)
-        .Field("frontBumpers", &PartKeeper::frontBumpers)
-        .Field("sidePanels", &PartKeeper::sidePanels)
-        .Field("wideBodies", &PartKeeper::wideBodies)
-        .Field("windows", &PartKeeper::windows)
-        .Field("roofScoopsParent", &PartKeeper::roofScoopsParent);
+    KESTREL_FIELDS(PartKeeper, carPartNo, partsParent, wheelPositions, hoods, backBumpers, frontBumpers,
+                   sidePanels, wideBodies, windows, roofScoopsParent);
 }

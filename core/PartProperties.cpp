@@ -3,15 +3,13 @@
 #include "platform/engine/SceneObject.h"
 
 KESTREL_REGISTER(PartProperties) {
-    t.Field("partNo", &PartProperties::partNo)
-        .Field("price", &PartProperties::price)
-        .Field("name", &PartProperties::name);
+    KESTREL_FIELDS(PartProperties, partNo, price, name);
 }
 
 KESTREL_REGISTER(WideBodyProperties) {
-    t.Field("width", &WideBodyProperties::width);
+    KESTREL_FIELDS(WideBodyProperties, width);
 }
 
 KESTREL_REGISTER(RimKeeper) {
-    t.Field("rimType", &RimKeeper::rimType).Field("rims", &RimKeeper::rims);
+    KESTREL_FIELDS(RimKeeper, rimType, rims);
 }

@@ -219,8 +219,5 @@ size_t PrefsCodec::Utf16Length(const std::string& text) {
 }
 
 KESTREL_STATIC_CLASS(PrefsCodec) {
-    t.Method("SetColor", &PrefsCodec::SetColor)
-        .Method("GetColor", &PrefsCodec::GetColor)
-        .Method("SetStringArray", &PrefsCodec::SetStringArray)
-        .Method("GetStringArray", &PrefsCodec::GetStringArray);
+    KESTREL_METHODS(PrefsCodec, SetColor, GetColor, SetStringArray, GetStringArray);
 }

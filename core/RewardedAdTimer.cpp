@@ -6,7 +6,7 @@
 #include "platform/widgets/WidgetSprite.h"
 
 KESTREL_REGISTER(RewardedAdTimer) {
-    t.Field("sprite", &RewardedAdTimer::sprite).Field("button", &RewardedAdTimer::button);
+    KESTREL_FIELDS(RewardedAdTimer, sprite, button);
 }
 
 namespace {
@@ -18,11 +18,11 @@ void Show(RewardedAdTimer& timer, float fill, bool enabled) {
 
 // The shared cooldown, for drive scripts and the scenes' reward handlers.
 KESTREL_STATIC_CLASS(RewardedVideoCooldown) {
-    t.Field("value", &RewardedAdTimer::value)
-        .Field("startedTime", &RewardedAdTimer::startedTime)
-        .Field("opened", &RewardedAdTimer::opened)
-        .Method("RestartCooldown", &RewardedAdTimer::RestartCooldown)
-        .Method("CooldownFull", &RewardedAdTimer::CooldownFull);
+    t.Field("value", &RewardedAdTimer::value);
+    t.Field("startedTime", &RewardedAdTimer::startedTime);
+    t.Field("opened", &RewardedAdTimer::opened);
+    t.Method("RestartCooldown", &RewardedAdTimer::RestartCooldown);
+    t.Method("CooldownFull", &RewardedAdTimer::CooldownFull);
 }
 
 void RewardedAdTimer::Start() {

@@ -15,11 +15,11 @@ KESTREL_REGISTER(SceneLoaderManager) {}
 // The class-wide state and operations, for drive scripts (the component's own name is taken by the
 // component type).
 KESTREL_STATIC_CLASS(SceneTransition) {
-    t.Field("sceneNameToLoad", &SceneLoaderManager::sceneNameToLoad)
-        .Field("count", &SceneLoaderManager::count)
-        .Field("previousSceneName", &GamePlayManager::previousSceneName)
-        .Method("PaceAdverts", &SceneLoaderManager::PaceAdverts)
-        .Method("TargetScene", &SceneLoaderManager::TargetScene);
+    t.Field("sceneNameToLoad", &SceneLoaderManager::sceneNameToLoad);
+    t.Field("count", &SceneLoaderManager::count);
+    t.Field("previousSceneName", &GamePlayManager::previousSceneName);
+    t.Method("PaceAdverts", &SceneLoaderManager::PaceAdverts);
+    t.Method("TargetScene", &SceneLoaderManager::TargetScene);
 }
 
 void SceneLoaderManager::Awake() {

@@ -6,7 +6,8 @@
 #include "platform/engine/Time.h"
 
 KESTREL_REGISTER(SceneOpenerButton) {
-    t.Field("sceneName", &SceneOpenerButton::sceneName).Method("OnClick", &SceneOpenerButton::OnClick);
+    KESTREL_FIELDS(SceneOpenerButton, sceneName);
+    KESTREL_METHODS(SceneOpenerButton, OnClick);
 }
 
 void SceneOpenerButton::OnClick() {

@@ -35,160 +35,43 @@ void TheManager::EventParentInstantiate() {
 
 // For drive scripts and tests: the plain values and every operation, by name.
 KESTREL_STATIC_CLASS(TheManager) {
-    t.Field("widthFactorForWideBodies", &TheManager::widthFactorForWideBodies)
-        .Field("maxEngineTorque", &TheManager::maxEngineTorque)
-        .Field("maxSpeed", &TheManager::maxSpeed)
-        .Field("maxNosTank", &TheManager::maxNosTank)
-        .Field("brakeLightsOnDefaultEmmision", &TheManager::brakeLightsOnDefaultEmmision)
-        .Field("lastWatchedRewarded", &TheManager::lastWatchedRewarded)
-        .Field("leagueLabelColors", &TheManager::leagueLabelColors)
-        .Field("currentPlayerName", &TheManager::currentPlayerName)
-        .Field("currentCarID", &TheManager::currentCarID)
-        .Field("currentCarNo", &TheManager::currentCarNo)
-        .Field("currentCar", &TheManager::currentCar)
-        .Field("currentCarLevel", &TheManager::currentCarLevel)
-        .Field("currentRimType", &TheManager::currentRimType)
-        .Field("currentRimID", &TheManager::currentRimID)
-        .Field("currentTireSizeID", &TheManager::currentTireSizeID)
-        .Field("currentTireType", &TheManager::currentTireType)
-        .Field("currentTireSideID", &TheManager::currentTireSideID)
-        .Field("currentHoodID", &TheManager::currentHoodID)
-        .Field("currentBackBumperID", &TheManager::currentBackBumperID)
-        .Field("currentFrontBumperID", &TheManager::currentFrontBumperID)
-        .Field("currentSidePanelID", &TheManager::currentSidePanelID)
-        .Field("currentWideBodyID", &TheManager::currentWideBodyID)
-        .Field("currentRoofScoopID", &TheManager::currentRoofScoopID)
-        .Field("currentSpoilerID", &TheManager::currentSpoilerID)
-        .Field("currentVinylID", &TheManager::currentVinylID)
-        .Field("currentVinylType", &TheManager::currentVinylType)
-        .Field("currentFrontWindowStickerID", &TheManager::currentFrontWindowStickerID)
-        .Field("currentBackWindowStickerID", &TheManager::currentBackWindowStickerID)
-        .Field("currentSideWindowStickerID", &TheManager::currentSideWindowStickerID)
-        .Field("currentFrontWindowStickerType", &TheManager::currentFrontWindowStickerType)
-        .Field("currentBackWindowStickerType", &TheManager::currentBackWindowStickerType)
-        .Field("currentSideWindowStickerType", &TheManager::currentSideWindowStickerType)
-        .Field("currentEngineLevel", &TheManager::currentEngineLevel)
-        .Field("currentTransmissionLevel", &TheManager::currentTransmissionLevel)
-        .Field("currentGearLevel", &TheManager::currentGearLevel)
-        .Field("currentNOSLevel", &TheManager::currentNOSLevel)
-        .Field("currentTurboLevel", &TheManager::currentTurboLevel)
-        .Field("currentSuperchargerLevel", &TheManager::currentSuperchargerLevel)
-        .Field("currentSteeringLevel", &TheManager::currentSteeringLevel)
-        .Field("currentTireLevel", &TheManager::currentTireLevel)
-        .Field("currentSuspensionLevel", &TheManager::currentSuspensionLevel)
-        .Field("currentBrakeLevel", &TheManager::currentBrakeLevel)
-        .Field("currentECULevel", &TheManager::currentECULevel)
-        .Field("stockEngineLevel", &TheManager::stockEngineLevel)
-        .Field("stockTransmissionLevel", &TheManager::stockTransmissionLevel)
-        .Field("stockGearLevel", &TheManager::stockGearLevel)
-        .Field("stockNOSLevel", &TheManager::stockNOSLevel)
-        .Field("stockTurboLevel", &TheManager::stockTurboLevel)
-        .Field("stockSuperchargerLevel", &TheManager::stockSuperchargerLevel)
-        .Field("stockSteeringLevel", &TheManager::stockSteeringLevel)
-        .Field("stockTireLevel", &TheManager::stockTireLevel)
-        .Field("stockSuspensionLevel", &TheManager::stockSuspensionLevel)
-        .Field("stockBrakeLevel", &TheManager::stockBrakeLevel)
-        .Field("stockECULevel", &TheManager::stockECULevel)
-        .Field("adjustedEngineLevel", &TheManager::adjustedEngineLevel)
-        .Field("adjustedTransmissionLevel", &TheManager::adjustedTransmissionLevel)
-        .Field("adjustedGearLevel", &TheManager::adjustedGearLevel)
-        .Field("adjustedNOSLevel", &TheManager::adjustedNOSLevel)
-        .Field("adjustedTurboLevel", &TheManager::adjustedTurboLevel)
-        .Field("adjustedSuperchargerLevel", &TheManager::adjustedSuperchargerLevel)
-        .Field("adjustedSteeringLevel", &TheManager::adjustedSteeringLevel)
-        .Field("adjustedTireLevel", &TheManager::adjustedTireLevel)
-        .Field("adjustedSuspensionLevel", &TheManager::adjustedSuspensionLevel)
-        .Field("electricLevel", &TheManager::electricLevel)
-        .Field("currentOffroadAbility", &TheManager::currentOffroadAbility)
-        .Field("currentWideBodyWidth", &TheManager::currentWideBodyWidth)
-        .Field("currentCarType", &TheManager::currentCarType)
-        .Field("currentDriveline", &TheManager::currentDriveline)
-        .Field("currentFuelType", &TheManager::currentFuelType)
-        .Field("currentWeight", &TheManager::currentWeight)
-        .Field("engineTorqueToSet", &TheManager::engineTorqueToSet)
-        .Field("maxSpeedToSet", &TheManager::maxSpeedToSet)
-        .Field("steerHelperToSet", &TheManager::steerHelperToSet)
-        .Field("gearDelayToSet", &TheManager::gearDelayToSet)
-        .Field("turboToSet", &TheManager::turboToSet)
-        .Field("extraNosToSet", &TheManager::extraNosToSet)
-        .Field("extraBrakeToSet", &TheManager::extraBrakeToSet)
-        .Field("transmissionBarMultiplier", &TheManager::transmissionBarMultiplier)
-        .Field("normalizedAcceleration", &TheManager::normalizedAcceleration)
-        .Field("normalizedTopSpeed", &TheManager::normalizedTopSpeed)
-        .Field("normalizedHandling", &TheManager::normalizedHandling)
-        .Field("normalizedNitro", &TheManager::normalizedNitro)
-        .Field("normalizedOffroad", &TheManager::normalizedOffroad)
-        .Field("currentScene", &TheManager::currentScene)
-        .Field("theGameHour", &TheManager::theGameHour)
-        .Field("mainGarageOpenedCount", &TheManager::mainGarageOpenedCount)
-        .Field("freeroamOpenedCount", &TheManager::freeroamOpenedCount)
-        .Field("driftMode", &TheManager::driftMode)
-        .Field("driftExtremeMode", &TheManager::driftExtremeMode)
-        .Field("dontApplyDownforce", &TheManager::dontApplyDownforce)
-        .Field("boosting", &TheManager::boosting)
-        .Field("useBlurEffect", &TheManager::useBlurEffect)
-        .Field("lastFov", &TheManager::lastFov)
-        .Field("mileMultiplier", &TheManager::mileMultiplier)
-        .Field("currentSpeedUnit", &TheManager::currentSpeedUnit)
-        .Field("currentDistanceUnit", &TheManager::currentDistanceUnit)
-        .Field("rewardedGameplayWatched", &TheManager::rewardedGameplayWatched);
-
-    t.Method("AlphaTweener", &TheManager::AlphaTweener)
-        .Method("PositionTweener", &TheManager::PositionTweener)
-        .Method("ScaleTweener", &TheManager::ScaleTweener)
-        .Method("RotationTweener", &TheManager::RotationTweener)
-        .Method("ColorTweener", &TheManager::ColorTweener);
-    t.Method("EventParentInstantiate", &TheManager::EventParentInstantiate)
-        .Method("shouldRewardedVideoEnabled", &TheManager::shouldRewardedVideoEnabled)
-        .Method("currentGraphicsLevel", &TheManager::currentGraphicsLevel)
-        .Method("currentGearShiftingType", &TheManager::currentGearShiftingType)
-        .Method("stockCarViewDistance", &TheManager::stockCarViewDistance)
-        .Method("currentLevelPoint", &TheManager::currentLevelPoint)
-        .Method("currentLevel", &TheManager::currentLevel)
-        .Method("requiredLevelPointForLevel", &TheManager::requiredLevelPointForLevel)
-        .Method("LevelPointDifference", &TheManager::LevelPointDifference)
-        .Method("LevelPointTowardsNextLevel", &TheManager::LevelPointTowardsNextLevel)
-        .Method("currentCup", &TheManager::currentCup)
-        .Method("currentLeague", &TheManager::currentLeague)
-        .Method("currentEventLevel", &TheManager::currentEventLevel)
-        .Method("CareerEventLevel", &TheManager::CareerEventLevel)
-        .Method("cupDifference", &TheManager::cupDifference)
-        .Method("cupTowardsNextLeague", &TheManager::cupTowardsNextLeague)
-        .Method("cupReward", &TheManager::cupReward)
-        .Method("currentBonus", &TheManager::currentBonus)
-        .Method("currentCarAttraction", &TheManager::currentCarAttraction)
-        .Method("currentCarPointMultiplier", &TheManager::currentCarPointMultiplier)
-        .Method("currentLevelPointMultiplier", &TheManager::currentLevelPointMultiplier)
-        .Method("AddLevelPoints", &TheManager::AddLevelPoints)
-        .Method("desiredCashBet", &TheManager::desiredCashBet)
-        .Method("loseDifficulty", &TheManager::loseDifficulty)
-        .Method("currentChallengeHeat", &TheManager::currentChallengeHeat)
-        .Method("partPrice", &TheManager::partPrice)
-        .Method("paintPrice", &TheManager::paintPrice)
-        .Method("performancePackRequiredLevel", &TheManager::performancePackRequiredLevel);
-
+    KESTREL_FIELDS(
+        TheManager, widthFactorForWideBodies, maxEngineTorque, maxSpeed, maxNosTank,
+        brakeLightsOnDefaultEmmision, lastWatchedRewarded, leagueLabelColors, currentPlayerName, currentCarID,
+        currentCarNo, currentCar, currentCarLevel, currentRimType, currentRimID, currentTireSizeID,
+        currentTireType, currentTireSideID, currentHoodID, currentBackBumperID, currentFrontBumperID,
+        currentSidePanelID, currentWideBodyID, currentRoofScoopID, currentSpoilerID, currentVinylID,
+        currentVinylType, currentFrontWindowStickerID, currentBackWindowStickerID, currentSideWindowStickerID,
+        currentFrontWindowStickerType, currentBackWindowStickerType, currentSideWindowStickerType,
+        currentEngineLevel, currentTransmissionLevel, currentGearLevel, currentNOSLevel, currentTurboLevel,
+        currentSuperchargerLevel, currentSteeringLevel, currentTireLevel, currentSuspensionLevel,
+        currentBrakeLevel, currentECULevel, stockEngineLevel, stockTransmissionLevel, stockGearLevel,
+        stockNOSLevel, stockTurboLevel, stockSuperchargerLevel, stockSteeringLevel, stockTireLevel,
+        stockSuspensionLevel, stockBrakeLevel, stockECULevel, adjustedEngineLevel, adjustedTransmissionLevel,
+        adjustedGearLevel, adjustedNOSLevel, adjustedTurboLevel, adjustedSuperchargerLevel,
+        adjustedSteeringLevel, adjustedTireLevel, adjustedSuspensionLevel, electricLevel,
+        currentOffroadAbility, currentWideBodyWidth, currentCarType, currentDriveline, currentFuelType,
+        currentWeight, engineTorqueToSet, maxSpeedToSet, steerHelperToSet, gearDelayToSet, turboToSet,
+        extraNosToSet, extraBrakeToSet, transmissionBarMultiplier, normalizedAcceleration, normalizedTopSpeed,
+        normalizedHandling, normalizedNitro, normalizedOffroad, currentScene, theGameHour,
+        mainGarageOpenedCount, freeroamOpenedCount, driftMode, driftExtremeMode, dontApplyDownforce, boosting,
+        useBlurEffect, lastFov, mileMultiplier, currentSpeedUnit, currentDistanceUnit,
+        rewardedGameplayWatched);
+    KESTREL_METHODS(TheManager, AlphaTweener, PositionTweener, ScaleTweener, RotationTweener, ColorTweener,
+                    EventParentInstantiate, shouldRewardedVideoEnabled, currentGraphicsLevel,
+                    currentGearShiftingType, stockCarViewDistance, currentLevelPoint, currentLevel,
+                    requiredLevelPointForLevel, LevelPointDifference, LevelPointTowardsNextLevel, currentCup,
+                    currentLeague, currentEventLevel, CareerEventLevel, cupDifference, cupTowardsNextLeague,
+                    cupReward, currentBonus, currentCarAttraction, currentCarPointMultiplier,
+                    currentLevelPointMultiplier, AddLevelPoints, desiredCashBet, loseDifficulty,
+                    currentChallengeHeat, partPrice, paintPrice, performancePackRequiredLevel);
     // Car configuration and performance.
-    t.Field("carInstantiated", &TheManager::carInstantiated)
-        .Method("GetCurrentCarValues", &TheManager::GetCurrentCarValues)
-        .Method("GetStockPerformanceValues", &TheManager::GetStockPerformanceValues)
-        .Method("GetPerformanceValues", &TheManager::GetPerformanceValues)
-        .Method("GetNormalizedPerformanceValues", &TheManager::GetNormalizedPerformanceValues)
-        .Method("defaultDrivelineTransmission", &TheManager::defaultDrivelineTransmission)
-        .Method("SetPartColors", &TheManager::SetPartColors)
-        .Method("LoadSharedMaterials", &TheManager::LoadSharedMaterials)
-        .Method("OptimizeMaterial", &TheManager::OptimizeMaterial)
-        .Method("OptimizeMaterialNoVinyl", &TheManager::OptimizeMaterialNoVinyl)
-        .Method("OptimizeMaterialTransparent", &TheManager::OptimizeMaterialTransparent)
-        .Method("SetBrakeMaterial", &TheManager::SetBrakeMaterial)
-        .Method("CreateCarForMenu", &TheManager::CreateCarForMenu)
-        .Method("InstantiateCarPartsSimple", &TheManager::InstantiateCarPartsSimple)
-        .Method("InstantiateBodyParts", &TheManager::InstantiateBodyParts)
-        .Method("CurrentRimSize", &TheManager::CurrentRimSize)
-        .Method("CreateCarForGamePlay", &TheManager::CreateCarForGamePlay)
-        .Method("InstantiateVpkCamera", &TheManager::InstantiateVpkCamera)
-        .Method("InstantiateCarPrefab", &TheManager::InstantiateCarPrefab)
-        .Method("SetCarPerformance", &TheManager::SetCarPerformance)
-        .Method("RefillNOSTank", &TheManager::RefillNOSTank)
-        .Method("RepairCarBody", &TheManager::RepairCarBody)
-        .Method("SetActiveLensFlares", &TheManager::SetActiveLensFlares);
+    KESTREL_FIELDS(TheManager, carInstantiated);
+    KESTREL_METHODS(TheManager, GetCurrentCarValues, GetStockPerformanceValues, GetPerformanceValues,
+                    GetNormalizedPerformanceValues, defaultDrivelineTransmission, SetPartColors,
+                    LoadSharedMaterials, OptimizeMaterial, OptimizeMaterialNoVinyl,
+                    OptimizeMaterialTransparent, SetBrakeMaterial, CreateCarForMenu,
+                    InstantiateCarPartsSimple, InstantiateBodyParts, CurrentRimSize, CreateCarForGamePlay,
+                    InstantiateVpkCamera, InstantiateCarPrefab, SetCarPerformance, RefillNOSTank,
+                    RepairCarBody, SetActiveLensFlares);
 }

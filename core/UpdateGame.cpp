@@ -125,6 +125,5 @@ bool UpdateGame::UpdateSavedDataLayout() {
 }
 
 KESTREL_REGISTER(UpdateGame) {
-    t.Method("UpdateCareerCurrentCarBug", &UpdateGame::UpdateCareerCurrentCarBug)
-        .Method("UpdateSavedDataLayout", &UpdateGame::UpdateSavedDataLayout);
+    KESTREL_METHODS(UpdateGame, UpdateCareerCurrentCarBug, UpdateSavedDataLayout);
 }

@@ -20,18 +20,11 @@ using engine::SceneObject;
 using engine::Vec3;
 
 KESTREL_REGISTER(CarCollision) {
-    t.Field("grounded", &CarCollision::grounded)
-        .Field("firstTimeGrounded", &CarCollision::firstTimeGrounded)
-        .Field("touched", &CarCollision::touched)
-        .Field("menuController", &CarCollision::menuController)
-        .Field("vpkController", &CarCollision::vpkController)
-        .Field("boosterObject", &CarCollision::boosterObject)
-        .Field("g", &CarCollision::g)
-        .Field("pointBoxRigidbody", &CarCollision::pointBoxRigidbody)
-        .Field("antiBoxRigidbody", &CarCollision::antiBoxRigidbody);
+    KESTREL_FIELDS(CarCollision, grounded, firstTimeGrounded, touched, menuController, vpkController,
+                   boosterObject, g, pointBoxRigidbody, antiBoxRigidbody);
 }
 KESTREL_REGISTER(SpeedBooster) {
-    t.Field("carRigidbody", &SpeedBooster::carRigidbody);
+    KESTREL_FIELDS(SpeedBooster, carRigidbody);
 }
 
 namespace {

@@ -9,8 +9,8 @@
 #include "platform/engine/render/MeshRenderer.h"
 
 KESTREL_REGISTER(ExhaustParticleSpawner) {
-    t.Field("exhaustParticle", &ExhaustParticleSpawner::exhaustParticle)
-        .Method("SpawnParticle", &ExhaustParticleSpawner::SpawnParticle);
+    KESTREL_FIELDS(ExhaustParticleSpawner, exhaustParticle);
+    KESTREL_METHODS(ExhaustParticleSpawner, SpawnParticle);
 }
 
 void ExhaustParticleSpawner::SpawnParticle() {
@@ -29,10 +29,8 @@ void ForTree(engine::SceneObject* root, const std::function<void(engine::SceneOb
 }  // namespace
 
 KESTREL_REGISTER(LayerEditor) {
-    t.Field("layerNo", &LayerEditor::layerNo)
-        .Field("useStart", &LayerEditor::useStart)
-        .Field("callManually", &LayerEditor::callManually)
-        .Method("EditLayers", &LayerEditor::EditLayers);
+    KESTREL_FIELDS(LayerEditor, layerNo, useStart, callManually);
+    KESTREL_METHODS(LayerEditor, EditLayers);
 }
 
 void LayerEditor::Awake() {
@@ -48,14 +46,9 @@ void LayerEditor::EditLayers() {
 }
 
 KESTREL_REGISTER(MeshShadowEditor) {
-    t.Field("editCastingShadows", &MeshShadowEditor::editCastingShadows)
-        .Field("castShadows", &MeshShadowEditor::castShadows)
-        .Field("editReceivingShadows", &MeshShadowEditor::editReceivingShadows)
-        .Field("receiveShadows", &MeshShadowEditor::receiveShadows)
-        .Field("useStart", &MeshShadowEditor::useStart)
-        .Field("callManually", &MeshShadowEditor::callManually)
-        .Field("i", &MeshShadowEditor::i)
-        .Method("EditRenderers", &MeshShadowEditor::EditRenderers);
+    KESTREL_FIELDS(MeshShadowEditor, editCastingShadows, castShadows, editReceivingShadows, receiveShadows,
+                   useStart, callManually, i);
+    KESTREL_METHODS(MeshShadowEditor, EditRenderers);
 }
 
 void MeshShadowEditor::Awake() {
@@ -77,5 +70,5 @@ void MeshShadowEditor::EditRenderers() {
 }
 
 KESTREL_REGISTER(SpeedometerKeeper) {
-    t.Field("speedArrow", &SpeedometerKeeper::speedArrow).Field("rpmArrow", &SpeedometerKeeper::rpmArrow);
+    KESTREL_FIELDS(SpeedometerKeeper, speedArrow, rpmArrow);
 }

@@ -6,33 +6,14 @@
 #include "platform/engine/SceneObject.h"
 
 KESTREL_REGISTER(EventProperties) {
-    t.Field("eventType", &EventProperties::eventType)
-        .Field("eventNo", &EventProperties::eventNo)
-        .Field("eventName", &EventProperties::eventName)
-        .Field("cashReward", &EventProperties::cashReward)
-        .Field("cupReward", &EventProperties::cupReward)
-        .Field("time", &EventProperties::time)
-        .Field("requiredPointsToComplete", &EventProperties::requiredPointsToComplete)
-        .Field("freeMode", &EventProperties::freeMode)
-        .Field("driftCheckpointMode", &EventProperties::driftCheckpointMode)
-        .Field("cursorForMap", &EventProperties::cursorForMap)
-        .Field("cursorForMiniMap", &EventProperties::cursorForMiniMap)
-        .Field("lap", &EventProperties::lap)
-        .Field("winCash", &EventProperties::winCash)
-        .Field("loseCash", &EventProperties::loseCash)
-        .Method("DestroyEvent", &EventProperties::DestroyEvent);
+    KESTREL_FIELDS(EventProperties, eventType, eventNo, eventName, cashReward, cupReward, time,
+                   requiredPointsToComplete, freeMode, driftCheckpointMode, cursorForMap, cursorForMiniMap,
+                   lap, winCash, loseCash);
+    KESTREL_METHODS(EventProperties, DestroyEvent);
 }
 KESTREL_REGISTER(EventKeeper) {
-    t.Field("eventLevel", &EventKeeper::eventLevel)
-        .Field("cityEventsParent", &EventKeeper::cityEventsParent)
-        .Field("portEventsParent", &EventKeeper::portEventsParent)
-        .Field("airportEventsParent", &EventKeeper::airportEventsParent)
-        .Field("countrysideEventsParent", &EventKeeper::countrysideEventsParent)
-        .Field("timeTrials", &EventKeeper::timeTrials)
-        .Field("speedCameras", &EventKeeper::speedCameras)
-        .Field("parkours", &EventKeeper::parkours)
-        .Field("streetShows", &EventKeeper::streetShows)
-        .Field("driftExtremes", &EventKeeper::driftExtremes);
+    KESTREL_FIELDS(EventKeeper, eventLevel, cityEventsParent, portEventsParent, airportEventsParent,
+                   countrysideEventsParent, timeTrials, speedCameras, parkours, streetShows, driftExtremes);
 }
 KESTREL_REGISTER(EventIconRotator) {}
 

@@ -30,39 +30,15 @@ using engine::Prefs;
 using engine::SceneObject;
 
 KESTREL_REGISTER(GamePlayManager) {
-    t.Field("menuController", &GamePlayManager::menuController)
-        .Field("carStartPositionMain", &GamePlayManager::carStartPositionMain)
-        .Field("carStartPositionTuning", &GamePlayManager::carStartPositionTuning)
-        .Field("carStartPositionCarShop", &GamePlayManager::carStartPositionCarShop)
-        .Field("detailAreas", &GamePlayManager::detailAreas)
-        .Field("detailAreasParent", &GamePlayManager::detailAreasParent)
-        .Field("trafficSpawnerObject", &GamePlayManager::trafficSpawnerObject)
-        .Field("directionalLight", &GamePlayManager::directionalLight)
-        .Field("directinalLightLensFlare", &GamePlayManager::directinalLightLensFlare)
-        .Field("disableTerrainZone", &GamePlayManager::disableTerrainZone)
-        .Field("heavyMaterials", &GamePlayManager::heavyMaterials)
-        .Field("mainBuildingMaterial", &GamePlayManager::mainBuildingMaterial)
-        .Field("mainBuildingAtlasDay", &GamePlayManager::mainBuildingAtlasDay)
-        .Field("mainBuildingAtlasNight", &GamePlayManager::mainBuildingAtlasNight)
-        .Field("lightingPoints", &GamePlayManager::lightingPoints)
-        .Field("calculateLightingPoints", &GamePlayManager::calculateLightingPoints)
-        .Field("mapChallengeInfoParent", &GamePlayManager::mapChallengeInfoParent)
-        .Field("mapChallengeBetLabel", &GamePlayManager::mapChallengeBetLabel)
-        .Field("mapChallengeNameLabel", &GamePlayManager::mapChallengeNameLabel)
-        .Field("mapChallengeIcon", &GamePlayManager::mapChallengeIcon)
-        .Field("sky", &GamePlayManager::sky)
-        .Field("cashParent", &GamePlayManager::cashParent)
-        .Field("carsParent", &GamePlayManager::carsParent)
-        .Field("gameStatus", &GamePlayManager::gameStatus)
-        .Field("careerStatus", &GamePlayManager::careerStatus)
-        .Field("freeroamOpened", &GamePlayManager::freeroamOpened)
-        .Field("loseDifficulty", &GamePlayManager::loseDifficulty)
-        .Field("nightTime", &GamePlayManager::nightTime)
-        .Field("lightMultiplier", &GamePlayManager::lightMultiplier)
-        .Method("SetActiveAllDetailAreas", &GamePlayManager::SetActiveAllDetailAreas)
-        .Method("ApplyGraphicsLevel", &GamePlayManager::ApplyGraphicsLevel)
-        .Method("StartChallengeBets", &GamePlayManager::StartChallengeBets)
-        .Method("UpdateChallengeStatus", &GamePlayManager::UpdateChallengeStatus);
+    KESTREL_FIELDS(GamePlayManager, menuController, carStartPositionMain, carStartPositionTuning,
+                   carStartPositionCarShop, detailAreas, detailAreasParent, trafficSpawnerObject,
+                   directionalLight, directinalLightLensFlare, disableTerrainZone, heavyMaterials,
+                   mainBuildingMaterial, mainBuildingAtlasDay, mainBuildingAtlasNight, lightingPoints,
+                   calculateLightingPoints, mapChallengeInfoParent, mapChallengeBetLabel,
+                   mapChallengeNameLabel, mapChallengeIcon, sky, cashParent, carsParent, gameStatus,
+                   careerStatus, freeroamOpened, loseDifficulty, nightTime, lightMultiplier);
+    KESTREL_METHODS(GamePlayManager, SetActiveAllDetailAreas, ApplyGraphicsLevel, StartChallengeBets,
+                    UpdateChallengeStatus);
 }
 
 namespace {

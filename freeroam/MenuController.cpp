@@ -48,113 +48,72 @@ using engine::SceneObject;
 using scene_helpers::SetActive;
 using scene_helpers::SetText;
 
-#define MC_FIELD(name) .Field(#name, &MenuController::name)
-#define MC_METHOD(name) .Method(#name, &MenuController::name)
-
 KESTREL_REGISTER(MenuController) {
     // Scene data and the state scripts and tests read.
-    t MC_FIELD(gpm) MC_FIELD(vpkController) MC_FIELD(gasButton) MC_FIELD(handBrakeButton);
-    t MC_FIELD(leftButton) MC_FIELD(rightButton) MC_FIELD(steeringWheelController) MC_FIELD(gamePlayParent);
-    t MC_FIELD(pauseParent) MC_FIELD(topBarParent) MC_FIELD(eventTriggerParent) MC_FIELD(mapParent);
-    t MC_FIELD(faderpanel) MC_FIELD(faderEvent) MC_FIELD(flashEventContinue) MC_FIELD(generalScoreParent);
-    t MC_FIELD(messageParent) MC_FIELD(messagePivot) MC_FIELD(messageLabel) MC_FIELD(renderTexturePanel);
-    t MC_FIELD(renderedTextureObject) MC_FIELD(constantBlurEffect) MC_FIELD(arrowsControllerParent);
-    t MC_FIELD(steeringControllerParent) MC_FIELD(tiltControllerParent) MC_FIELD(arrowsActivateButton);
-    t MC_FIELD(steeringactivateButton) MC_FIELD(tiltActivateButton) MC_FIELD(controllerActivatedColor);
-    t MC_FIELD(controllerDefaultColor) MC_FIELD(nosParent) MC_FIELD(nosPivot) MC_FIELD(speedLabel);
-    t MC_FIELD(gearLabel) MC_FIELD(rpmArrowGui) MC_FIELD(speedometerParent) MC_FIELD(driveKMLabel);
-    t MC_FIELD(KMLabels) MC_FIELD(KMHLabels) MC_FIELD(mileMultiplier) MC_FIELD(nosTankRate);
-    t MC_FIELD(nosTankRateTwo) MC_FIELD(nosTankRateThree) MC_FIELD(nosTankOne) MC_FIELD(nosTankTwo);
-    t MC_FIELD(nosTankThree) MC_FIELD(extraNosLabel) MC_FIELD(nosDif) MC_FIELD(extraNos);
-    t MC_FIELD(bountyLabel) MC_FIELD(cashLabel) MC_FIELD(diamondLabel) MC_FIELD(cupLabel);
-    t MC_FIELD(playerNameLabel) MC_FIELD(leagueIconPosition) MC_FIELD(leagueIcon);
-    t MC_FIELD(eventLevelTopBar) MC_FIELD(miniMapPositionPivot) MC_FIELD(miniMapRotationPivot);
-    t MC_FIELD(miniMapCursors) MC_FIELD(lockedMapMiniMapCursors) MC_FIELD(scorePopupParent);
-    t MC_FIELD(scoreLabel) MC_FIELD(scoreTypeLabel) MC_FIELD(scoreToShow) MC_FIELD(scoreType);
-    t MC_FIELD(jumpActivated) MC_FIELD(driftActivated) MC_FIELD(jumpedPoint) MC_FIELD(prevDriftPoint);
-    t MC_FIELD(resetingCar) MC_FIELD(restartingCar) MC_FIELD(currentScore) MC_FIELD(startedScore);
-    t MC_FIELD(driftMultiplier) MC_FIELD(currentDriftPoints) MC_FIELD(lastCarPosition);
-    t MC_FIELD(currentCarPosition) MC_FIELD(driveKM) MC_FIELD(driftKM) MC_FIELD(jumpKM);
-    t MC_FIELD(startedDriveKM) MC_FIELD(startedCarSP) MC_FIELD(startedCarDriveKM) MC_FIELD(startedDriftKM);
-    t MC_FIELD(startedJumpKM) MC_FIELD(previousScore) MC_FIELD(previousDriveKM) MC_FIELD(previousDriftKM);
-    t MC_FIELD(previousJumpKM) MC_FIELD(paused) MC_FIELD(pausedCount) MC_FIELD(pauseGeneralParent);
-    t MC_FIELD(pauseSettingsParent) MC_FIELD(pauseGeneralActivatedSprite);
-    t MC_FIELD(pauseSettingsActivatedSprite) MC_FIELD(pauseDriveLabel) MC_FIELD(pauseDriftLabel);
-    t MC_FIELD(pauseJumpLabel) MC_FIELD(kmButton) MC_FIELD(mileButton) MC_FIELD(audioVolumeSlider);
-    t MC_FIELD(cameraViewDistanceSlider) MC_FIELD(arrowSensitivitySlider);
-    t MC_FIELD(steeringWheelSensitivitySlider) MC_FIELD(tiltSensitivitySlider) MC_FIELD(guiSizeSlider);
-    t MC_FIELD(guiScalePivots) MC_FIELD(manualGearShiftingParent) MC_FIELD(EnableAutomaticShiftingButton);
-    t MC_FIELD(EnableManualShiftingButton) MC_FIELD(headLightButton) MC_FIELD(headLightsOn);
-    t MC_FIELD(absButton) MC_FIELD(tcsButton) MC_FIELD(espButton) MC_FIELD(mainTerrain);
-    t MC_FIELD(cityPropsParent) MC_FIELD(audioReverbZone) MC_FIELD(currentCameraMode);
-    t MC_FIELD(currentCameraModeNumber) MC_FIELD(stockTpsHeight) MC_FIELD(usingCinematicCamera);
-    t MC_FIELD(timeCinematicCamera) MC_FIELD(previousCinematicRandom) MC_FIELD(finishedEventCinematicFade);
-    t MC_FIELD(clickAudioSource) MC_FIELD(effectAudioSource) MC_FIELD(generalClick);
-    t MC_FIELD(crashHumanClips) MC_FIELD(boxImpactClip) MC_FIELD(eventMenu) MC_FIELD(map)
-        MC_FIELD(rewardedVideoButton);
-    t MC_FIELD(rewardedVideoGameplayButtonObject) MC_FIELD(rewardAdSuccessParent) MC_FIELD(eventLevel);
-    t MC_FIELD(eventLevelNoZero) MC_FIELD(activateWrongWay) MC_FIELD(wrongWay) MC_FIELD(checkpointCollider);
-    t MC_FIELD(resetCheckpointTime) MC_FIELD(eventProperties) MC_FIELD(eventKeeper);
-    t MC_FIELD(tuningShopTriggerParent) MC_FIELD(carShopTriggerParent) MC_FIELD(clickMapAdvisorParent);
-    t MC_FIELD(tuningShopMapCursor) MC_FIELD(tuningShopMiniMapCursor) MC_FIELD(carShopMiniMapCursor);
-    t MC_FIELD(mapEventCursorParent) MC_FIELD(miniMapEventCursorParent) MC_FIELD(recreateMapObjects);
-    t MC_FIELD(miniMapLockedParents) MC_FIELD(mapLockedParents) MC_FIELD(mapCollectedParent);
-    t MC_FIELD(mapCollectedBackground) MC_FIELD(navArrow) MC_FIELD(shopEnterParent);
-    t MC_FIELD(shopEnterPivot) MC_FIELD(shopEnterTitle) MC_FIELD(shopEnterDescriptionLabel);
-    t MC_FIELD(shopEnterButtonOpener) MC_FIELD(faderstart) MC_FIELD(generalCashParent);
-    t MC_FIELD(generalCashPivot) MC_FIELD(generalCashLabel) MC_FIELD(diamondCollectParent);
-    t MC_FIELD(diamondCollectPivot) MC_FIELD(diamondVortex) MC_FIELD(fastEventInfoParent);
-    t MC_FIELD(fastEventNameLabel) MC_FIELD(fastEventPurposeLabel) MC_FIELD(fastEventCashLabel);
-    t MC_FIELD(requiredSpeed) MC_FIELD(currentSpeed) MC_FIELD(currentReward) MC_FIELD(speedCameraRot);
-    t MC_FIELD(flash) MC_FIELD(speedCapturedParent) MC_FIELD(speedCapturedSpeedLabel);
-    t MC_FIELD(speedCamCapturedCashLabel) MC_FIELD(speedCapturedClip) MC_FIELD(lowerSpeedDiamondLabel);
-    t MC_FIELD(tooSlowParent) MC_FIELD(tooSlowCapturedSpeedLabel) MC_FIELD(tooSlowRequiredSpeedLabel);
-    t MC_FIELD(tooSlowBackground) MC_FIELD(tooSlowBackEffect) MC_FIELD(tooSlowCapturedPivot);
-    t MC_FIELD(tooSlowRequiredPivot) MC_FIELD(tooSlowText) MC_FIELD(extraTimeParent);
-    t MC_FIELD(extraTimePivot) MC_FIELD(extraTimeLabel) MC_FIELD(doubleDriftButton);
-    t MC_FIELD(doubleDriftParent) MC_FIELD(doubleDriftSlider) MC_FIELD(doubleDriftSliderDecrease);
-    t MC_FIELD(gravityEffect) MC_FIELD(gravitySoundObject) MC_FIELD(gravityDownClip);
-    t MC_FIELD(gravityLoopUp);
+    KESTREL_FIELDS(
+        MenuController, gpm, vpkController, gasButton, handBrakeButton, leftButton, rightButton,
+        steeringWheelController, gamePlayParent, pauseParent, topBarParent, eventTriggerParent, mapParent,
+        faderpanel, faderEvent, flashEventContinue, generalScoreParent, messageParent, messagePivot,
+        messageLabel, renderTexturePanel, renderedTextureObject, constantBlurEffect, arrowsControllerParent,
+        steeringControllerParent, tiltControllerParent, arrowsActivateButton, steeringactivateButton,
+        tiltActivateButton, controllerActivatedColor, controllerDefaultColor, nosParent, nosPivot, speedLabel,
+        gearLabel, rpmArrowGui, speedometerParent, driveKMLabel, KMLabels, KMHLabels, mileMultiplier,
+        nosTankRate, nosTankRateTwo, nosTankRateThree, nosTankOne, nosTankTwo, nosTankThree, extraNosLabel,
+        nosDif, extraNos, bountyLabel, cashLabel, diamondLabel, cupLabel, playerNameLabel, leagueIconPosition,
+        leagueIcon, eventLevelTopBar, miniMapPositionPivot, miniMapRotationPivot, miniMapCursors,
+        lockedMapMiniMapCursors, scorePopupParent, scoreLabel, scoreTypeLabel, scoreToShow, scoreType,
+        jumpActivated, driftActivated, jumpedPoint, prevDriftPoint, resetingCar, restartingCar, currentScore,
+        startedScore, driftMultiplier, currentDriftPoints, lastCarPosition, currentCarPosition, driveKM,
+        driftKM, jumpKM, startedDriveKM, startedCarSP, startedCarDriveKM, startedDriftKM, startedJumpKM,
+        previousScore, previousDriveKM, previousDriftKM, previousJumpKM, paused, pausedCount,
+        pauseGeneralParent, pauseSettingsParent, pauseGeneralActivatedSprite, pauseSettingsActivatedSprite,
+        pauseDriveLabel, pauseDriftLabel, pauseJumpLabel, kmButton, mileButton, audioVolumeSlider,
+        cameraViewDistanceSlider, arrowSensitivitySlider, steeringWheelSensitivitySlider,
+        tiltSensitivitySlider, guiSizeSlider, guiScalePivots, manualGearShiftingParent,
+        EnableAutomaticShiftingButton, EnableManualShiftingButton, headLightButton, headLightsOn, absButton,
+        tcsButton, espButton, mainTerrain, cityPropsParent, audioReverbZone, currentCameraMode,
+        currentCameraModeNumber, stockTpsHeight, usingCinematicCamera, timeCinematicCamera,
+        previousCinematicRandom, finishedEventCinematicFade, clickAudioSource, effectAudioSource,
+        generalClick, crashHumanClips, boxImpactClip, eventMenu, map, rewardedVideoButton,
+        rewardedVideoGameplayButtonObject, rewardAdSuccessParent, eventLevel, eventLevelNoZero,
+        activateWrongWay, wrongWay, checkpointCollider, resetCheckpointTime, eventProperties, eventKeeper,
+        tuningShopTriggerParent, carShopTriggerParent, clickMapAdvisorParent, tuningShopMapCursor,
+        tuningShopMiniMapCursor, carShopMiniMapCursor, mapEventCursorParent, miniMapEventCursorParent,
+        recreateMapObjects, miniMapLockedParents, mapLockedParents, mapCollectedParent,
+        mapCollectedBackground, navArrow, shopEnterParent, shopEnterPivot, shopEnterTitle,
+        shopEnterDescriptionLabel, shopEnterButtonOpener, faderstart, generalCashParent, generalCashPivot,
+        generalCashLabel, diamondCollectParent, diamondCollectPivot, diamondVortex, fastEventInfoParent,
+        fastEventNameLabel, fastEventPurposeLabel, fastEventCashLabel, requiredSpeed, currentSpeed,
+        currentReward, speedCameraRot, flash, speedCapturedParent, speedCapturedSpeedLabel,
+        speedCamCapturedCashLabel, speedCapturedClip, lowerSpeedDiamondLabel, tooSlowParent,
+        tooSlowCapturedSpeedLabel, tooSlowRequiredSpeedLabel, tooSlowBackground, tooSlowBackEffect,
+        tooSlowCapturedPivot, tooSlowRequiredPivot, tooSlowText, extraTimeParent, extraTimePivot,
+        extraTimeLabel, doubleDriftButton, doubleDriftParent, doubleDriftSlider, doubleDriftSliderDecrease,
+        gravityEffect, gravitySoundObject, gravityDownClip, gravityLoopUp);
     // Operations: buttons, sliders, timers, triggers and tweens call them by name.
-    t MC_METHOD(UpdateTopBar) MC_METHOD(OpenMessage) MC_METHOD(OpenMessageYield) MC_METHOD(DisableMessage);
-    t MC_METHOD(KeepCarSamePlace) MC_METHOD(ResetCarInputs) MC_METHOD(EnableCarSounds);
-    t MC_METHOD(SetActiveAudio) MC_METHOD(PlayCrashHuman) MC_METHOD(AudioReverbZoneEnter);
-    t MC_METHOD(AudioReverbZoneExit) MC_METHOD(ActivateTerrain) MC_METHOD(DisableTerrain);
-    t MC_METHOD(ActivateCityProps) MC_METHOD(DisableCityProps) MC_METHOD(EnableLightingPoints);
-    t MC_METHOD(DisableLightingPoints) MC_METHOD(DisableRenderTexture) MC_METHOD(DisableFaderPanel);
-    t MC_METHOD(DisableGeneralScore) MC_METHOD(DisableScorePopup) MC_METHOD(DisableExtraNosLabel);
-    t MC_METHOD(DisableCinematicFade) MC_METHOD(JumpedScore) MC_METHOD(DriftingScore);
-    t MC_METHOD(StartedScore) MC_METHOD(FinishedScore) MC_METHOD(FinalizeDrifting) MC_METHOD(ExtraNos);
-    t MC_METHOD(UpdateDriveKM) MC_METHOD(SaveCurrentValues) MC_METHOD(PauseGame) MC_METHOD(PlayGame);
-    t MC_METHOD(OpenPauseGeneral) MC_METHOD(OpenPauseSettings) MC_METHOD(UseKM) MC_METHOD(UseMile);
-    t MC_METHOD(ActivateArrowsController) MC_METHOD(ActivateSteeringController);
-    t MC_METHOD(ActivateTiltController) MC_METHOD(SetArrowSensitivity);
-    t MC_METHOD(SetSteeringWheelSensitivity) MC_METHOD(SetTiltSensitivity) MC_METHOD(SetGuiSizeValue);
-    t MC_METHOD(SetGuiSizes) MC_METHOD(ManualShiftingButton) MC_METHOD(AutomaticShiftingButton);
-    t MC_METHOD(EnableManualShifting) MC_METHOD(EnableAutomaticShifting) MC_METHOD(GearUp);
-    t MC_METHOD(GearDown) MC_METHOD(AbsButton) MC_METHOD(TcsButton) MC_METHOD(EspButton);
-    t MC_METHOD(SetAudioVolume) MC_METHOD(SetCameraViewDistance) MC_METHOD(HeadLightsButton);
-    t MC_METHOD(EnableHeadLights) MC_METHOD(DisableHeadLights) MC_METHOD(ShortTrafficOffset);
-    t MC_METHOD(LongTrafficOffset) MC_METHOD(ApplyCameraViewDistance) MC_METHOD(UseTPSCamera);
-    t MC_METHOD(UseInsideCamera) MC_METHOD(UseHoodCamera) MC_METHOD(ChangeCamera);
-    t MC_METHOD(UseCinematicCamera) MC_METHOD(ChangeCinematicCameraPosition) MC_METHOD(FreezeFrame);
-    t MC_METHOD(DisableBlur) MC_METHOD(ResetCar) MC_METHOD(RestartZone) MC_METHOD(GeneralCash);
-    t MC_METHOD(GeneralItem) MC_METHOD(MapCollected) MC_METHOD(UnlockMapLocked) MC_METHOD(DiamondCollect);
-    t MC_METHOD(DisableGeneralCash) MC_METHOD(DisableDiamond) MC_METHOD(DisableMapCollected);
-    t MC_METHOD(ShopTrigger) MC_METHOD(DestroyFader) MC_METHOD(CheckFirstChallangesCompleted);
-    t MC_METHOD(InstantiateNavArrow) MC_METHOD(SpeedCamera) MC_METHOD(DisableCapturedSpeed);
-    t MC_METHOD(DisableTooSlow) MC_METHOD(DisableFlash) MC_METHOD(EventInfo) MC_METHOD(eventBoostDiamond);
-    t MC_METHOD(ExtraTime) MC_METHOD(ExtraTimeSmash) MC_METHOD(NextParkourCheckpoint);
-    t MC_METHOD(DoubleDrift) MC_METHOD(DisableExtraTimeParent) MC_METHOD(EnterNoGravityZone);
-    t MC_METHOD(ExitNoGravityZone) MC_METHOD(DisableGravityEffect) MC_METHOD(ActivateEventTriggerParent);
-    t MC_METHOD(CancelEventTrigger) MC_METHOD(StreetShowPointUp) MC_METHOD(StreetShowPointDown);
-    t MC_METHOD(MoveCheckpointCollider) MC_METHOD(ReturnParkour) MC_METHOD(SetDriftExtremeDashboard);
-    t MC_METHOD(CheckForNextLeague) MC_METHOD(RecreateMiniMapObjects) MC_METHOD(LockedMapInfo);
-    t MC_METHOD(DisableLockedMapInfo) MC_METHOD(OpenMarket);
+    KESTREL_METHODS(
+        MenuController, UpdateTopBar, OpenMessage, OpenMessageYield, DisableMessage, KeepCarSamePlace,
+        ResetCarInputs, EnableCarSounds, SetActiveAudio, PlayCrashHuman, AudioReverbZoneEnter,
+        AudioReverbZoneExit, ActivateTerrain, DisableTerrain, ActivateCityProps, DisableCityProps,
+        EnableLightingPoints, DisableLightingPoints, DisableRenderTexture, DisableFaderPanel,
+        DisableGeneralScore, DisableScorePopup, DisableExtraNosLabel, DisableCinematicFade, JumpedScore,
+        DriftingScore, StartedScore, FinishedScore, FinalizeDrifting, ExtraNos, UpdateDriveKM,
+        SaveCurrentValues, PauseGame, PlayGame, OpenPauseGeneral, OpenPauseSettings, UseKM, UseMile,
+        ActivateArrowsController, ActivateSteeringController, ActivateTiltController, SetArrowSensitivity,
+        SetSteeringWheelSensitivity, SetTiltSensitivity, SetGuiSizeValue, SetGuiSizes, ManualShiftingButton,
+        AutomaticShiftingButton, EnableManualShifting, EnableAutomaticShifting, GearUp, GearDown, AbsButton,
+        TcsButton, EspButton, SetAudioVolume, SetCameraViewDistance, HeadLightsButton, EnableHeadLights,
+        DisableHeadLights, ShortTrafficOffset, LongTrafficOffset, ApplyCameraViewDistance, UseTPSCamera,
+        UseInsideCamera, UseHoodCamera, ChangeCamera, UseCinematicCamera, ChangeCinematicCameraPosition,
+        FreezeFrame, DisableBlur, ResetCar, RestartZone, GeneralCash, GeneralItem, MapCollected,
+        UnlockMapLocked, DiamondCollect, DisableGeneralCash, DisableDiamond, DisableMapCollected, ShopTrigger,
+        DestroyFader, CheckFirstChallangesCompleted, InstantiateNavArrow, SpeedCamera, DisableCapturedSpeed,
+        DisableTooSlow, DisableFlash, EventInfo, eventBoostDiamond, ExtraTime, ExtraTimeSmash,
+        NextParkourCheckpoint, DoubleDrift, DisableExtraTimeParent, EnterNoGravityZone, ExitNoGravityZone,
+        DisableGravityEffect, ActivateEventTriggerParent, CancelEventTrigger, StreetShowPointUp,
+        StreetShowPointDown, MoveCheckpointCollider, ReturnParkour, SetDriftExtremeDashboard,
+        CheckForNextLeague, RecreateMiniMapObjects, LockedMapInfo, DisableLockedMapInfo, OpenMarket);
 }
-
-#undef MC_FIELD
-#undef MC_METHOD
 
 std::string MenuController::Career(const char* name) {
     return CareerKey(TheManager::currentPlayerName, name);

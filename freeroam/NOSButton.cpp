@@ -7,7 +7,7 @@
 #include "platform/vehicle/CarController.h"
 
 KESTREL_REGISTER(NOSButton) {
-    t.Method("OnPress", &NOSButton::OnPress);
+    KESTREL_METHODS(NOSButton, OnPress);
 }
 
 namespace {

@@ -10,24 +10,22 @@
 using engine::Mathf;
 
 KESTREL_REGISTER(GasButton) {
-    t.Field("gasSpritePivot", &GasButton::gasSpritePivot)
-        .Field("input", &GasButton::input)
-        .Field("direction", &GasButton::direction)
-        .Method("OnPress", &GasButton::OnPress)
-        .Method("Pressed", &GasButton::Pressed);
+    KESTREL_FIELDS(GasButton, gasSpritePivot, input, direction);
+    KESTREL_METHODS(GasButton, OnPress, Pressed);
 }
 KESTREL_REGISTER(BrakeButton) {
-    t.Field("brakeSpritePivot", &BrakeButton::brakeSpritePivot).Method("OnPress", &BrakeButton::OnPress);
+    KESTREL_FIELDS(BrakeButton, brakeSpritePivot);
+    KESTREL_METHODS(BrakeButton, OnPress);
 }
 KESTREL_REGISTER(BrakeButtonForLight) {
-    t.Method("OnPress", &BrakeButtonForLight::OnPress);
+    KESTREL_METHODS(BrakeButtonForLight, OnPress);
 }
 KESTREL_REGISTER(HandBrakeButton) {
-    t.Field("handBrakeSpritePivot", &HandBrakeButton::handBrakeSpritePivot)
-        .Method("OnPress", &HandBrakeButton::OnPress);
+    KESTREL_FIELDS(HandBrakeButton, handBrakeSpritePivot);
+    KESTREL_METHODS(HandBrakeButton, OnPress);
 }
 KESTREL_REGISTER(RepairButton) {
-    t.Method("OnClick", &RepairButton::OnClick);
+    KESTREL_METHODS(RepairButton, OnClick);
 }
 
 void TurnControlSprite(engine::Transform* sprite, int axis, float degrees, bool local) {

@@ -13,27 +13,14 @@ using engine::Mathf;
 using engine::Vec2;
 
 KESTREL_REGISTER(ArrowsControlButton) {
-    t.Field("right", &ArrowsControlButton::right)
-        .Field("left", &ArrowsControlButton::left)
-        .Field("gravity", &ArrowsControlButton::gravity)
-        .Field("rpressing", &ArrowsControlButton::rpressing)
-        .Field("lpressing", &ArrowsControlButton::lpressing)
-        .Method("OnPress", &ArrowsControlButton::OnPress);
+    KESTREL_FIELDS(ArrowsControlButton, right, left, gravity, rpressing, lpressing);
+    KESTREL_METHODS(ArrowsControlButton, OnPress);
 }
 KESTREL_REGISTER(AccelerometerInputSetter) {}
 KESTREL_REGISTER(SteeringWheel) {
-    t.Field("maxAngle", &SteeringWheel::maxAngle)
-        .Field("wheelFreeSpeed", &SteeringWheel::wheelFreeSpeed)
-        .Field("centerDeadZoneRadius", &SteeringWheel::centerDeadZoneRadius)
-        .Field("Interactable", &SteeringWheel::Interactable)
-        .Field("wheelAngle", &SteeringWheel::wheelAngle)
-        .Field("isHold", &SteeringWheel::isHold)
-        .Field("wheelCenter", &SteeringWheel::wheelCenter)
-        .Method("OnPress", &SteeringWheel::OnPress)
-        .Method("OnDrag", &SteeringWheel::OnDrag)
-        .Method("OnDragEnd", &SteeringWheel::OnDragEnd)
-        .Method("GetInput", &SteeringWheel::GetInput)
-        .Method("GetAngle", &SteeringWheel::GetAngle);
+    KESTREL_FIELDS(SteeringWheel, maxAngle, wheelFreeSpeed, centerDeadZoneRadius, Interactable, wheelAngle,
+                   isHold, wheelCenter);
+    KESTREL_METHODS(SteeringWheel, OnPress, OnDrag, OnDragEnd, GetInput, GetAngle);
 }
 
 namespace {

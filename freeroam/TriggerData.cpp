@@ -8,31 +8,28 @@
 #include "platform/engine/SceneObject.h"
 
 KESTREL_REGISTER(InteractiveTrigger) {
-    t.Field("voidEnterName", &InteractiveTrigger::voidEnterName)
-        .Field("voidExitName", &InteractiveTrigger::voidExitName);
+    KESTREL_FIELDS(InteractiveTrigger, voidEnterName, voidExitName);
 }
 KESTREL_REGISTER(DestructibleProp) {
-    t.Field("objectToInstantiate", &DestructibleProp::objectToInstantiate);
+    KESTREL_FIELDS(DestructibleProp, objectToInstantiate);
 }
 KESTREL_REGISTER(RestartCarPositions) {
-    t.Field("restartPositions", &RestartCarPositions::restartPositions);
+    KESTREL_FIELDS(RestartCarPositions, restartPositions);
 }
 KESTREL_REGISTER(LockedMapKeeper) {
-    t.Field("mapName", &LockedMapKeeper::mapName);
+    KESTREL_FIELDS(LockedMapKeeper, mapName);
 }
 KESTREL_REGISTER(ItemProperties) {
-    t.Field("itemType", &ItemProperties::itemType).Field("itemID", &ItemProperties::itemID);
+    KESTREL_FIELDS(ItemProperties, itemType, itemID);
 }
 KESTREL_REGISTER(DiamondProperties) {
-    t.Field("diamondID", &DiamondProperties::diamondID);
+    KESTREL_FIELDS(DiamondProperties, diamondID);
 }
 KESTREL_REGISTER(NavArrow) {
-    t.Field("target", &NavArrow::target)
-        .Field("carTransform", &NavArrow::carTransform)
-        .Field("above", &NavArrow::above);
+    KESTREL_FIELDS(NavArrow, target, carTransform, above);
 }
 KESTREL_REGISTER(SpeedCameraKeeper) {
-    t.Field("requiredSpeed", &SpeedCameraKeeper::requiredSpeed);
+    KESTREL_FIELDS(SpeedCameraKeeper, requiredSpeed);
 }
 
 engine::Transform* RestartCarPositions::Nearest(engine::Vec3 point) const {

@@ -20,67 +20,52 @@ using engine::Time;
 using engine::Vec3;
 
 KESTREL_REGISTER(MusicPlayer) {
-    t.Field("intro", &MusicPlayer::intro)
-        .Field("loop", &MusicPlayer::loop)
-        .Method("playLoop", &MusicPlayer::playLoop);
+    KESTREL_FIELDS(MusicPlayer, intro, loop);
+    KESTREL_METHODS(MusicPlayer, playLoop);
 }
 KESTREL_REGISTER(backgoundMusic) {
-    t.Field("bgMusic", &backgoundMusic::bgMusic)
-        .Field("volume", &backgoundMusic::volume)
-        .Field("loopOneMusic", &backgoundMusic::loopOneMusic)
-        .Field("randomPlay", &backgoundMusic::randomPlay)
-        .Field("musicIndex", &backgoundMusic::musicIndex)
-        .Field("backgroundMusicSource", &backgoundMusic::backgroundMusicSource);
+    KESTREL_FIELDS(backgoundMusic, bgMusic, volume, loopOneMusic, randomPlay, musicIndex,
+                   backgroundMusicSource);
 }
 KESTREL_REGISTER(PlatformMover) {
-    t.Field("moveDistance", &PlatformMover::moveDistance).Field("movingTime", &PlatformMover::movingTime);
+    KESTREL_FIELDS(PlatformMover, moveDistance, movingTime);
 }
 KESTREL_REGISTER(HammerMover) {
-    t.Field("rotateZ", &HammerMover::rotateZ);
+    KESTREL_FIELDS(HammerMover, rotateZ);
 }
 KESTREL_REGISTER(BasicTurner) {
-    t.Field("speed", &BasicTurner::speed);
+    KESTREL_FIELDS(BasicTurner, speed);
 }
 KESTREL_REGISTER(RigidbodyRotator) {
-    t.Field("rb", &RigidbodyRotator::rb)
-        .Field("velocity", &RigidbodyRotator::velocity)
-        .Field("dr", &RigidbodyRotator::dr);
+    KESTREL_FIELDS(RigidbodyRotator, rb, velocity, dr);
 }
 KESTREL_REGISTER(ObjectRotator) {
-    t.Field("rot_speed_x", &ObjectRotator::rot_speed_x)
-        .Field("rot_speed_y", &ObjectRotator::rot_speed_y)
-        .Field("rot_speed_z", &ObjectRotator::rot_speed_z)
-        .Field("local", &ObjectRotator::local)
-        .Field("useUnscaledTime", &ObjectRotator::useUnscaledTime);
+    KESTREL_FIELDS(ObjectRotator, rot_speed_x, rot_speed_y, rot_speed_z, local, useUnscaledTime);
 }
 KESTREL_REGISTER(propcollision) {}
 KESTREL_REGISTER(InstantiatorOnCreate) {
-    t.Field("templateAsset", &InstantiatorOnCreate::templateAsset);
+    KESTREL_FIELDS(InstantiatorOnCreate, templateAsset);
 }
 KESTREL_REGISTER(ArenaManager) {
-    t.Field("carPosition", &ArenaManager::carPosition);
+    KESTREL_FIELDS(ArenaManager, carPosition);
 }
 KESTREL_REGISTER(TimedDestroyer) {
-    t.Field("time", &TimedDestroyer::time);
+    KESTREL_FIELDS(TimedDestroyer, time);
 }
 KESTREL_REGISTER(TimedDestroyerMultiple) {}
 KESTREL_REGISTER(bomsphere) {}
 KESTREL_REGISTER(AlphaFaderClose) {
-    t.Field("widget", &AlphaFaderClose::widget)
-        .Field("value", &AlphaFaderClose::value)
-        .Field("duration", &AlphaFaderClose::duration);
+    KESTREL_FIELDS(AlphaFaderClose, widget, value, duration);
 }
 KESTREL_REGISTER(AlphaFaderOut) {
-    t.Field("widget", &AlphaFaderOut::widget)
-        .Field("value", &AlphaFaderOut::value)
-        .Field("duration", &AlphaFaderOut::duration);
+    KESTREL_FIELDS(AlphaFaderOut, widget, value, duration);
 }
 KESTREL_REGISTER(SliderDecreaseValueOverTime) {
-    t.Field("slider", &SliderDecreaseValueOverTime::slider).Field("time", &SliderDecreaseValueOverTime::time);
+    KESTREL_FIELDS(SliderDecreaseValueOverTime, slider, time);
 }
 KESTREL_REGISTER(DisableObjectButton) {
-    t.Field("objectToDisable", &DisableObjectButton::objectToDisable)
-        .Method("OnClick", &DisableObjectButton::OnClick);
+    KESTREL_FIELDS(DisableObjectButton, objectToDisable);
+    KESTREL_METHODS(DisableObjectButton, OnClick);
 }
 
 // ---- Music ------------------------------------------------------------------------------------------

@@ -9,12 +9,9 @@
 #include "platform/permissions/Permission.h"
 
 KESTREL_REGISTER(AskPermissionButton) {
-    t.Field("mgm", &AskPermissionButton::mgm);
-    t.Method("OnClick", &AskPermissionButton::OnClick)
-        .Method("AskPermission", &AskPermissionButton::AskPermission)
-        .Method("CheckPermissions", &AskPermissionButton::CheckPermissions)
-        .Method("PermissionGranted", &AskPermissionButton::PermissionGranted)
-        .Method("PermissionDenied", &AskPermissionButton::PermissionDenied);
+    KESTREL_FIELDS(AskPermissionButton, mgm);
+    KESTREL_METHODS(AskPermissionButton, OnClick, AskPermission, CheckPermissions, PermissionGranted,
+                    PermissionDenied);
 }
 
 void AskPermissionButton::OnClick() {
@@ -58,8 +55,7 @@ void AskPermissionButton::PermissionDenied(int askedTime) {
 }
 
 KESTREL_REGISTER(CheckPermission) {
-    t.Field("PermissionRequiredParent", &CheckPermission::PermissionRequiredParent)
-        .Field("mgm", &CheckPermission::mgm);
+    KESTREL_FIELDS(CheckPermission, PermissionRequiredParent, mgm);
 }
 
 void CheckPermission::Awake() {

@@ -7,22 +7,9 @@ using engine::QuatOps;
 using engine::Vec3;
 
 KESTREL_REGISTER(CameraRotateAroundObject) {
-    t.Field("xStarted", &CameraRotateAroundObject::xStarted)
-        .Field("yStarted", &CameraRotateAroundObject::yStarted)
-        .Field("xCurrent", &CameraRotateAroundObject::xCurrent)
-        .Field("yCurrent", &CameraRotateAroundObject::yCurrent)
-        .Field("xDifference", &CameraRotateAroundObject::xDifference)
-        .Field("yDifference", &CameraRotateAroundObject::yDifference)
-        .Field("xStartedPivot", &CameraRotateAroundObject::xStartedPivot)
-        .Field("yStartedPivot", &CameraRotateAroundObject::yStartedPivot)
-        .Field("touched", &CameraRotateAroundObject::touched)
-        .Field("xStop", &CameraRotateAroundObject::xStop)
-        .Field("rotateTo", &CameraRotateAroundObject::rotateTo)
-        .Field("b", &CameraRotateAroundObject::b)
-        .Field("bi", &CameraRotateAroundObject::bi)
-        .Field("reset", &CameraRotateAroundObject::reset);
-    t.Method("Press", &CameraRotateAroundObject::Press)
-        .Method("PitchLimit", &CameraRotateAroundObject::PitchLimit);
+    KESTREL_FIELDS(CameraRotateAroundObject, xStarted, yStarted, xCurrent, yCurrent, xDifference, yDifference,
+                   xStartedPivot, yStartedPivot, touched, xStop, rotateTo, b, bi, reset);
+    KESTREL_METHODS(CameraRotateAroundObject, Press, PitchLimit);
 }
 
 void CameraRotateAroundObject::Press(bool pressed) {
@@ -77,8 +64,8 @@ void CameraRotateAroundObject::PitchLimit() {
 }
 
 KESTREL_REGISTER(CameraRotateButton) {
-    t.Field("pivot", &CameraRotateButton::pivot);
-    t.Method("OnPress", &CameraRotateButton::OnPress);
+    KESTREL_FIELDS(CameraRotateButton, pivot);
+    KESTREL_METHODS(CameraRotateButton, OnPress);
 }
 
 void CameraRotateButton::OnPress(bool pressed) {

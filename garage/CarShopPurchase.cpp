@@ -25,8 +25,8 @@ using engine::Prefs;
 using engine::SceneObject;
 
 KESTREL_REGISTER(PurchaseCarYesButton) {
-    t.Field("csm", &PurchaseCarYesButton::csm);
-    t.Method("OnClick", &PurchaseCarYesButton::OnClick);
+    KESTREL_FIELDS(PurchaseCarYesButton, csm);
+    KESTREL_METHODS(PurchaseCarYesButton, OnClick);
 }
 
 void PurchaseCarYesButton::OnClick() {

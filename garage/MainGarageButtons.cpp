@@ -11,12 +11,12 @@
 #include "platform/widgets/WidgetTexture.h"
 
 KESTREL_REGISTER(MainGarageButtonProperties) {
-    t.Field("buttonName", &MainGarageButtonProperties::buttonName);
+    KESTREL_FIELDS(MainGarageButtonProperties, buttonName);
 }
 
 KESTREL_REGISTER(MainGarageArrowsButton) {
-    t.Field("right", &MainGarageArrowsButton::right).Field("mgm", &MainGarageArrowsButton::mgm);
-    t.Method("OnClick", &MainGarageArrowsButton::OnClick);
+    KESTREL_FIELDS(MainGarageArrowsButton, right, mgm);
+    KESTREL_METHODS(MainGarageArrowsButton, OnClick);
 }
 
 void MainGarageArrowsButton::OnClick() {
@@ -24,10 +24,8 @@ void MainGarageArrowsButton::OnClick() {
 }
 
 KESTREL_REGISTER(QuestionMarkButton) {
-    t.Field("explanation", &QuestionMarkButton::explanation)
-        .Field("questionParent", &QuestionMarkButton::questionParent)
-        .Field("questionLabel", &QuestionMarkButton::questionLabel);
-    t.Method("OnClick", &QuestionMarkButton::OnClick);
+    KESTREL_FIELDS(QuestionMarkButton, explanation, questionParent, questionLabel);
+    KESTREL_METHODS(QuestionMarkButton, OnClick);
 }
 
 void QuestionMarkButton::OnClick() {
@@ -37,7 +35,7 @@ void QuestionMarkButton::OnClick() {
 }
 
 KESTREL_REGISTER(QuitGameButton) {
-    t.Method("OnClick", &QuitGameButton::OnClick);
+    KESTREL_METHODS(QuitGameButton, OnClick);
 }
 
 void QuitGameButton::OnClick() {
@@ -47,20 +45,12 @@ void QuitGameButton::OnClick() {
 KESTREL_REGISTER(LookButton) {}
 
 KESTREL_REGISTER(UpBarKeeper) {
-    t.Field("cashLabel", &UpBarKeeper::cashLabel)
-        .Field("XPLabel", &UpBarKeeper::XPLabel)
-        .Field("diamondLabel", &UpBarKeeper::diamondLabel)
-        .Field("title", &UpBarKeeper::title)
-        .Field("leagueTexture", &UpBarKeeper::leagueTexture)
-        .Field("leagueNumber", &UpBarKeeper::leagueNumber);
+    KESTREL_FIELDS(UpBarKeeper, cashLabel, XPLabel, diamondLabel, title, leagueTexture, leagueNumber);
 }
 
 KESTREL_REGISTER(SwitchCareerButton) {
-    t.Field("careerName", &SwitchCareerButton::careerName)
-        .Field("playerNameLabel", &SwitchCareerButton::playerNameLabel)
-        .Field("switchSprite", &SwitchCareerButton::switchSprite)
-        .Field("currentSprite", &SwitchCareerButton::currentSprite);
-    t.Method("OnClick", &SwitchCareerButton::OnClick);
+    KESTREL_FIELDS(SwitchCareerButton, careerName, playerNameLabel, switchSprite, currentSprite);
+    KESTREL_METHODS(SwitchCareerButton, OnClick);
 }
 
 void SwitchCareerButton::OnClick() {
@@ -72,8 +62,8 @@ void SwitchCareerButton::OnClick() {
 }
 
 KESTREL_REGISTER(SwitchCareerYesButton) {
-    t.Field("careerName", &SwitchCareerYesButton::careerName).Field("mgm", &SwitchCareerYesButton::mgm);
-    t.Method("OnClick", &SwitchCareerYesButton::OnClick);
+    KESTREL_FIELDS(SwitchCareerYesButton, careerName, mgm);
+    KESTREL_METHODS(SwitchCareerYesButton, OnClick);
 }
 
 void SwitchCareerYesButton::OnClick() {
@@ -81,10 +71,8 @@ void SwitchCareerYesButton::OnClick() {
 }
 
 KESTREL_REGISTER(CarGarageArrowsButton) {
-    t.Field("mgm", &CarGarageArrowsButton::mgm)
-        .Field("right", &CarGarageArrowsButton::right)
-        .Field("left", &CarGarageArrowsButton::left);
-    t.Method("OnClick", &CarGarageArrowsButton::OnClick);
+    KESTREL_FIELDS(CarGarageArrowsButton, mgm, right, left);
+    KESTREL_METHODS(CarGarageArrowsButton, OnClick);
 }
 
 void CarGarageArrowsButton::OnClick() {
@@ -95,8 +83,8 @@ void CarGarageArrowsButton::OnClick() {
 }
 
 KESTREL_REGISTER(ActiveSwitch) {
-    t.Field("target", &ActiveSwitch::target);
-    t.Method("Show", &ActiveSwitch::Show).Method("Hide", &ActiveSwitch::Hide);
+    KESTREL_FIELDS(ActiveSwitch, target);
+    KESTREL_METHODS(ActiveSwitch, Show, Hide);
 }
 
 void ActiveSwitch::Show() {

@@ -23,5 +23,5 @@ bool OutsideLinks::Open(const std::string& page) {
 }
 
 KESTREL_STATIC_CLASS(OutsideLinks) {
-    t.Method("Open", &OutsideLinks::Open).Method("Address", &OutsideLinks::Address);
+    KESTREL_METHODS(OutsideLinks, Open, Address);
 }

@@ -25,25 +25,11 @@ std::string Career(const char* name) {
 }  // namespace
 
 KESTREL_REGISTER(ShopManager) {
-    t.Field("currentCash", &ShopManager::currentCash)
-        .Field("currentDiamond", &ShopManager::currentDiamond)
-        .Field("notEnoughDiamondParent", &ShopManager::notEnoughDiamondParent)
-        .Field("notEnoughDiamondPivot", &ShopManager::notEnoughDiamondPivot)
-        .Field("confirmationParent", &ShopManager::confirmationParent)
-        .Field("requiredDiamond", &ShopManager::requiredDiamond)
-        .Field("allButtons", &ShopManager::allButtons)
-        .Field("i", &ShopManager::i)
-        .Field("confirmationLabel", &ShopManager::confirmationLabel)
-        .Field("cashToBuy", &ShopManager::cashToBuy)
-        .Field("cashLabel", &ShopManager::cashLabel)
-        .Field("diamondLabel", &ShopManager::diamondLabel)
-        .Field("background", &ShopManager::background);
-    t.Method("SetWalletValues", &ShopManager::SetWalletValues)
-        .Method("AskConfirmation", &ShopManager::AskConfirmation)
-        .Method("Confirm", &ShopManager::Confirm)
-        .Method("CloseConfirmation", &ShopManager::CloseConfirmation)
-        .Method("CloseNotEnoughDiamonds", &ShopManager::CloseNotEnoughDiamonds)
-        .Method("SetActiveAllButtons", &ShopManager::SetActiveAllButtons);
+    KESTREL_FIELDS(ShopManager, currentCash, currentDiamond, notEnoughDiamondParent, notEnoughDiamondPivot,
+                   confirmationParent, requiredDiamond, allButtons, i, confirmationLabel, cashToBuy,
+                   cashLabel, diamondLabel, background);
+    KESTREL_METHODS(ShopManager, SetWalletValues, AskConfirmation, Confirm, CloseConfirmation,
+                    CloseNotEnoughDiamonds, SetActiveAllButtons);
 }
 
 void ShopManager::Awake() {
@@ -103,7 +89,7 @@ void ShopManager::SetActiveAllButtons(bool enabled) {
 // ---- Closing the overlay ----------------------------------------------------------------------------------
 
 KESTREL_REGISTER(CloseMarketButton) {
-    t.Method("OnClick", &CloseMarketButton::OnClick).Method("ManagerOf", &CloseMarketButton::ManagerOf);
+    KESTREL_METHODS(CloseMarketButton, OnClick, ManagerOf);
 }
 
 std::string CloseMarketButton::ManagerOf(const std::string& sceneName) {
@@ -130,8 +116,8 @@ void CloseMarketButton::OnClick() {
 // ---- Map markers ------------------------------------------------------------------------------------------
 
 KESTREL_REGISTER(ShopIconSpawner) {
-    t.Field("iconNameToSpawn", &ShopIconSpawner::iconNameToSpawn);
-    t.Method("InstantiateIcon", &ShopIconSpawner::InstantiateIcon);
+    KESTREL_FIELDS(ShopIconSpawner, iconNameToSpawn);
+    KESTREL_METHODS(ShopIconSpawner, InstantiateIcon);
 }
 
 void ShopIconSpawner::Awake() {
@@ -145,8 +131,8 @@ void ShopIconSpawner::InstantiateIcon() {
 }
 
 KESTREL_REGISTER(ShopMapInfoButton) {
-    t.Field("infoParent", &ShopMapInfoButton::infoParent);
-    t.Method("OnClick", &ShopMapInfoButton::OnClick);
+    KESTREL_FIELDS(ShopMapInfoButton, infoParent);
+    KESTREL_METHODS(ShopMapInfoButton, OnClick);
 }
 
 void ShopMapInfoButton::OnClick() {
@@ -163,10 +149,7 @@ void ShopMapInfoButton::OnClick() {
 }
 
 KESTREL_REGISTER(ShopEnterKeeper) {
-    t.Field("button", &ShopEnterKeeper::button)
-        .Field("title", &ShopEnterKeeper::title)
-        .Field("shopIcon", &ShopEnterKeeper::shopIcon)
-        .Field("descriptionLabel", &ShopEnterKeeper::descriptionLabel);
+    KESTREL_FIELDS(ShopEnterKeeper, button, title, shopIcon, descriptionLabel);
 }
 
 KESTREL_REGISTER(ShopTriggerProperties) {}

@@ -7,19 +7,9 @@
 #include "tuning/TuningManager.h"
 
 KESTREL_REGISTER(TuningColorSetter) {
-    t.Field("color", &TuningColorSetter::color)
-        .Field("colorToSet", &TuningColorSetter::colorToSet)
-        .Field("softness", &TuningColorSetter::softness)
-        .Field("metallic", &TuningColorSetter::metallic)
-        .Field("mode", &TuningColorSetter::mode)
-        .Field("colorPickerParent", &TuningColorSetter::colorPickerParent)
-        .Field("tm", &TuningColorSetter::tm)
-        .Method("ApplyColor", &TuningColorSetter::ApplyColor)
-        .Method("OnColorChange", &TuningColorSetter::OnColorChange)
-        .Method("SetSoftness", &TuningColorSetter::SetSoftness)
-        .Method("SetMetallic", &TuningColorSetter::SetMetallic)
-        .Method("SetMetalFinish", &TuningColorSetter::SetMetalFinish)
-        .Method("PickedColor", &TuningColorSetter::PickedColor);
+    KESTREL_FIELDS(TuningColorSetter, color, colorToSet, softness, metallic, mode, colorPickerParent, tm);
+    KESTREL_METHODS(TuningColorSetter, ApplyColor, OnColorChange, SetSoftness, SetMetallic, SetMetalFinish,
+                    PickedColor);
 }
 
 namespace {

@@ -32,142 +32,81 @@ using engine::Prefs;
 using engine::SceneObject;
 using engine::Vec3;
 
-#define TM_FIELD(name) t.Field(#name, &TuningManager::name);
-#define TM_METHOD(name) t.Method(#name, &TuningManager::name);
-
 KESTREL_REGISTER(TuningManager) {
     // Scene data.
-    TM_FIELD(cameraObject)
-    TM_FIELD(cameraCenter)
-    TM_FIELD(mainCamera)
-    TM_FIELD(screenRatioPivot) TM_FIELD(partsPosition) TM_FIELD(bodyPartButtonsParent) TM_FIELD(rimButtonsParent) TM_FIELD(
-        visualMainButtonsParent) TM_FIELD(bodyPaintingButtonsParent) TM_FIELD(vinylButtonsParent) TM_FIELD(windowsButtonsParent)
-        TM_FIELD(metalPlatingButtonsParent) TM_FIELD(performanceButtonsParent) TM_FIELD(bodyPartButtons) TM_FIELD(
-            rimButtons) TM_FIELD(visualMainButtons) TM_FIELD(bodyPaintingButtons) TM_FIELD(vinylButtons) TM_FIELD(windowsButtons)
-            TM_FIELD(metalPlatingButtons) TM_FIELD(performanceButtons) TM_FIELD(bodyPartsLeftArrow) TM_FIELD(
-                bodyPartsRightArrow) TM_FIELD(partNameLabel) TM_FIELD(selectorDot) TM_FIELD(dotDistance) TM_FIELD(PartButtonSpriteOne)
-                TM_FIELD(PartButtonSpriteTwo) TM_FIELD(PartButtonSpriteDark) TM_FIELD(mainParent) TM_FIELD(
-                    tuningParent) TM_FIELD(tuningStructureParent) TM_FIELD(selectorDotsParent) TM_FIELD(confirmParent)
-                    TM_FIELD(partSelectorDots) TM_FIELD(selectButton) TM_FIELD(installButton) TM_FIELD(installButtonLabel) TM_FIELD(
-                        installedSprite) TM_FIELD(installedSpriteLabel) TM_FIELD(selectorUpArrow) TM_FIELD(selectorDownArrow) TM_FIELD(upperBackground)
-                        TM_FIELD(notEnoughCashParent) TM_FIELD(allButtonsScrollObject) TM_FIELD(cashLabel) TM_FIELD(costLabel) TM_FIELD(
-                            costParent) TM_FIELD(buttonSprites) TM_FIELD(buttonNames) TM_FIELD(buttonSpriteParent)
-                            TM_FIELD(buttonNameLabel) TM_FIELD(rightArrow) TM_FIELD(leftArrow) TM_FIELD(mainButtonsParent) TM_FIELD(
-                                mainButtonsPivot) TM_FIELD(clickedSprite) TM_FIELD(tuningColorSetter) TM_FIELD(colorSetterParent) TM_FIELD(performanceInfoParent)
-                                TM_FIELD(performanceLockedInfoParent) TM_FIELD(performanceUnlockedInfoParent) TM_FIELD(
-                                    performancePackNameLabel) TM_FIELD(performanceRequiredLevelLabel) TM_FIELD(performanceSelectorParent)
-                                    TM_FIELD(performanceSelectorBoxesParent) TM_FIELD(selectorPackagesParent) TM_FIELD(
-                                        packageDistance) TM_FIELD(packageCount) TM_FIELD(windowTintSlider)
-                                        TM_FIELD(softnessSlider) TM_FIELD(startFader) TM_FIELD(metallicParent) TM_FIELD(
-                                            bankAskPivot) TM_FIELD(rewardedAdAskPivot) TM_FIELD(rewardedSuccessParent)
-                                            TM_FIELD(rimSizeBar) TM_FIELD(rimSizeSetterParent) TM_FIELD(largerRimButton) TM_FIELD(
-                                                smallerRimButton) TM_FIELD(mainAdvisorArrow) TM_FIELD(selectAdvisorArrow)
-                                                TM_FIELD(selectedAdvisorArrow) TM_FIELD(installAdvisorArrow) TM_FIELD(
-                                                    cameraRotateButtonObject) TM_FIELD(cameraRotatePivot)
-                                                    TM_FIELD(swipeAdvisorParent) TM_FIELD(installPartAudioSource) TM_FIELD(
-                                                        clickAudioSource) TM_FIELD(backgroundMusicSource) TM_FIELD(bodyPartsSelectorClip)
-                                                        TM_FIELD(visualSelectorClip) TM_FIELD(visualPaintClip) TM_FIELD(
-                                                            generalClickClip) TM_FIELD(intro) TM_FIELD(loop)
-                                                            TM_FIELD(todSky) TM_FIELD(secondaryLight) TM_FIELD(openMarketButton) TM_FIELD(
-                                                                uiRootObject) TM_FIELD(directionalLight) TM_FIELD(confirmPivot)
-                                                                TM_FIELD(confirmationPriceLabel) TM_FIELD(confirmationBankLabel) TM_FIELD(
-                                                                    confirmationTitleLabel) TM_FIELD(diamondLabel) TM_FIELD(cupLabel)
-                                                                    TM_FIELD(playerNameLabel) TM_FIELD(leagueIconPosition) TM_FIELD(
-                                                                        rewardedVideoButton) TM_FIELD(accelerationBarMenu) TM_FIELD(topspeedBarMenu)
-                                                                        TM_FIELD(handlingBarMenu) TM_FIELD(nitroBarMenu) TM_FIELD(offroadBarMenu) TM_FIELD(
-                                                                            carTypeLabelMenu) TM_FIELD(drivelineLabelMenu) TM_FIELD(fuelTypeLabelMenu)
-                                                                            TM_FIELD(weightLabelMenu) TM_FIELD(accelerationBarPerformance) TM_FIELD(topspeedBarPerformance) TM_FIELD(handlingBarPerformance) TM_FIELD(nitroBarPerformance) TM_FIELD(offroadBarPerformance) TM_FIELD(accelerationBarPerformanceNew) TM_FIELD(topspeedBarPerformanceNew) TM_FIELD(handlingBarPerformanceNew) TM_FIELD(nitroBarPerformanceNew) TM_FIELD(offroadBarPerformanceNew) TM_FIELD(carTypeLabelPerformance) TM_FIELD(drivelineLabelPerformance) TM_FIELD(fuelTypeLabelPerformance) TM_FIELD(
-                                                                                weightLabelPerformance) TM_FIELD(unlockPerformanceDiamondLabel) TM_FIELD(unlockPerformanceConfirmation)
-                                                                                TM_FIELD(unlockPerformanceConfirmationPivot) TM_FIELD(
-                                                                                    backButton) TM_FIELD(unlockedParent) TM_FIELD(unlockedPivot)
-                                                                                    TM_FIELD(unlockButton) TM_FIELD(
-                                                                                        unlockedVortex) TM_FIELD(performanceLeagueIconPosition)
-                                                                                        TM_FIELD(installRotateButton) TM_FIELD(
-                                                                                            rewardedVideoButtonTuning)
-                                                                                            TM_FIELD(
-                                                                                                rewardedVideoTuningParent)
-                                                                                                TM_FIELD(
-                                                                                                    renderedTextureObject)
-                                                                                                    TM_FIELD(youNeedLabel) TM_FIELD(
-                                                                                                        performanceSelectorUpButton)
-                                                                                                        TM_FIELD(
-                                                                                                            performanceSelectorDownButton)
-                                                                                                            TM_FIELD(
-                                                                                                                unlockConfirmDiamondBankLabel)
-                                                                                                                TM_FIELD(
-                                                                                                                    unlockConfirmDiamondRequiredLabel)
-                                                                                                                    TM_FIELD(
-                                                                                                                        currentTireSizeArrayNumber)
-        // State, for tests and scripts.
-        TM_FIELD(partsPivot) TM_FIELD(currentArrayNumber) TM_FIELD(currentDirection) TM_FIELD(
-            currentPartsName) TM_FIELD(currentBodyButtonNumber) TM_FIELD(currentShowingArray)
-            TM_FIELD(currentShowingButtonsParent) TM_FIELD(currentShowingButtons) TM_FIELD(
-                currentArrayNumberToRemember) TM_FIELD(currentTuningType) TM_FIELD(currentCash)
-                TM_FIELD(currentPrice) TM_FIELD(currentOperationType) TM_FIELD(previousShowingParent)
-                    TM_FIELD(previousButtonNumber) TM_FIELD(currentButtonNumber) TM_FIELD(currentButtonName)
-                        TM_FIELD(selectedRimType) TM_FIELD(selectedTireSizeID) TM_FIELD(rimEditing) TM_FIELD(
-                            currentRimArrayNumber) TM_FIELD(installedWheelWidthX)
-                            TM_FIELD(currentWideBodyWidth) TM_FIELD(adjustedPerformanceArrayNumber) TM_FIELD(
-                                packageObjects) TM_FIELD(selectedPerformanceLevel) TM_FIELD(currentMetalPrice)
-                                TM_FIELD(currentRimSizeLevel) TM_FIELD(tuningOpened)
-                                    TM_FIELD(backToMain) TM_FIELD(mcurrentWideBodyWidth) TM_FIELD(fromMain)
-                                        TM_FIELD(carLedsEditing) TM_FIELD(carLedParent) TM_FIELD(
-                                            carShadowParent) TM_FIELD(windowsParent) TM_FIELD(leagueIcon)
-                                            TM_FIELD(tireIDs) TM_FIELD(currentTextureSelectingType)
-                                                TM_FIELD(backBumpers) TM_FIELD(frontBumpers) TM_FIELD(hoods)
-                                                    TM_FIELD(sidePanels) TM_FIELD(wideBodies)
-                                                        TM_FIELD(roofScoops) TM_FIELD(spoilers)
-                                                            TM_FIELD(showingRimsFL)
-                                                                TM_FIELD(showingRimsFR)
-                                                                    TM_FIELD(showingRimsRL)
-                                                                        TM_FIELD(showingRimsRR)
-                                                                            TM_FIELD(tiresFL)
-                                                                                TM_FIELD(mileMultiplier)
-        // Operations bound to controls.
-        TM_METHOD(OpenMarket) TM_METHOD(OpenMarketFromMain) TM_METHOD(CloseMarket) TM_METHOD(UpdateMainLabels)
-            TM_METHOD(DisableFader) TM_METHOD(LookCar) TM_METHOD(UpdateButtonPosition) TM_METHOD(
-                StepCarousel) TM_METHOD(DisableArrowsMain) TM_METHOD(DisableUpperArrows)
-                TM_METHOD(ClickedCenterButton) TM_METHOD(OpenBodyParts) TM_METHOD(OpenVisual) TM_METHOD(
-                    OpenPerformance) TM_METHOD(OpenMain) TM_METHOD(SelectButton) TM_METHOD(GoBack)
-                    TM_METHOD(GoBackAlt) TM_METHOD(GoBackApply) TM_METHOD(DisableSwipeAdvisor) TM_METHOD(
-                        DisableMainButtonsParent) TM_METHOD(StepList) TM_METHOD(SelectCenteredButton)
-                        TM_METHOD(SelectorArrow) TM_METHOD(SelectorUp) TM_METHOD(SelectorDown) TM_METHOD(
-                            AskConfirmation) TM_METHOD(ApplyChanges) TM_METHOD(DisableConfirmation)
-                            TM_METHOD(DisableNotEnoughCash)
-                                TM_METHOD(NotEnoughCashNo) TM_METHOD(PackageSelectorName) TM_METHOD(
-                                    SetPerformancePackageNames) TM_METHOD(requiredDiamondToUnlockPerformance)
-                                    TM_METHOD(SetPerformanceDashboard) TM_METHOD(
-                                        SetMenuPerformance) TM_METHOD(UnlockPerformancePackage)
-                                        TM_METHOD(UnlockPerformancePackageYes) TM_METHOD(
-                                            UnlockPerformancePackageNo) TM_METHOD(CloseUnlocked)
-                                            TM_METHOD(ShowRewardedVideo) TM_METHOD(ShowRewardedVideoTuning)
-                                                TM_METHOD(ShowRewardedVideoNotEnoughCash) TM_METHOD(
-                                                    RewardVideo) TM_METHOD(RewardVideoTuning)
-                                                    TM_METHOD(RewardVideoNotEnoughCash) TM_METHOD(SetRimSize)
-                                                        TM_METHOD(UpdateTireSizeButton) TM_METHOD(
-                                                            getRimSizeLevel) TM_METHOD(getTireSizeID)
-                                                            TM_METHOD(LargerRimButton)
-                                                                TM_METHOD(SmallerRimButton) t.Method(
-                                                                    "PlayLoop", &TuningManager::PlayLoop);
-    t.Method("KeepUnlockDisabled", &TuningManager::KeepUnlockDisabled);
-    t.Method("UpdateButtonLabel", &TuningManager::UpdateButtonLabel);
+    KESTREL_FIELDS(
+        TuningManager, cameraObject, cameraCenter, mainCamera, screenRatioPivot, partsPosition,
+        bodyPartButtonsParent, rimButtonsParent, visualMainButtonsParent, bodyPaintingButtonsParent,
+        vinylButtonsParent, windowsButtonsParent, metalPlatingButtonsParent, performanceButtonsParent,
+        bodyPartButtons, rimButtons, visualMainButtons, bodyPaintingButtons, vinylButtons, windowsButtons,
+        metalPlatingButtons, performanceButtons, bodyPartsLeftArrow, bodyPartsRightArrow, partNameLabel,
+        selectorDot, dotDistance, PartButtonSpriteOne, PartButtonSpriteTwo, PartButtonSpriteDark, mainParent,
+        tuningParent, tuningStructureParent, selectorDotsParent, confirmParent, partSelectorDots,
+        selectButton, installButton, installButtonLabel, installedSprite, installedSpriteLabel,
+        selectorUpArrow, selectorDownArrow, upperBackground, notEnoughCashParent, allButtonsScrollObject,
+        cashLabel, costLabel, costParent, buttonSprites, buttonNames, buttonSpriteParent, buttonNameLabel,
+        rightArrow, leftArrow, mainButtonsParent, mainButtonsPivot, clickedSprite, tuningColorSetter,
+        colorSetterParent, performanceInfoParent, performanceLockedInfoParent, performanceUnlockedInfoParent,
+        performancePackNameLabel, performanceRequiredLevelLabel, performanceSelectorParent,
+        performanceSelectorBoxesParent, selectorPackagesParent, packageDistance, packageCount,
+        windowTintSlider, softnessSlider, startFader, metallicParent, bankAskPivot, rewardedAdAskPivot,
+        rewardedSuccessParent, rimSizeBar, rimSizeSetterParent, largerRimButton, smallerRimButton,
+        mainAdvisorArrow, selectAdvisorArrow, selectedAdvisorArrow, installAdvisorArrow,
+        cameraRotateButtonObject, cameraRotatePivot, swipeAdvisorParent, installPartAudioSource,
+        clickAudioSource, backgroundMusicSource, bodyPartsSelectorClip, visualSelectorClip, visualPaintClip,
+        generalClickClip, intro, loop, todSky, secondaryLight, openMarketButton, uiRootObject,
+        directionalLight, confirmPivot, confirmationPriceLabel, confirmationBankLabel, confirmationTitleLabel,
+        diamondLabel, cupLabel, playerNameLabel, leagueIconPosition, rewardedVideoButton, accelerationBarMenu,
+        topspeedBarMenu, handlingBarMenu, nitroBarMenu, offroadBarMenu, carTypeLabelMenu, drivelineLabelMenu,
+        fuelTypeLabelMenu, weightLabelMenu, accelerationBarPerformance, topspeedBarPerformance,
+        handlingBarPerformance, nitroBarPerformance, offroadBarPerformance, accelerationBarPerformanceNew,
+        topspeedBarPerformanceNew, handlingBarPerformanceNew, nitroBarPerformanceNew,
+        offroadBarPerformanceNew, carTypeLabelPerformance, drivelineLabelPerformance,
+        fuelTypeLabelPerformance, weightLabelPerformance, unlockPerformanceDiamondLabel,
+        unlockPerformanceConfirmation, unlockPerformanceConfirmationPivot, backButton, unlockedParent,
+        unlockedPivot, unlockButton, unlockedVortex, performanceLeagueIconPosition, installRotateButton,
+        rewardedVideoButtonTuning, rewardedVideoTuningParent, renderedTextureObject, youNeedLabel,
+        performanceSelectorUpButton, performanceSelectorDownButton, unlockConfirmDiamondBankLabel,
+        unlockConfirmDiamondRequiredLabel, currentTireSizeArrayNumber);
+    // State, for tests and scripts.
+    KESTREL_FIELDS(
+        TuningManager, partsPivot, currentArrayNumber, currentDirection, currentPartsName,
+        currentBodyButtonNumber, currentShowingArray, currentShowingButtonsParent, currentShowingButtons,
+        currentArrayNumberToRemember, currentTuningType, currentCash, currentPrice, currentOperationType,
+        previousShowingParent, previousButtonNumber, currentButtonNumber, currentButtonName, selectedRimType,
+        selectedTireSizeID, rimEditing, currentRimArrayNumber, installedWheelWidthX, currentWideBodyWidth,
+        adjustedPerformanceArrayNumber, packageObjects, selectedPerformanceLevel, currentMetalPrice,
+        currentRimSizeLevel, tuningOpened, backToMain, mcurrentWideBodyWidth, fromMain, carLedsEditing,
+        carLedParent, carShadowParent, windowsParent, leagueIcon, tireIDs, currentTextureSelectingType,
+        backBumpers, frontBumpers, hoods, sidePanels, wideBodies, roofScoops, spoilers, showingRimsFL,
+        showingRimsFR, showingRimsRL, showingRimsRR, tiresFL, mileMultiplier);
+    // Operations bound to controls.
+    KESTREL_METHODS(
+        TuningManager, OpenMarket, OpenMarketFromMain, CloseMarket, UpdateMainLabels, DisableFader, LookCar,
+        UpdateButtonPosition, StepCarousel, DisableArrowsMain, DisableUpperArrows, ClickedCenterButton,
+        OpenBodyParts, OpenVisual, OpenPerformance, OpenMain, SelectButton, GoBack, GoBackAlt, GoBackApply,
+        DisableSwipeAdvisor, DisableMainButtonsParent, StepList, SelectCenteredButton, SelectorArrow,
+        SelectorUp, SelectorDown, AskConfirmation, ApplyChanges, DisableConfirmation, DisableNotEnoughCash,
+        NotEnoughCashNo, PackageSelectorName, SetPerformancePackageNames, requiredDiamondToUnlockPerformance,
+        SetPerformanceDashboard, SetMenuPerformance, UnlockPerformancePackage, UnlockPerformancePackageYes,
+        UnlockPerformancePackageNo, CloseUnlocked, ShowRewardedVideo, ShowRewardedVideoTuning,
+        ShowRewardedVideoNotEnoughCash, RewardVideo, RewardVideoTuning, RewardVideoNotEnoughCash, SetRimSize,
+        UpdateTireSizeButton, getRimSizeLevel, getTireSizeID, LargerRimButton, SmallerRimButton, PlayLoop,
+        KeepUnlockDisabled, UpdateButtonLabel);
 }
 
 KESTREL_REGISTER(TuningMainArrowsButton) {
-    t.Field("right", &TuningMainArrowsButton::right)
-        .Field("tm", &TuningMainArrowsButton::tm)
-        .Method("OnClick", &TuningMainArrowsButton::OnClick);
+    KESTREL_FIELDS(TuningMainArrowsButton, right, tm);
+    KESTREL_METHODS(TuningMainArrowsButton, OnClick);
 }
 
 KESTREL_REGISTER(BodyPartsButton) {
-    t.Field("partName", &BodyPartsButton::partName).Field("buttonNumber", &BodyPartsButton::buttonNumber);
+    KESTREL_FIELDS(BodyPartsButton, partName, buttonNumber);
 }
 
 KESTREL_REGISTER(PerformancePackageProperties) {
-    t.Field("packageNumberLabel", &PerformancePackageProperties::packageNumberLabel)
-        .Field("packageNameLabel", &PerformancePackageProperties::packageNameLabel)
-        .Field("lockedParent", &PerformancePackageProperties::lockedParent)
-        .Field("installedParent", &PerformancePackageProperties::installedParent);
+    KESTREL_FIELDS(PerformancePackageProperties, packageNumberLabel, packageNameLabel, lockedParent,
+                   installedParent);
 }
 
 namespace {

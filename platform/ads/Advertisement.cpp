@@ -77,7 +77,8 @@ public:
             [&](int) {
                 GUI::Box(Rect(0, 0, screen.x, screen.y), "ADVERTISEMENT", backdrop);
                 GUI::Label(Rect(20, screen.y - 50, 400, 30), "placement: " + s.placement);
-                const float left = Advertisement::countdownSeconds - static_cast<float>(Time::UnscaledTimePrecise() - s.shownAt);
+                const float left = Advertisement::countdownSeconds -
+                                   static_cast<float>(Time::UnscaledTimePrecise() - s.shownAt);
                 const Rect close(screen.x - 140, 20, 120, 50);
                 if (left > 0.0f) {
                     GUI::Box(close, "Close in " + std::to_string(static_cast<int>(std::ceil(left))));
@@ -95,13 +96,16 @@ AdModule gAdModule;
 
 }  // namespace
 
-bool Advertisement::IsReady(const std::string&) { return State().ready && !State().showing; }
+bool Advertisement::IsReady(const std::string&) {
+    return State().ready && !State().showing;
+}
 
 void Advertisement::Show(const std::string& placementId, std::function<void(ShowResult)> resultCallback) {
     AdState& s = State();
     ++s.shows;
     if (s.showing || !s.ready) {
-        Log::Warning("Ads: " + placementId + (s.showing ? " asked for while another is shown" : " is not ready"));
+        Log::Warning("Ads: " + placementId +
+                     (s.showing ? " asked for while another is shown" : " is not ready"));
         if (resultCallback) s.pending.push_back({std::move(resultCallback), ShowResult::Failed});
         return;
     }
@@ -113,19 +117,33 @@ void Advertisement::Show(const std::string& placementId, std::function<void(Show
     Log::Info("Ads: showing " + placementId);
 }
 
-bool Advertisement::IsShowing() { return State().showing; }
-const std::string& Advertisement::ShowingPlacement() { return State().placement; }
+bool Advertisement::IsShowing() {
+    return State().showing;
+}
+const std::string& Advertisement::ShowingPlacement() {
+    return State().placement;
+}
 
 void Advertisement::Close() {
     AdState& s = State();
     Settle(s.outcome.value_or(ShowResult::Finished));
 }
 
-void Advertisement::SetReady(bool ready) { State().ready = ready; }
-void Advertisement::SetNextOutcome(ShowResult result) { State().outcome = result; }
-void Advertisement::ClearOutcome() { State().outcome.reset(); }
-void Advertisement::SetAutoClose(float seconds) { State().autoClose = seconds; }
-int Advertisement::ShowCount() { return State().shows; }
+void Advertisement::SetReady(bool ready) {
+    State().ready = ready;
+}
+void Advertisement::SetNextOutcome(ShowResult result) {
+    State().outcome = result;
+}
+void Advertisement::ClearOutcome() {
+    State().outcome.reset();
+}
+void Advertisement::SetAutoClose(float seconds) {
+    State().autoClose = seconds;
+}
+int Advertisement::ShowCount() {
+    return State().shows;
+}
 
 void Advertisement::Reset() {
     if (State().showing) widgets::WidgetSystem::SetBlocked(false);
@@ -135,9 +153,12 @@ void Advertisement::Reset() {
 
 const char* Advertisement::ResultName(ShowResult result) {
     switch (result) {
-        case ShowResult::Failed: return "failed";
-        case ShowResult::Skipped: return "skipped";
-        case ShowResult::Finished: return "finished";
+        case ShowResult::Failed:
+            return "failed";
+        case ShowResult::Skipped:
+            return "skipped";
+        case ShowResult::Finished:
+            return "finished";
     }
     return "failed";
 }
@@ -153,15 +174,13 @@ bool Advertisement::ResultFromName(const std::string& name, ShowResult& result) 
 }
 
 KESTREL_REGISTER(AdManager) {
-    t.Field("rewardsGiven", &AdManager::rewardsGiven);
+    KESTREL_FIELDS(AdManager, rewardsGiven);
     t.Method("ShowRewardedVideo", &AdManager::ShowRewardedVideoForScript);
-    t.Method("IsRewardedVideoAvailable", &AdManager::IsRewardedVideoAvailable);
+    KESTREL_METHODS(AdManager, IsRewardedVideoAvailable);
 }
 
 KESTREL_STATIC_CLASS(Ads) {
-    t.Method("ShowRewardedVideo", &Ads::ShowRewardedVideo);
-    t.Method("RewardsGiven", &Ads::RewardsGiven);
-    t.Method("IsShowing", &Ads::IsShowing);
+    KESTREL_METHODS(Ads, ShowRewardedVideo, RewardsGiven, IsShowing);
 }
 
 AdManager* AdManager::Instance() {

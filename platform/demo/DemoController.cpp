@@ -15,26 +15,16 @@ namespace demo {
 using engine::Input;
 
 KESTREL_REGISTER(DemoController) {
-    t.Field("spinner", &DemoController::spinner);
-    t.Field("leaner", &DemoController::leaner);
-    t.Field("sparks", &DemoController::sparks);
-    t.Field("beeper", &DemoController::beeper);
-    t.Field("cameraObject", &DemoController::cameraObject);
-    t.Field("skyObject", &DemoController::skyObject);
-    t.Field("spinSpeed", &DemoController::spinSpeed);
-    t.Field("taps", &DemoController::taps);
-    t.Field("bursts", &DemoController::bursts);
-    t.Field("spinAngle", &DemoController::spinAngle);
-    t.Field("leanAngle", &DemoController::leanAngle);
-    t.Field("blurOn", &DemoController::blurOn);
-    t.Field("motionBlurOn", &DemoController::motionBlurOn);
+    KESTREL_FIELDS(DemoController, spinner, leaner, sparks, beeper, cameraObject, skyObject, spinSpeed, taps,
+                   bursts, spinAngle, leanAngle, blurOn, motionBlurOn);
 }
 
 void DemoController::Update() {
     for (const engine::Touch& t : Input::Touches())
         if (t.phase == engine::TouchPhase::Began) ++taps;
 
-    spinAngle = std::fmod(spinAngle + Input::GetAxis("Horizontal") * spinSpeed * engine::Time::DeltaTime(), 360.0f);
+    spinAngle =
+        std::fmod(spinAngle + Input::GetAxis("Horizontal") * spinSpeed * engine::Time::DeltaTime(), 360.0f);
     if (engine::SceneObject* s = spinner.Get()) s->transform().SetLocalEulerAngles({0.0f, spinAngle, 0.0f});
 
     leanAngle = Input::Acceleration().x * 45.0f;

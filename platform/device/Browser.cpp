@@ -104,7 +104,8 @@ std::string LastOpened() {
 
 // For drive scripts: "expect-call Browser LastOpened => https://...".
 KESTREL_STATIC_CLASS(Browser) {
-    t.Method("OpenedCount", &OpenedCount).Method("LastOpened", &LastOpened);
+    t.Method("OpenedCount", &OpenedCount);
+    t.Method("LastOpened", &LastOpened);
 }
 
 }  // namespace device

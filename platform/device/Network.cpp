@@ -39,9 +39,7 @@ void Network::ClearReachable() {
 
 // For drive scripts: "call Network SetReachable false".
 KESTREL_STATIC_CLASS(Network) {
-    t.Method("IsReachable", &Network::IsReachable)
-        .Method("SetReachable", &Network::SetReachable)
-        .Method("ClearReachable", &Network::ClearReachable);
+    KESTREL_METHODS(Network, IsReachable, SetReachable, ClearReachable);
 }
 
 }  // namespace device

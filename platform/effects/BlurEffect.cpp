@@ -5,13 +5,11 @@
 namespace effects {
 
 KESTREL_REGISTER(BlurEffect) {
-    t.Field("blurSize", &BlurEffect::blurSize);
-    t.Field("iterations", &BlurEffect::iterations);
+    KESTREL_FIELDS(BlurEffect, blurSize, iterations);
 }
 
 KESTREL_REGISTER(MotionBlur) {
-    t.Field("blurAmount", &MotionBlur::blurAmount);
-    t.Field("extraBlur", &MotionBlur::extraBlur);
+    KESTREL_FIELDS(MotionBlur, blurAmount, extraBlur);
 }
 
 void BlurEffect::RenderImage(engine::PostContext& ctx) {

@@ -7,22 +7,27 @@
 namespace engine {
 
 KESTREL_REGISTER(Component) {
-    t.Method("SetEnabled", &Component::SetEnabled);
-    t.Method("IsEnabled", &Component::IsEnabled);
+    KESTREL_METHODS(Component, SetEnabled, IsEnabled);
 }
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return owner_ ? &owner_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return owner_ ? &owner_->transform() : nullptr;
+}
 
 const std::string& Component::tag() const {
     static const std::string kNone;
     return owner_ ? owner_->tag : kNone;
 }
 
-bool Component::CompareTag(const std::string& t) const { return owner_ && owner_->tag == t; }
+bool Component::CompareTag(const std::string& t) const {
+    return owner_ && owner_->tag == t;
+}
 
-bool Component::IsActiveAndEnabled() const { return live_; }
+bool Component::IsActiveAndEnabled() const {
+    return live_;
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;

@@ -129,7 +129,7 @@ MethodInfo MakeMethod(const std::string& name, F invoke) {
 
 }  // namespace detail
 
-// Describes a component type: t.Field("speed", &Car::speed); t.Method("Honk", &Car::Honk).
+// Describes a component type; registrations use KESTREL_FIELDS and KESTREL_METHODS below.
 template <class T>
 class TypeBuilder {
 public:
@@ -231,7 +231,29 @@ public:                                                                         
                                                                                         \
 private:
 
-// Once, in the component's .cpp:  KESTREL_REGISTER(Car) { t.Field("speed", &Car::speed); }
+// Calls macro(arg, x) for each further argument x (up to a thousand of them).
+#define KESTREL_PARENS ()
+#define KESTREL_EXPAND(...) KESTREL_EXPAND4(KESTREL_EXPAND4(KESTREL_EXPAND4(KESTREL_EXPAND4(__VA_ARGS__))))
+#define KESTREL_EXPAND4(...) KESTREL_EXPAND3(KESTREL_EXPAND3(KESTREL_EXPAND3(KESTREL_EXPAND3(__VA_ARGS__))))
+#define KESTREL_EXPAND3(...) KESTREL_EXPAND2(KESTREL_EXPAND2(KESTREL_EXPAND2(KESTREL_EXPAND2(__VA_ARGS__))))
+#define KESTREL_EXPAND2(...) KESTREL_EXPAND1(KESTREL_EXPAND1(KESTREL_EXPAND1(KESTREL_EXPAND1(__VA_ARGS__))))
+#define KESTREL_EXPAND1(...) __VA_ARGS__
+#define KESTREL_FOR_EACH(macro, arg, ...) \
+    __VA_OPT__(KESTREL_EXPAND(KESTREL_FOR_EACH_STEP(macro, arg, __VA_ARGS__)))
+#define KESTREL_FOR_EACH_STEP(macro, arg, first, ...) \
+    macro(arg, first) __VA_OPT__(KESTREL_FOR_EACH_AGAIN KESTREL_PARENS(macro, arg, __VA_ARGS__))
+#define KESTREL_FOR_EACH_AGAIN() KESTREL_FOR_EACH_STEP
+
+#define KESTREL_FIELD_ENTRY(Type, member) t.Field(#member, &Type::member);
+#define KESTREL_METHOD_ENTRY(Type, method) t.Method(#method, &Type::method);
+
+// In a registration body: each member is registered under its own name, so the two cannot drift apart.
+// A member whose scene-data name differs, or an overloaded method, is registered with t.Field or t.Method.
+//   KESTREL_FIELDS(Car, speed, gear);  KESTREL_METHODS(Car, Honk, Stop);
+#define KESTREL_FIELDS(Type, ...) KESTREL_FOR_EACH(KESTREL_FIELD_ENTRY, Type, __VA_ARGS__)
+#define KESTREL_METHODS(Type, ...) KESTREL_FOR_EACH(KESTREL_METHOD_ENTRY, Type, __VA_ARGS__)
+
+// Once, in the component's .cpp:  KESTREL_REGISTER(Car) { KESTREL_FIELDS(Car, speed); }
 #define KESTREL_REGISTER(Type) KESTREL_REGISTER_IMPL(Type, KESTREL_CAT(kestrelDescribe, __LINE__))
 #define KESTREL_REGISTER_IMPL(Type, Fn)                                                              \
     static void Fn(::engine::TypeBuilder<Type>& t);                                                  \
@@ -242,7 +264,7 @@ private:
     [[maybe_unused]] static const ::engine::TypeInfo& KESTREL_CAT(Fn, Registered) = Type::StaticType(); \
     static void Fn([[maybe_unused]] ::engine::TypeBuilder<Type>& t)
 
-// Once, in a static class's .cpp:  KESTREL_STATIC_CLASS(TheManager) { t.Method("Add", &TheManager::Add); }
+// Once, in a static class's .cpp:  KESTREL_STATIC_CLASS(TheManager) { KESTREL_METHODS(TheManager, Add); }
 #define KESTREL_STATIC_CLASS(Type) KESTREL_STATIC_CLASS_IMPL(Type, KESTREL_CAT(kestrelDescribeStatic, __LINE__))
 #define KESTREL_STATIC_CLASS_IMPL(Type, Fn)                                                           \
     static void Fn(::engine::StaticBuilder& t);                                                       \

@@ -43,11 +43,12 @@ PermissionModule gModule;
 }  // namespace
 
 KESTREL_STATIC_CLASS(Permission) {
-    t.Method("HasUserAuthorizedPermission", &Permission::HasUserAuthorizedPermission);
-    t.Method("RequestCount", &Permission::RequestCount);
+    KESTREL_METHODS(Permission, HasUserAuthorizedPermission, RequestCount);
 }
 
-bool Permission::HasUserAuthorizedPermission(const std::string& permission) { return AnswerFor(permission); }
+bool Permission::HasUserAuthorizedPermission(const std::string& permission) {
+    return AnswerFor(permission);
+}
 
 void Permission::RequestUserPermission(const std::string& permission, const PermissionCallbacks& callbacks) {
     RequestUserPermissions({permission}, callbacks);
@@ -72,9 +73,17 @@ void Permission::DeliverAnswers() {
     }
 }
 
-void Permission::SetAnswer(const std::string& permission, bool granted) { State().answers[permission] = granted; }
-void Permission::SetDefaultAnswer(bool granted) { State().defaultAnswer = granted; }
-int Permission::RequestCount() { return State().requests; }
-void Permission::Reset() { State() = PermissionState{}; }
+void Permission::SetAnswer(const std::string& permission, bool granted) {
+    State().answers[permission] = granted;
+}
+void Permission::SetDefaultAnswer(bool granted) {
+    State().defaultAnswer = granted;
+}
+int Permission::RequestCount() {
+    return State().requests;
+}
+void Permission::Reset() {
+    State() = PermissionState{};
+}
 
 }  // namespace permissions

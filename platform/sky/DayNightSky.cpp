@@ -15,25 +15,16 @@ using engine::Color;
 using engine::Vec3;
 
 KESTREL_REGISTER(DayNightSky) {
-    t.Field("hour", &DayNightSky::hour);
-    t.Field("dayLengthMinutes", &DayNightSky::dayLengthMinutes);
-    t.Field("sunrise", &DayNightSky::sunrise);
-    t.Field("sunset", &DayNightSky::sunset);
-    t.Field("dayLightIntensity", &DayNightSky::dayLightIntensity);
-    t.Field("nightLightIntensity", &DayNightSky::nightLightIntensity);
-    t.Field("dayAmbientMultiplier", &DayNightSky::dayAmbientMultiplier);
-    t.Field("nightAmbientMultiplier", &DayNightSky::nightAmbientMultiplier);
-    t.Field("sunAzimuth", &DayNightSky::sunAzimuth);
-    t.Field("sun", &DayNightSky::sun);
-    t.Field("sunFlare", &DayNightSky::sunFlare);
-    t.Method("SetHour", &DayNightSky::SetHour);
-    t.Method("GetHour", &DayNightSky::GetHour);
-    t.Method("IsDay", &DayNightSky::IsDay);
-    t.Method("IsNight", &DayNightSky::IsNight);
+    KESTREL_FIELDS(DayNightSky, hour, dayLengthMinutes, sunrise, sunset, dayLightIntensity,
+                   nightLightIntensity, dayAmbientMultiplier, nightAmbientMultiplier, sunAzimuth, sun,
+                   sunFlare);
+    KESTREL_METHODS(DayNightSky, SetHour, GetHour, IsDay, IsNight);
 }
 
 namespace {
-Color Mix(Color a, Color b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
+Color Mix(Color a, Color b, float t) {
+    return a + (b - a) * std::clamp(t, 0.0f, 1.0f);
+}
 const Color kNoon{1.0f, 0.96f, 0.88f, 1.0f};
 const Color kLow{1.0f, 0.55f, 0.3f, 1.0f};
 const Color kMoon{0.55f, 0.62f, 0.85f, 1.0f};
@@ -48,7 +39,9 @@ void DayNightSky::SetHour(float h) {
     if (hour < 0.0f) hour += 24.0f;
 }
 
-bool DayNightSky::IsDay() const { return hour >= sunrise && hour < sunset; }
+bool DayNightSky::IsDay() const {
+    return hour >= sunrise && hour < sunset;
+}
 
 float DayNightSky::DayFactor() const {
     // One hour of twilight on each side of sunrise and sunset.
@@ -97,7 +90,8 @@ void DayNightSky::Start() {
 }
 
 void DayNightSky::Update() {
-    if (dayLengthMinutes > 0.0f) SetHour(hour + engine::Time::DeltaTime() * 24.0f / (dayLengthMinutes * 60.0f));
+    if (dayLengthMinutes > 0.0f)
+        SetHour(hour + engine::Time::DeltaTime() * 24.0f / (dayLengthMinutes * 60.0f));
     Apply();
 }
 
@@ -122,8 +116,13 @@ void DayNightSky::Apply() {
     const float f = DayFactor();
     engine::SkyData& s = engine::RenderSettings::sky;
     s.top = Mix(Color(0.02f, 0.03f, 0.08f, 1.0f), Color(0.22f, 0.45f, 0.85f, 1.0f), f);
-    const float dusk = IsDay() ? std::max(0.0f, 1.0f - std::sin((hour - sunrise) / std::max(0.1f, sunset - sunrise) * engine::Mathf::kPi) * 3.0f) : 0.0f;
-    s.horizon = Mix(Mix(Color(0.05f, 0.07f, 0.14f, 1.0f), Color(0.7f, 0.8f, 0.95f, 1.0f), f), Color(0.95f, 0.55f, 0.35f, 1.0f), dusk * f);
+    const float dusk =
+        IsDay() ? std::max(0.0f, 1.0f - std::sin((hour - sunrise) / std::max(0.1f, sunset - sunrise) *
+                                                 engine::Mathf::kPi) *
+                                            3.0f)
+                : 0.0f;
+    s.horizon = Mix(Mix(Color(0.05f, 0.07f, 0.14f, 1.0f), Color(0.7f, 0.8f, 0.95f, 1.0f), f),
+                    Color(0.95f, 0.55f, 0.35f, 1.0f), dusk * f);
     s.ground = Mix(Color(0.03f, 0.03f, 0.04f, 1.0f), Color(0.35f, 0.33f, 0.3f, 1.0f), f);
     s.sunDirection = dir;
     s.sunColor = IsDay() ? SunColor() : kMoon * 0.6f;

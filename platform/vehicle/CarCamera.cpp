@@ -12,21 +12,10 @@ namespace vehicle {
 using namespace engine;
 
 KESTREL_REGISTER(CarCamera) {
-    t.Field("playerCar", &CarCamera::playerCar);
-    t.Field("cameraMode", &CarCamera::cameraMode);
-    t.Field("TPSDistance", &CarCamera::TPSDistance);
-    t.Field("TPSHeight", &CarCamera::TPSHeight);
-    t.Field("TPSLookAtHeight", &CarCamera::TPSLookAtHeight);
-    t.Field("TPSRotationDamping", &CarCamera::TPSRotationDamping);
-    t.Field("TPSHeightDamping", &CarCamera::TPSHeightDamping);
-    t.Field("TPSMinimumFOV", &CarCamera::TPSMinimumFOV);
-    t.Field("TPSMaximumFOV", &CarCamera::TPSMaximumFOV);
-    t.Field("TPSMaximumFOVSpeed", &CarCamera::TPSMaximumFOVSpeed);
-    t.Field("carGrounded", &CarCamera::carGrounded);
-    t.Field("shake", &CarCamera::shake);
-    t.Field("currentFOV", &CarCamera::currentFOV);
-    t.Method("ChangeCamera", &CarCamera::ChangeCamera);
-    t.Method("Shake", &CarCamera::Shake);
+    KESTREL_FIELDS(CarCamera, playerCar, cameraMode, TPSDistance, TPSHeight, TPSLookAtHeight,
+                   TPSRotationDamping, TPSHeightDamping, TPSMinimumFOV, TPSMaximumFOV, TPSMaximumFOVSpeed,
+                   carGrounded, shake, currentFOV);
+    KESTREL_METHODS(CarCamera, ChangeCamera, Shake);
 }
 
 void CarCamera::ChangeCamera(CameraMode mode) {

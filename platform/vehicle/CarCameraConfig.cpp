@@ -3,8 +3,7 @@
 namespace vehicle {
 
 KESTREL_REGISTER(CarCameraConfig) {
-    t.Field("distance", &CarCameraConfig::distance);
-    t.Field("height", &CarCameraConfig::height);
+    KESTREL_FIELDS(CarCameraConfig, distance, height);
 }
 
 }  // namespace vehicle

@@ -45,101 +45,24 @@ namespace vehicle {
 using namespace engine;
 
 KESTREL_REGISTER(CarController) {
-    t.Field("chassis", &CarController::chassis);
-    t.Field("frontLeftWheelCollider", &CarController::frontLeftWheelCollider);
-    t.Field("frontRightWheelCollider", &CarController::frontRightWheelCollider);
-    t.Field("rearLeftWheelCollider", &CarController::rearLeftWheelCollider);
-    t.Field("rearRightWheelCollider", &CarController::rearRightWheelCollider);
-    t.Field("COM", &CarController::COM);
-    t.Field("steeringWheel", &CarController::steeringWheel);
-    t.Field("speedNeedle", &CarController::speedNeedle);
-    t.Field("rpmNeedle", &CarController::rpmNeedle);
-    t.Field("driveWheels", &CarController::driveWheels);
-    t.Field("engineTorque", &CarController::engineTorque);
-    t.Field("maxSpeed", &CarController::maxSpeed);
-    t.Field("maxReverseSpeed", &CarController::maxReverseSpeed);
-    t.Field("minEngineRPM", &CarController::minEngineRPM);
-    t.Field("maxEngineRPM", &CarController::maxEngineRPM);
-    t.Field("peakTorqueRPM", &CarController::peakTorqueRPM);
-    t.Field("totalGears", &CarController::totalGears);
-    t.Field("gearShiftingDelay", &CarController::gearShiftingDelay);
-    t.Field("gearShiftUpRPM", &CarController::gearShiftUpRPM);
-    t.Field("gearShiftDownRPM", &CarController::gearShiftDownRPM);
-    t.Field("engineBraking", &CarController::engineBraking);
-    t.Field("engineInertia", &CarController::engineInertia);
-    t.Field("brakeTorque", &CarController::brakeTorque);
-    t.Field("handbrakeTorque", &CarController::handbrakeTorque);
-    t.Field("steerAngle", &CarController::steerAngle);
-    t.Field("highspeedSteerAngle", &CarController::highspeedSteerAngle);
-    t.Field("highspeedSteerAngleAtSpeed", &CarController::highspeedSteerAngleAtSpeed);
-    t.Field("steeringSpeed", &CarController::steeringSpeed);
-    t.Field("steeringWheelAngle", &CarController::steeringWheelAngle);
-    t.Field("steeringHelper", &CarController::steeringHelper);
-    t.Field("steerHelperLinearVelStrength", &CarController::steerHelperLinearVelStrength);
-    t.Field("steerHelperAngularVelStrength", &CarController::steerHelperAngularVelStrength);
-    t.Field("tractionHelper", &CarController::tractionHelper);
-    t.Field("tractionHelperStrength", &CarController::tractionHelperStrength);
-    t.Field("ABS", &CarController::ABS);
-    t.Field("TCS", &CarController::TCS);
-    t.Field("ESP", &CarController::ESP);
-    t.Field("ABSThreshold", &CarController::ABSThreshold);
-    t.Field("TCSThreshold", &CarController::TCSThreshold);
-    t.Field("TCSStrength", &CarController::TCSStrength);
-    t.Field("ESPThreshold", &CarController::ESPThreshold);
-    t.Field("ESPStrength", &CarController::ESPStrength);
-    t.Field("useNOS", &CarController::useNOS);
-    t.Field("nosAmount", &CarController::nosAmount);
-    t.Field("nosTank", &CarController::nosTank);
-    t.Field("nosConsumption", &CarController::nosConsumption);
-    t.Field("useTurbo", &CarController::useTurbo);
-    t.Field("turboLevelMultiplier", &CarController::turboLevelMultiplier);
-    t.Field("turboTorque", &CarController::turboTorque);
-    t.Field("downForce", &CarController::downForce);
-    t.Field("antiRollFrontHorizontal", &CarController::antiRollFrontHorizontal);
-    t.Field("antiRollRearHorizontal", &CarController::antiRollRearHorizontal);
-    t.Field("driftSlipThreshold", &CarController::driftSlipThreshold);
-    t.Field("offroadSurfaces", &CarController::offroadSurfaces);
-    t.Field("defaultOffroadParticle", &CarController::defaultOffroadParticle);
-    t.Field("defaultOffroadParticleMaterial", &CarController::defaultOffroadParticleMaterial);
-    t.Field("offroadEmissionRate", &CarController::offroadEmissionRate);
-    t.Field("offroadSound", &CarController::offroadSound);
-    t.Field("engineSound", &CarController::engineSound);
-    t.Field("minEngineSoundPitch", &CarController::minEngineSoundPitch);
-    t.Field("maxEngineSoundPitch", &CarController::maxEngineSoundPitch);
-    t.Field("minEngineSoundVolume", &CarController::minEngineSoundVolume);
-    t.Field("maxEngineSoundVolume", &CarController::maxEngineSoundVolume);
-    t.Field("milesFactor", &CarController::milesFactor);
-    t.Field("gaugeMaxSpeed", &CarController::gaugeMaxSpeed);
-    t.Field("gaugeMaxRPM", &CarController::gaugeMaxRPM);
-    t.Field("needleSweep", &CarController::needleSweep);
-    t.Field("lightStrength", &CarController::lightStrength);
-    t.Field("throttleInput", &CarController::throttleInput);
-    t.Field("brakeInput", &CarController::brakeInput);
-    t.Field("steerInput", &CarController::steerInput);
-    t.Field("handbrakeInput", &CarController::handbrakeInput);
-    t.Field("boostInput", &CarController::boostInput);
-    t.Field("AIController", &CarController::AIController);
-    t.Field("useKeyboardInput", &CarController::useKeyboardInput);
-    t.Field("canControl", &CarController::canControl);
-    t.Field("engineRunning", &CarController::engineRunning);
-    t.Field("repairNow", &CarController::repairNow);
-    t.Field("speed", &CarController::speed);
-    t.Field("engineRPM", &CarController::engineRPM);
-    t.Field("currentGear", &CarController::currentGear);
-    t.Field("direction", &CarController::direction);
-    t.Field("changingGear", &CarController::changingGear);
-    t.Field("driftingNow", &CarController::driftingNow);
-    t.Field("driftAngle", &CarController::driftAngle);
-    t.Field("nosActive", &CarController::nosActive);
-    t.Field("isGrounded", &CarController::isGrounded);
-    t.Field("offroad", &CarController::offroad);
-    t.Field("damage", &CarController::damage);
-    t.Method("ChangeGear", &CarController::ChangeGear);
-    t.Method("KillEngine", &CarController::KillEngine);
-    t.Method("StartEngine", &CarController::StartEngine);
-    t.Method("Repair", &CarController::Repair);
-    t.Method("RefillNos", &CarController::RefillNos);
-    t.Method("ApplyWheelFriction", &CarController::ApplyWheelFriction);
+    KESTREL_FIELDS(
+        CarController, chassis, frontLeftWheelCollider, frontRightWheelCollider, rearLeftWheelCollider,
+        rearRightWheelCollider, COM, steeringWheel, speedNeedle, rpmNeedle, driveWheels, engineTorque,
+        maxSpeed, maxReverseSpeed, minEngineRPM, maxEngineRPM, peakTorqueRPM, totalGears, gearShiftingDelay,
+        gearShiftUpRPM, gearShiftDownRPM, engineBraking, engineInertia, brakeTorque, handbrakeTorque,
+        steerAngle, highspeedSteerAngle, highspeedSteerAngleAtSpeed, steeringSpeed, steeringWheelAngle,
+        steeringHelper, steerHelperLinearVelStrength, steerHelperAngularVelStrength, tractionHelper,
+        tractionHelperStrength, ABS, TCS, ESP, ABSThreshold, TCSThreshold, TCSStrength, ESPThreshold,
+        ESPStrength, useNOS, nosAmount, nosTank, nosConsumption, useTurbo, turboLevelMultiplier, turboTorque,
+        downForce, antiRollFrontHorizontal, antiRollRearHorizontal, driftSlipThreshold, offroadSurfaces,
+        defaultOffroadParticle, defaultOffroadParticleMaterial, offroadEmissionRate, offroadSound,
+        engineSound, minEngineSoundPitch, maxEngineSoundPitch, minEngineSoundVolume, maxEngineSoundVolume,
+        milesFactor, gaugeMaxSpeed, gaugeMaxRPM, needleSweep, lightStrength, throttleInput, brakeInput,
+        steerInput, handbrakeInput, boostInput, AIController, useKeyboardInput, canControl, engineRunning,
+        repairNow, speed, engineRPM, currentGear, direction, changingGear, driftingNow, driftAngle, nosActive,
+        isGrounded, offroad, damage);
+    KESTREL_METHODS(CarController, ChangeGear, KillEngine, StartEngine, Repair, RefillNos,
+                    ApplyWheelFriction);
 }
 
 namespace {

@@ -7,13 +7,9 @@ namespace vehicle {
 using namespace engine;
 
 KESTREL_REGISTER(CarWheelCollider) {
-    t.Field("wheelModel", &CarWheelCollider::wheelModel);
-    t.Field("caliper", &CarWheelCollider::caliper);
-    t.Field("isLeft", &CarWheelCollider::isLeft);
-    t.Field("alignCaliper", &CarWheelCollider::alignCaliper);
-    t.Field("driftForwardFriction", &CarWheelCollider::driftForwardFriction);
-    t.Field("driftSidewaysFriction", &CarWheelCollider::driftSidewaysFriction);
-    t.Method("ApplyFriction", &CarWheelCollider::ApplyFriction);
+    KESTREL_FIELDS(CarWheelCollider, wheelModel, caliper, isLeft, alignCaliper, driftForwardFriction,
+                   driftSidewaysFriction);
+    KESTREL_METHODS(CarWheelCollider, ApplyFriction);
 }
 
 void CarWheelCollider::Awake() {

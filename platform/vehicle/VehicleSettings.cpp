@@ -5,8 +5,7 @@
 namespace vehicle {
 
 KESTREL_STATIC_CLASS(VehicleSettings) {
-    t.Field("automaticGear", &VehicleSettings::automaticGear);
-    t.Field("dontApplyDownforce", &VehicleSettings::dontApplyDownforce);
+    KESTREL_FIELDS(VehicleSettings, automaticGear, dontApplyDownforce);
 }
 
 }  // namespace vehicle

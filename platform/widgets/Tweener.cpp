@@ -13,21 +13,9 @@ namespace widgets {
 using namespace engine;
 
 KESTREL_REGISTER(Tweener) {
-    t.Field("style", &Tweener::style);
-    t.Field("animationCurve", &Tweener::animationCurve);
-    t.Field("duration", &Tweener::duration);
-    t.Field("startDelay", &Tweener::startDelay);
-    t.Field("ignoreTimeScale", &Tweener::ignoreTimeScale);
-    t.Field("tweenGroup", &Tweener::tweenGroup);
-    t.Field("onFinished", &Tweener::onFinished);
-    t.Field("eventReceiver", &Tweener::eventReceiver);
-    t.Field("callWhenFinished", &Tweener::callWhenFinished);
-    t.Method("PlayForward", &Tweener::PlayForward);
-    t.Method("PlayReverse", &Tweener::PlayReverse);
-    t.Method("ResetToBeginning", &Tweener::ResetToBeginning);
-    t.Method("Toggle", &Tweener::Toggle);
-    t.Method("TweenFactor", &Tweener::TweenFactor);
-    t.Method("SetTweenFactor", &Tweener::SetTweenFactor);
+    KESTREL_FIELDS(Tweener, style, animationCurve, duration, startDelay, ignoreTimeScale, tweenGroup,
+                   onFinished, eventReceiver, callWhenFinished);
+    KESTREL_METHODS(Tweener, PlayForward, PlayReverse, ResetToBeginning, Toggle, TweenFactor, SetTweenFactor);
 }
 
 void Tweener::SetTweenFactor(float f) {
@@ -58,9 +46,13 @@ void Tweener::Sample(float factor, bool isFinished) {
     OnUpdate(animationCurve.Length() > 0 ? animationCurve.Evaluate(f) : f, isFinished);
 }
 
-void Tweener::Start() { Advance(0.0f); }
+void Tweener::Start() {
+    Advance(0.0f);
+}
 
-void Tweener::Update() { Advance(ignoreTimeScale ? Time::UnscaledDeltaTime() : Time::DeltaTime()); }
+void Tweener::Update() {
+    Advance(ignoreTimeScale ? Time::UnscaledDeltaTime() : Time::DeltaTime());
+}
 
 void Tweener::Advance(float dt) {
     const double now = ignoreTimeScale ? Time::UnscaledTimePrecise() : Time::NowPrecise();
@@ -91,7 +83,8 @@ void Tweener::Advance(float dt) {
                 forward_ = !forward_;
             }
             break;
-        case TweenStyle::Once: break;
+        case TweenStyle::Once:
+            break;
     }
 
     const bool done = style == TweenStyle::Once && (duration <= 0.0f || factor_ >= 1.0f || factor_ <= 0.0f) &&
@@ -112,8 +105,7 @@ void Tweener::Advance(float dt) {
 // ---- alpha ----
 
 KESTREL_REGISTER(TweenAlpha) {
-    t.Field("from", &TweenAlpha::from);
-    t.Field("to", &TweenAlpha::to);
+    KESTREL_FIELDS(TweenAlpha, from, to);
 }
 
 float TweenAlpha::Value() const {
@@ -123,18 +115,20 @@ float TweenAlpha::Value() const {
 }
 
 void TweenAlpha::SetValue(float alpha) {
-    if (auto* p = GetComponent<WidgetPanel>()) p->alpha = alpha;
-    else if (auto* w = GetComponent<WidgetRect>()) w->SetAlpha(alpha);
+    if (auto* p = GetComponent<WidgetPanel>())
+        p->alpha = alpha;
+    else if (auto* w = GetComponent<WidgetRect>())
+        w->SetAlpha(alpha);
 }
 
-void TweenAlpha::OnUpdate(float blend, bool) { SetValue(Mathf::LerpUnclamped(from, to, blend)); }
+void TweenAlpha::OnUpdate(float blend, bool) {
+    SetValue(Mathf::LerpUnclamped(from, to, blend));
+}
 
 // ---- position ----
 
 KESTREL_REGISTER(TweenPosition) {
-    t.Field("from", &TweenPosition::from);
-    t.Field("to", &TweenPosition::to);
-    t.Field("worldSpace", &TweenPosition::worldSpace);
+    KESTREL_FIELDS(TweenPosition, from, to, worldSpace);
 }
 
 Vec3 TweenPosition::Value() const {
@@ -142,33 +136,44 @@ Vec3 TweenPosition::Value() const {
 }
 
 void TweenPosition::SetValue(Vec3 v) {
-    if (worldSpace) transform()->SetPosition(v);
-    else transform()->SetLocalPosition(v);
+    if (worldSpace)
+        transform()->SetPosition(v);
+    else
+        transform()->SetLocalPosition(v);
 }
 
-void TweenPosition::OnUpdate(float blend, bool) { SetValue(from + (to - from) * blend); }
+void TweenPosition::OnUpdate(float blend, bool) {
+    SetValue(from + (to - from) * blend);
+}
 
 // ---- scale ----
 
 KESTREL_REGISTER(TweenScale) {
-    t.Field("from", &TweenScale::from);
-    t.Field("to", &TweenScale::to);
+    KESTREL_FIELDS(TweenScale, from, to);
 }
 
-Vec3 TweenScale::Value() const { return transform()->GetLocalScale(); }
-void TweenScale::SetValue(Vec3 v) { transform()->SetLocalScale(v); }
-void TweenScale::OnUpdate(float blend, bool) { SetValue(from + (to - from) * blend); }
+Vec3 TweenScale::Value() const {
+    return transform()->GetLocalScale();
+}
+void TweenScale::SetValue(Vec3 v) {
+    transform()->SetLocalScale(v);
+}
+void TweenScale::OnUpdate(float blend, bool) {
+    SetValue(from + (to - from) * blend);
+}
 
 // ---- rotation ----
 
 KESTREL_REGISTER(TweenRotation) {
-    t.Field("from", &TweenRotation::from);
-    t.Field("to", &TweenRotation::to);
-    t.Field("quaternionLerp", &TweenRotation::quaternionLerp);
+    KESTREL_FIELDS(TweenRotation, from, to, quaternionLerp);
 }
 
-Quat TweenRotation::Value() const { return transform()->GetLocalRotation(); }
-void TweenRotation::SetValue(Quat q) { transform()->SetLocalRotation(q); }
+Quat TweenRotation::Value() const {
+    return transform()->GetLocalRotation();
+}
+void TweenRotation::SetValue(Quat q) {
+    transform()->SetLocalRotation(q);
+}
 
 void TweenRotation::OnUpdate(float blend, bool) {
     if (quaternionLerp) {
@@ -181,8 +186,7 @@ void TweenRotation::OnUpdate(float blend, bool) {
 // ---- colour ----
 
 KESTREL_REGISTER(TweenColor) {
-    t.Field("from", &TweenColor::from);
-    t.Field("to", &TweenColor::to);
+    KESTREL_FIELDS(TweenColor, from, to);
 }
 
 Color TweenColor::Value() const {
@@ -194,6 +198,8 @@ void TweenColor::SetValue(Color c) {
     if (auto* w = GetComponent<Widget>()) w->color = c;
 }
 
-void TweenColor::OnUpdate(float blend, bool) { SetValue(from + (to - from) * blend); }
+void TweenColor::OnUpdate(float blend, bool) {
+    SetValue(from + (to - from) * blend);
+}
 
 }  // namespace widgets

@@ -26,13 +26,8 @@ Rect BoundsIn(const Transform& space, const Transform& from, const Rect& r) {
 }  // namespace
 
 KESTREL_REGISTER(WidgetRect) {
-    t.Field("leftAnchor", &WidgetRect::leftAnchor);
-    t.Field("rightAnchor", &WidgetRect::rightAnchor);
-    t.Field("bottomAnchor", &WidgetRect::bottomAnchor);
-    t.Field("topAnchor", &WidgetRect::topAnchor);
-    t.Field("updateAnchorsEveryFrame", &WidgetRect::updateAnchorsEveryFrame);
-    t.Method("UpdateAnchors", &WidgetRect::UpdateAnchors);
-    t.Method("ResetAnchors", &WidgetRect::ResetAnchors);
+    KESTREL_FIELDS(WidgetRect, leftAnchor, rightAnchor, bottomAnchor, topAnchor, updateAnchorsEveryFrame);
+    KESTREL_METHODS(WidgetRect, UpdateAnchors, ResetAnchors);
 }
 
 float WidgetRect::FinalAlpha() const {
@@ -76,14 +71,16 @@ void WidgetRect::UpdateAnchors() {
     Rect current = BoundsIn(space, *self, LocalRect());
     auto targetRect = [&](const WidgetAnchor& a) {
         if (SceneObject* t = a.target.Get()) {
-            if (auto* r = t->GetComponent<WidgetRect>()) return BoundsIn(space, t->transform(), r->LocalRect());
+            if (auto* r = t->GetComponent<WidgetRect>())
+                return BoundsIn(space, t->transform(), r->LocalRect());
             return BoundsIn(space, t->transform(), Rect(0, 0, 0, 0));
         }
         return BoundsIn(space, root->transform() ? *root->transform() : space, root->ScreenArea());
     };
     auto edge = [&](const WidgetAnchor& a, bool horizontal) {
         const Rect r = targetRect(a);
-        return horizontal ? r.x + r.width * a.relative + a.absolute : r.y + r.height * a.relative + a.absolute;
+        return horizontal ? r.x + r.width * a.relative + a.absolute
+                          : r.y + r.height * a.relative + a.absolute;
     };
     float x0 = current.x, x1 = current.XMax(), y0 = current.y, y1 = current.YMax();
     if (leftAnchor.active && rightAnchor.active) {
@@ -109,19 +106,16 @@ void WidgetRect::UpdateAnchors() {
     ApplyAnchoredRect(Rect::MinMax(x0, y0, std::max(x0, x1), std::max(y0, y1)));
 }
 
-void WidgetRect::OnEnable() { UpdateAnchors(); }
+void WidgetRect::OnEnable() {
+    UpdateAnchors();
+}
 
 void WidgetRect::Update() {
     if (updateAnchorsEveryFrame) UpdateAnchors();
 }
 
 KESTREL_REGISTER(Widget) {
-    t.Field("width", &Widget::width);
-    t.Field("height", &Widget::height);
-    t.Field("pivot", &Widget::pivot);
-    t.Field("color", &Widget::color);
-    t.Field("depth", &Widget::depth);
-    t.Field("touchable", &Widget::touchable);
+    KESTREL_FIELDS(Widget, width, height, pivot, color, depth, touchable);
 }
 
 Vec2 Widget::PivotOffset() const {
@@ -158,7 +152,9 @@ Rect Widget::ScreenRect() const {
     return Rect::MinMax(lo.x, lo.y, hi.x, hi.y);
 }
 
-std::string Widget::Path() const { return transform() ? transform()->Path() : std::string(); }
+std::string Widget::Path() const {
+    return transform() ? transform()->Path() : std::string();
+}
 
 void Widget::Fill(DrawList&, const Rect&, const Color&, float) {}
 

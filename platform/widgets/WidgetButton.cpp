@@ -13,21 +13,9 @@ using namespace engine;
 WidgetButton* WidgetButton::current = nullptr;
 
 KESTREL_REGISTER(WidgetButton) {
-    t.Field("tweenTarget", &WidgetButton::tweenTarget);
-    t.Field("defaultColor", &WidgetButton::defaultColor);
-    t.Field("hover", &WidgetButton::hover);
-    t.Field("pressed", &WidgetButton::pressed);
-    t.Field("disabledColor", &WidgetButton::disabledColor);
-    t.Field("duration", &WidgetButton::duration);
-    t.Field("isEnabled", &WidgetButton::isEnabled);
-    t.Field("takeDefaultColorFromTarget", &WidgetButton::takeDefaultColorFromTarget);
-    t.Field("onClick", &WidgetButton::onClick);
-    t.Method("SetButtonEnabled", &WidgetButton::SetButtonEnabled);
-    t.Method("SetDefaultColor", &WidgetButton::SetDefaultColor);
-    t.Method("UpdateColor", &WidgetButton::UpdateColor);
-    t.Method("OnPress", &WidgetButton::OnPress);
-    t.Method("OnHover", &WidgetButton::OnHover);
-    t.Method("OnClick", &WidgetButton::OnClick);
+    KESTREL_FIELDS(WidgetButton, tweenTarget, defaultColor, hover, pressed, disabledColor, duration,
+                   isEnabled, takeDefaultColorFromTarget, onClick);
+    KESTREL_METHODS(WidgetButton, SetButtonEnabled, SetDefaultColor, UpdateColor, OnPress, OnHover, OnClick);
 }
 
 Widget* WidgetButton::TargetWidget() const {
@@ -37,10 +25,14 @@ Widget* WidgetButton::TargetWidget() const {
 
 Color WidgetButton::StateColor(State s) const {
     switch (s) {
-        case State::Hover: return hover;
-        case State::Pressed: return pressed;
-        case State::Disabled: return disabledColor;
-        default: return defaultColor;
+        case State::Hover:
+            return hover;
+        case State::Pressed:
+            return pressed;
+        case State::Disabled:
+            return disabledColor;
+        default:
+            return defaultColor;
     }
 }
 
@@ -126,20 +118,9 @@ void WidgetButton::OnClick() {
 }
 
 KESTREL_REGISTER(WidgetEventTrigger) {
-    t.Field("onPress", &WidgetEventTrigger::onPress);
-    t.Field("onRelease", &WidgetEventTrigger::onRelease);
-    t.Field("onClick", &WidgetEventTrigger::onClick);
-    t.Field("onDragStart", &WidgetEventTrigger::onDragStart);
-    t.Field("onDrag", &WidgetEventTrigger::onDrag);
-    t.Field("onDragEnd", &WidgetEventTrigger::onDragEnd);
-    t.Field("onHoverOver", &WidgetEventTrigger::onHoverOver);
-    t.Field("onHoverOut", &WidgetEventTrigger::onHoverOut);
-    t.Method("OnPress", &WidgetEventTrigger::OnPress);
-    t.Method("OnClick", &WidgetEventTrigger::OnClick);
-    t.Method("OnDragStart", &WidgetEventTrigger::OnDragStart);
-    t.Method("OnDrag", &WidgetEventTrigger::OnDrag);
-    t.Method("OnDragEnd", &WidgetEventTrigger::OnDragEnd);
-    t.Method("OnHover", &WidgetEventTrigger::OnHover);
+    KESTREL_FIELDS(WidgetEventTrigger, onPress, onRelease, onClick, onDragStart, onDrag, onDragEnd,
+                   onHoverOver, onHoverOut);
+    KESTREL_METHODS(WidgetEventTrigger, OnPress, OnClick, OnDragStart, OnDrag, OnDragEnd, OnHover);
 }
 
 void WidgetEventTrigger::OnPress(bool isPressed) {

@@ -11,9 +11,8 @@ namespace widgets {
 using namespace engine;
 
 KESTREL_REGISTER(WidgetCenterOnChild) {
-    t.Field("springStrength", &WidgetCenterOnChild::springStrength);
-    t.Field("onCenter", &WidgetCenterOnChild::onCenter);
-    t.Method("Recenter", &WidgetCenterOnChild::Recenter);
+    KESTREL_FIELDS(WidgetCenterOnChild, springStrength, onCenter);
+    KESTREL_METHODS(WidgetCenterOnChild, Recenter);
 }
 
 WidgetScrollView* WidgetCenterOnChild::ScrollView() const {
@@ -35,8 +34,12 @@ void WidgetCenterOnChild::OnEnable() {
     Recenter();
 }
 
-void WidgetCenterOnChild::OnDisable() { Unhook(); }
-void WidgetCenterOnChild::OnDestroy() { Unhook(); }
+void WidgetCenterOnChild::OnDisable() {
+    Unhook();
+}
+void WidgetCenterOnChild::OnDestroy() {
+    Unhook();
+}
 
 void WidgetCenterOnChild::Unhook() {
     if (WidgetScrollView* s = hooked_.Get()) s->onDragFinished.Remove(hookId_);
@@ -63,8 +66,12 @@ void WidgetCenterOnChild::Recenter() {
     if (best) Centre(best, false);
 }
 
-void WidgetCenterOnChild::CenterOn(Transform* target) { Centre(target, false); }
-void WidgetCenterOnChild::CenterOnNow(Transform* target) { Centre(target, true); }
+void WidgetCenterOnChild::CenterOn(Transform* target) {
+    Centre(target, false);
+}
+void WidgetCenterOnChild::CenterOnNow(Transform* target) {
+    Centre(target, true);
+}
 
 void WidgetCenterOnChild::Centre(Transform* target, bool instant) {
     WidgetScrollView* view = ScrollView();
@@ -94,17 +101,14 @@ void WidgetCenterOnChild::Centre(Transform* target, bool instant) {
 }
 
 KESTREL_REGISTER(WidgetGrid) {
-    t.Field("arrangement", &WidgetGrid::arrangement);
-    t.Field("cellWidth", &WidgetGrid::cellWidth);
-    t.Field("cellHeight", &WidgetGrid::cellHeight);
-    t.Field("maxPerLine", &WidgetGrid::maxPerLine);
-    t.Field("hideInactive", &WidgetGrid::hideInactive);
-    t.Field("sortByName", &WidgetGrid::sortByName);
-    t.Field("repositionNow", &WidgetGrid::repositionNow);
-    t.Method("Reposition", &WidgetGrid::Reposition);
+    KESTREL_FIELDS(WidgetGrid, arrangement, cellWidth, cellHeight, maxPerLine, hideInactive, sortByName,
+                   repositionNow);
+    KESTREL_METHODS(WidgetGrid, Reposition);
 }
 
-void WidgetGrid::Start() { Reposition(); }
+void WidgetGrid::Start() {
+    Reposition();
+}
 
 void WidgetGrid::Update() {
     if (repositionNow) {
@@ -119,8 +123,9 @@ void WidgetGrid::Reposition() {
         if (!hideInactive || c->gameObject()->ActiveSelf()) items.push_back(c);
     }
     if (sortByName) {
-        std::stable_sort(items.begin(), items.end(),
-                         [](const Transform* a, const Transform* b) { return a->gameObject()->GetName() < b->gameObject()->GetName(); });
+        std::stable_sort(items.begin(), items.end(), [](const Transform* a, const Transform* b) {
+            return a->gameObject()->GetName() < b->gameObject()->GetName();
+        });
     }
     for (size_t i = 0; i < items.size(); ++i) {
         const int index = static_cast<int>(i);

@@ -20,12 +20,24 @@ Color ColorHsv::ToRgb(Vec4 hsba) {
         const float f = degrees / 60.0f - std::floor(degrees / 60.0f);
         const float p = v * (1.0f - s), q = v * (1.0f - f * s), t = v * (1.0f - (1.0f - f) * s);
         switch (sector) {
-            case 0: r = v, g = t, b = p; break;
-            case 1: r = q, g = v, b = p; break;
-            case 2: r = p, g = v, b = t; break;
-            case 3: r = p, g = q, b = v; break;
-            case 4: r = t, g = p, b = v; break;
-            default: r = v, g = p, b = q; break;
+            case 0:
+                r = v, g = t, b = p;
+                break;
+            case 1:
+                r = q, g = v, b = p;
+                break;
+            case 2:
+                r = p, g = v, b = t;
+                break;
+            case 3:
+                r = p, g = q, b = v;
+                break;
+            case 4:
+                r = t, g = p, b = v;
+                break;
+            default:
+                r = v, g = p, b = q;
+                break;
         }
     }
     return {std::clamp(r, 0.0f, 1.0f), std::clamp(g, 0.0f, 1.0f), std::clamp(b, 0.0f, 1.0f), hsba.w};
@@ -36,9 +48,12 @@ Vec4 ColorHsv::FromRgb(Color c) {
     const float d = mx - mn;
     float h = 0.0f;
     if (d > 0.0f) {
-        if (mx == c.r) h = std::fmod((c.g - c.b) / d, 6.0f);
-        else if (mx == c.g) h = (c.b - c.r) / d + 2.0f;
-        else h = (c.r - c.g) / d + 4.0f;
+        if (mx == c.r)
+            h = std::fmod((c.g - c.b) / d, 6.0f);
+        else if (mx == c.g)
+            h = (c.b - c.r) / d + 2.0f;
+        else
+            h = (c.r - c.g) / d + 4.0f;
         h *= 60.0f;
         if (h < 0.0f) h += 360.0f;
     }
@@ -47,13 +62,8 @@ Vec4 ColorHsv::FromRgb(Color c) {
 }
 
 KESTREL_REGISTER(WidgetColorField) {
-    t.Field("kind", &WidgetColorField::kind);
-    t.Field("thumb", &WidgetColorField::thumb);
-    t.Field("hueBackground", &WidgetColorField::hueBackground);
-    t.Field("messageRoot", &WidgetColorField::messageRoot);
-    t.Field("pressed", &WidgetColorField::pressed);
-    t.Method("SetColor", &WidgetColorField::SetColor);
-    t.Method("OnPress", &WidgetColorField::OnPress);
+    KESTREL_FIELDS(WidgetColorField, kind, thumb, hueBackground, messageRoot, pressed);
+    KESTREL_METHODS(WidgetColorField, SetColor, OnPress);
 }
 
 void WidgetColorField::Awake() {
@@ -95,14 +105,18 @@ void WidgetColorField::Follow() {
     const Vec2 t{std::clamp((local.x - r.x) / std::max(r.width, 1e-6f), 0.0f, 1.0f),
                  std::clamp((local.y - r.y) / std::max(r.height, 1e-6f), 0.0f, 1.0f)};
     Vec2 next;
-    if (kind == ColorFieldKind::Hue) next = {r.height > r.width ? t.y : t.x, 0.0f};
-    else next = t;
+    if (kind == ColorFieldKind::Hue)
+        next = {r.height > r.width ? t.y : t.x, 0.0f};
+    else
+        next = t;
     if (next == value_) return;
     value_ = next;
     PlaceThumb();
     SceneObject* root = messageRoot ? messageRoot.Get() : gameObject();
-    if (kind == ColorFieldKind::Hue) root->BroadcastMessage("SetHue", {value_.x});
-    else root->BroadcastMessage("SetSaturationBrightness", {Json::array({value_.x, value_.y})});
+    if (kind == ColorFieldKind::Hue)
+        root->BroadcastMessage("SetHue", {value_.x});
+    else
+        root->BroadcastMessage("SetSaturationBrightness", {Json::array({value_.x, value_.y})});
 }
 
 void WidgetColorField::PlaceThumb() {

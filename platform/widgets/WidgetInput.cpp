@@ -41,16 +41,8 @@ void DropLastCodePoint(std::string& text) {
 }  // namespace
 
 KESTREL_REGISTER(WidgetInput) {
-    t.Field("label", &WidgetInput::label);
-    t.Field("value", &WidgetInput::value);
-    t.Field("defaultText", &WidgetInput::defaultText);
-    t.Field("characterLimit", &WidgetInput::characterLimit);
-    t.Field("onChange", &WidgetInput::onChange);
-    t.Field("onSubmit", &WidgetInput::onSubmit);
-    t.Method("SetValue", &WidgetInput::SetValue);
-    t.Method("GetValue", &WidgetInput::GetValue);
-    t.Method("SetSelected", &WidgetInput::SetSelected);
-    t.Method("OnClick", &WidgetInput::OnClick);
+    KESTREL_FIELDS(WidgetInput, label, value, defaultText, characterLimit, onChange, onSubmit);
+    KESTREL_METHODS(WidgetInput, SetValue, GetValue, SetSelected, OnClick);
 }
 
 WidgetInput* WidgetInput::Selected() {

@@ -10,17 +10,9 @@ namespace widgets {
 using namespace engine;
 
 KESTREL_REGISTER(WidgetLabel) {
-    t.Field("text", &WidgetLabel::text);
-    t.Field("font", &WidgetLabel::font);
-    t.Field("fontSize", &WidgetLabel::fontSize);
-    t.Field("alignment", &WidgetLabel::alignment);
-    t.Field("overflow", &WidgetLabel::overflow);
-    t.Field("effect", &WidgetLabel::effect);
-    t.Field("effectColor", &WidgetLabel::effectColor);
-    t.Field("effectDistance", &WidgetLabel::effectDistance);
-    t.Field("lineSpacing", &WidgetLabel::lineSpacing);
-    t.Method("SetText", &WidgetLabel::SetText);
-    t.Method("GetText", &WidgetLabel::GetText);
+    KESTREL_FIELDS(WidgetLabel, text, font, fontSize, alignment, overflow, effect, effectColor,
+                   effectDistance, lineSpacing);
+    KESTREL_METHODS(WidgetLabel, SetText, GetText);
 }
 
 Vec2 WidgetLabel::PrintedSize() const {
@@ -43,7 +35,8 @@ void WidgetLabel::Fill(DrawList& list, const Rect& rect, const Color& tint, floa
     if (overflow == LabelOverflow::ShrinkContent && !text.empty()) {
         // Smaller steps until the text fits the rectangle.
         for (int i = 0; i < 40 && sizePx > 2.0f; ++i) {
-            const Vec2 s = TextLayout::Measure(*f, text, static_cast<int>(std::lround(sizePx)), r.width, lineSpacing);
+            const Vec2 s =
+                TextLayout::Measure(*f, text, static_cast<int>(std::lround(sizePx)), r.width, lineSpacing);
             if (s.y <= r.height + 0.5f && s.x <= r.width + 0.5f) break;
             sizePx *= 0.9f;
         }

@@ -10,16 +10,13 @@ namespace widgets {
 using namespace engine;
 
 KESTREL_REGISTER(WidgetPanel) {
-    t.Field("alpha", &WidgetPanel::alpha);
-    t.Field("depth", &WidgetPanel::depth);
-    t.Field("clipping", &WidgetPanel::clipping);
-    t.Field("baseClipRegion", &WidgetPanel::baseClipRegion);
-    t.Field("clipOffset", &WidgetPanel::clipOffset);
+    KESTREL_FIELDS(WidgetPanel, alpha, depth, clipping, baseClipRegion, clipOffset);
 }
 
 Rect WidgetPanel::ClipRect() const {
     return Rect(baseClipRegion.x + clipOffset.x - baseClipRegion.z * 0.5f,
-                baseClipRegion.y + clipOffset.y - baseClipRegion.w * 0.5f, baseClipRegion.z, baseClipRegion.w);
+                baseClipRegion.y + clipOffset.y - baseClipRegion.w * 0.5f, baseClipRegion.z,
+                baseClipRegion.w);
 }
 
 Rect WidgetPanel::LocalRect() const {
@@ -50,8 +47,8 @@ void WidgetPanel::ApplyAnchoredRect(const Rect& r) {
         // The panel stays where it is; its region takes the anchored rectangle.
         const Vec3 s = t->GetLocalScale();
         const float sx = s.x != 0.0f ? std::abs(s.x) : 1.0f, sy = s.y != 0.0f ? std::abs(s.y) : 1.0f;
-        baseClipRegion = {(r.Center().x - pos.x) / sx - clipOffset.x, (r.Center().y - pos.y) / sy - clipOffset.y,
-                          r.width / sx, r.height / sy};
+        baseClipRegion = {(r.Center().x - pos.x) / sx - clipOffset.x,
+                          (r.Center().y - pos.y) / sy - clipOffset.y, r.width / sx, r.height / sy};
         return;
     }
     pos.x = r.Center().x;
@@ -67,11 +64,14 @@ std::vector<Ref<WidgetRoot>>& Roots() {
 }
 }  // namespace
 
-KESTREL_REGISTER(WidgetRoot) { t.Field("manualHeight", &WidgetRoot::manualHeight); }
+KESTREL_REGISTER(WidgetRoot) {
+    KESTREL_FIELDS(WidgetRoot, manualHeight);
+}
 
 std::vector<WidgetRoot*> WidgetRoot::All() {
     auto& roots = Roots();
-    roots.erase(std::remove_if(roots.begin(), roots.end(), [](const Ref<WidgetRoot>& r) { return !r; }), roots.end());
+    roots.erase(std::remove_if(roots.begin(), roots.end(), [](const Ref<WidgetRoot>& r) { return !r; }),
+                roots.end());
     std::vector<WidgetRoot*> out;
     for (const Ref<WidgetRoot>& r : roots) out.push_back(r.Get());
     return out;
@@ -92,7 +92,9 @@ void WidgetRoot::ApplyScale() {
     if (transform()->GetLocalScale() != Vec3(s)) transform()->SetLocalScale(Vec3(s));
 }
 
-void WidgetRoot::Awake() { ApplyScale(); }
+void WidgetRoot::Awake() {
+    ApplyScale();
+}
 
 void WidgetRoot::OnEnable() {
     auto& roots = Roots();
@@ -105,10 +107,13 @@ void WidgetRoot::OnEnable() {
 
 void WidgetRoot::OnDisable() {
     auto& roots = Roots();
-    roots.erase(std::remove_if(roots.begin(), roots.end(), [&](const Ref<WidgetRoot>& r) { return !r || r.Get() == this; }),
+    roots.erase(std::remove_if(roots.begin(), roots.end(),
+                               [&](const Ref<WidgetRoot>& r) { return !r || r.Get() == this; }),
                 roots.end());
 }
 
-void WidgetRoot::LateUpdate() { ApplyScale(); }
+void WidgetRoot::LateUpdate() {
+    ApplyScale();
+}
 
 }  // namespace widgets

@@ -15,16 +15,9 @@ using namespace engine;
 WidgetProgressBar* WidgetProgressBar::current = nullptr;
 
 KESTREL_REGISTER(WidgetProgressBar) {
-    t.Field("foregroundWidget", &WidgetProgressBar::foregroundWidget);
-    t.Field("backgroundWidget", &WidgetProgressBar::backgroundWidget);
-    t.Field("thumb", &WidgetProgressBar::thumb);
-    t.Field("value", &WidgetProgressBar::value);
-    t.Field("numberOfSteps", &WidgetProgressBar::numberOfSteps);
-    t.Field("fillDirection", &WidgetProgressBar::fillDirection);
-    t.Field("onChange", &WidgetProgressBar::onChange);
-    t.Method("SetValue", &WidgetProgressBar::SetValue);
-    t.Method("GetValue", &WidgetProgressBar::GetValue);
-    t.Method("ForceUpdate", &WidgetProgressBar::ForceUpdate);
+    KESTREL_FIELDS(WidgetProgressBar, foregroundWidget, backgroundWidget, thumb, value, numberOfSteps,
+                   fillDirection, onChange);
+    KESTREL_METHODS(WidgetProgressBar, SetValue, GetValue, ForceUpdate);
 }
 
 float WidgetProgressBar::Snap(float v) const {
@@ -65,8 +58,10 @@ void WidgetProgressBar::Notify() {
 
 void WidgetProgressBar::ForceUpdate() {
     shown_ = value;
-    const bool horizontal = fillDirection == BarDirection::LeftToRight || fillDirection == BarDirection::RightToLeft;
-    const bool inverted = fillDirection == BarDirection::RightToLeft || fillDirection == BarDirection::TopToBottom;
+    const bool horizontal =
+        fillDirection == BarDirection::LeftToRight || fillDirection == BarDirection::RightToLeft;
+    const bool inverted =
+        fillDirection == BarDirection::RightToLeft || fillDirection == BarDirection::TopToBottom;
     if (Widget* fg = foregroundWidget.Get()) {
         if (auto* sprite = dynamic_cast<WidgetSprite*>(fg); sprite && sprite->type == ImageType::Filled) {
             sprite->fillDirection = horizontal ? FillMethod::Horizontal : FillMethod::Vertical;
@@ -86,7 +81,8 @@ void WidgetProgressBar::ForceUpdate() {
             const float t = inverted ? 1.0f - value : value;
             const Vec3 local = horizontal ? Vec3(r.x + r.width * t, r.Center().y, 0.0f)
                                           : Vec3(r.Center().x, r.y + r.height * t, 0.0f);
-            Vec3 p = th->transform().Parent()->InverseTransformPoint(track->transform()->TransformPoint(local));
+            Vec3 p =
+                th->transform().Parent()->InverseTransformPoint(track->transform()->TransformPoint(local));
             p.z = th->transform().GetLocalPosition().z;
             th->transform().SetLocalPosition(p);
         }
@@ -99,21 +95,25 @@ float WidgetProgressBar::ValueAt(Vec2 screen) const {
     Vec2 local;
     if (!WidgetSystem::ScreenToLocal(*track->transform(), screen, local)) return value;
     Rect r = track->LocalRect();
-    const bool horizontal = fillDirection == BarDirection::LeftToRight || fillDirection == BarDirection::RightToLeft;
-    const bool inverted = fillDirection == BarDirection::RightToLeft || fillDirection == BarDirection::TopToBottom;
+    const bool horizontal =
+        fillDirection == BarDirection::LeftToRight || fillDirection == BarDirection::RightToLeft;
+    const bool inverted =
+        fillDirection == BarDirection::RightToLeft || fillDirection == BarDirection::TopToBottom;
     if (track == foregroundWidget.Get() && fullLength_ > 0.0f) {
         // A resized foreground: measure against its full length.
-        if (horizontal) r.width = fullLength_;
-        else r.height = fullLength_;
+        if (horizontal)
+            r.width = fullLength_;
+        else
+            r.height = fullLength_;
     }
-    float t = horizontal ? (local.x - r.x) / std::max(r.width, 1e-6f) : (local.y - r.y) / std::max(r.height, 1e-6f);
+    float t =
+        horizontal ? (local.x - r.x) / std::max(r.width, 1e-6f) : (local.y - r.y) / std::max(r.height, 1e-6f);
     if (inverted) t = 1.0f - t;
     return std::clamp(t, 0.0f, 1.0f);
 }
 
 KESTREL_REGISTER(WidgetSlider) {
-    t.Method("OnPress", &WidgetSlider::OnPress);
-    t.Method("OnDrag", &WidgetSlider::OnDrag);
+    KESTREL_METHODS(WidgetSlider, OnPress, OnDrag);
 }
 
 void WidgetSlider::Awake() {

@@ -20,21 +20,21 @@ constexpr float kBackSpring = 13.0f;
 }  // namespace
 
 KESTREL_REGISTER(WidgetScrollView) {
-    t.Field("movement", &WidgetScrollView::movement);
-    t.Field("dragEffect", &WidgetScrollView::dragEffect);
-    t.Field("momentumAmount", &WidgetScrollView::momentumAmount);
-    t.Field("restrictWithinPanel", &WidgetScrollView::restrictWithinPanel);
-    t.Field("currentMomentum", &WidgetScrollView::currentMomentum);
-    t.Method("ResetPosition", &WidgetScrollView::ResetPosition);
-    t.Method("RestrictWithinBounds", &WidgetScrollView::RestrictWithinBounds);
+    KESTREL_FIELDS(WidgetScrollView, movement, dragEffect, momentumAmount, restrictWithinPanel,
+                   currentMomentum);
+    KESTREL_METHODS(WidgetScrollView, ResetPosition, RestrictWithinBounds);
 }
 
-WidgetPanel* WidgetScrollView::Panel() const { return gameObject() ? gameObject()->GetComponent<WidgetPanel>() : nullptr; }
+WidgetPanel* WidgetScrollView::Panel() const {
+    return gameObject() ? gameObject()->GetComponent<WidgetPanel>() : nullptr;
+}
 
 void WidgetScrollView::Start() {
     startPosition_ = transform()->GetLocalPosition();
-    if (WidgetPanel* p = Panel()) startClipOffset_ = p->clipOffset;
-    else Log::Warning("WidgetScrollView on \"" + transform()->Path() + "\" has no WidgetPanel to scroll");
+    if (WidgetPanel* p = Panel())
+        startClipOffset_ = p->clipOffset;
+    else
+        Log::Warning("WidgetScrollView on \"" + transform()->Path() + "\" has no WidgetPanel to scroll");
 }
 
 Rect WidgetScrollView::Bounds() const {
@@ -60,11 +60,14 @@ void WidgetScrollView::MoveRelative(Vec3 offset) {
     if (WidgetPanel* p = Panel()) {
         // The offset is in the parent's space; the clip region lives in the panel's own.
         const Vec3 s = t->GetLocalScale();
-        p->clipOffset -= Vec2(s.x != 0.0f ? offset.x / s.x : offset.x, s.y != 0.0f ? offset.y / s.y : offset.y);
+        p->clipOffset -=
+            Vec2(s.x != 0.0f ? offset.x / s.x : offset.x, s.y != 0.0f ? offset.y / s.y : offset.y);
     }
 }
 
-void WidgetScrollView::MoveTo(Vec3 localPosition) { MoveRelative(localPosition - transform()->GetLocalPosition()); }
+void WidgetScrollView::MoveTo(Vec3 localPosition) {
+    MoveRelative(localPosition - transform()->GetLocalPosition());
+}
 
 void WidgetScrollView::SpringTo(Vec3 localPosition, float strength) {
     springTarget_ = localPosition;
@@ -95,8 +98,10 @@ Vec3 WidgetScrollView::ConstrainOffset() const {
     Vec3 off{axis(b.x, b.XMax(), clip.x, clip.XMax()), 0.0f, 0.0f};
     // Vertical lists start at the top.
     const float bSize = b.height, cSize = clip.height;
-    if (bSize <= cSize) off.y = clip.YMax() - b.YMax();
-    else off.y = axis(b.y, b.YMax(), clip.y, clip.YMax());
+    if (bSize <= cSize)
+        off.y = clip.YMax() - b.YMax();
+    else
+        off.y = axis(b.y, b.YMax(), clip.y, clip.YMax());
     if (movement == ScrollMovement::Horizontal) off.y = 0.0f;
     if (movement == ScrollMovement::Vertical) off.x = 0.0f;
     // Offsets are in panel space; the panel moves in its parent's.
@@ -127,8 +132,10 @@ void WidgetScrollView::Press(bool pressed) {
     }
     if (!pressed_) return;
     pressed_ = false;
-    if (dragEffect == DragEffect::None) currentMomentum = Vec3(0.0f);
-    else currentMomentum *= std::max(0.0f, momentumAmount) / 35.0f;
+    if (dragEffect == DragEffect::None)
+        currentMomentum = Vec3(0.0f);
+    else
+        currentMomentum *= std::max(0.0f, momentumAmount) / 35.0f;
     // Momentum older than a moment (the finger rested before lifting) is gone.
     if (Time::UnscaledTimePrecise() - lastDragTime_ > 0.1) currentMomentum = Vec3(0.0f);
     if (restrictWithinPanel && glm::length(currentMomentum) < kStopSpeed) RestrictWithinBounds(false);
@@ -179,7 +186,8 @@ void WidgetScrollView::Update() {
     if (glm::length(currentMomentum) > 0.0f) {
         MoveRelative(currentMomentum * dt);
         currentMomentum *= std::exp(-kMomentumDamping * dt);
-        if (restrictWithinPanel && dragEffect == DragEffect::MomentumAndSpring && glm::length(ConstrainOffset()) > 0.5f) {
+        if (restrictWithinPanel && dragEffect == DragEffect::MomentumAndSpring &&
+            glm::length(ConstrainOffset()) > 0.5f) {
             currentMomentum *= std::exp(-4.0f * kMomentumDamping * dt);  // running past the edge
         }
         if (glm::length(currentMomentum) < kStopSpeed) {

@@ -7,17 +7,13 @@ namespace widgets {
 using namespace engine;
 
 KESTREL_REGISTER(WidgetSprite) {
-    t.Field("atlas", &WidgetSprite::atlas);
-    t.Field("spriteName", &WidgetSprite::spriteName);
-    t.Field("type", &WidgetSprite::type);
-    t.Field("fillDirection", &WidgetSprite::fillDirection);
-    t.Field("fillAmount", &WidgetSprite::fillAmount);
-    t.Field("invert", &WidgetSprite::invert);
-    t.Field("fillCenter", &WidgetSprite::fillCenter);
-    t.Method("SetFillAmount", &WidgetSprite::SetFillAmount);
+    KESTREL_FIELDS(WidgetSprite, atlas, spriteName, type, fillDirection, fillAmount, invert, fillCenter);
+    KESTREL_METHODS(WidgetSprite, SetFillAmount);
 }
 
-void WidgetSprite::SetFillAmount(float amount) { fillAmount = std::clamp(amount, 0.0f, 1.0f); }
+void WidgetSprite::SetFillAmount(float amount) {
+    fillAmount = std::clamp(amount, 0.0f, 1.0f);
+}
 
 const Sprite* WidgetSprite::CurrentSprite() const {
     if (ownSprite_) return ownSprite_.get();
@@ -38,10 +34,18 @@ void WidgetSprite::Fill(DrawList& list, const Rect& rect, const Color& tint, flo
     // Bars fill from the left or the bottom, dials clockwise from the top; invert turns that round.
     switch (fillDirection) {
         case FillMethod::Horizontal:
-        case FillMethod::Vertical: s.fill.origin = invert ? 1 : 0; break;
-        case FillMethod::Radial90: s.fill.origin = 0; break;
-        case FillMethod::Radial180: s.fill.origin = 0; break;
-        case FillMethod::Radial360: s.fill.origin = 2; break;
+        case FillMethod::Vertical:
+            s.fill.origin = invert ? 1 : 0;
+            break;
+        case FillMethod::Radial90:
+            s.fill.origin = 0;
+            break;
+        case FillMethod::Radial180:
+            s.fill.origin = 0;
+            break;
+        case FillMethod::Radial360:
+            s.fill.origin = 2;
+            break;
     }
     s.fill.clockwise = !invert;
     list.DrawSprite(rect, sprite ? *sprite : kPlain, tint, s, Path());

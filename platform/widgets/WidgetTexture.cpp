@@ -7,8 +7,7 @@ namespace widgets {
 using namespace engine;
 
 KESTREL_REGISTER(WidgetTexture) {
-    t.Field("mainTexture", &WidgetTexture::mainTexture);
-    t.Field("uvRect", &WidgetTexture::uvRect);
+    KESTREL_FIELDS(WidgetTexture, mainTexture, uvRect);
 }
 
 void WidgetTexture::Fill(DrawList& list, const Rect& rect, const Color& tint, float) {

@@ -7,12 +7,8 @@
 using namespace engine;
 
 KESTREL_REGISTER(ZUVOAerodynamicResistance) {
-    t.Field("coefficients", &ZUVOAerodynamicResistance::coefficients);
-    t.Field("carDepth", &ZUVOAerodynamicResistance::carDepth);
-    t.Field("carWidth", &ZUVOAerodynamicResistance::carWidth);
-    t.Field("carHeight", &ZUVOAerodynamicResistance::carHeight);
-    t.Method("GetCoefficients", &ZUVOAerodynamicResistance::GetCoefficients);
-    t.Method("SetCoefficients", &ZUVOAerodynamicResistance::SetCoefficients);
+    KESTREL_FIELDS(ZUVOAerodynamicResistance, coefficients, carDepth, carWidth, carHeight);
+    KESTREL_METHODS(ZUVOAerodynamicResistance, GetCoefficients, SetCoefficients);
 }
 
 void ZUVOAerodynamicResistance::Start() {

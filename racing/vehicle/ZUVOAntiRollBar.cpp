@@ -3,11 +3,8 @@
 #include "racing/vehicle/ZUVOWheel.h"
 
 KESTREL_REGISTER(ZUVOAntiRollBar) {
-    t.Field("wheel1", &ZUVOAntiRollBar::wheel1);
-    t.Field("wheel2", &ZUVOAntiRollBar::wheel2);
-    t.Field("coefficient", &ZUVOAntiRollBar::coefficient);
-    t.Method("GetCoefficient", &ZUVOAntiRollBar::GetCoefficient);
-    t.Method("SetCoefficient", &ZUVOAntiRollBar::SetCoefficient);
+    KESTREL_FIELDS(ZUVOAntiRollBar, wheel1, wheel2, coefficient);
+    KESTREL_METHODS(ZUVOAntiRollBar, GetCoefficient, SetCoefficient);
 }
 
 void ZUVOAntiRollBar::FixedUpdate() {

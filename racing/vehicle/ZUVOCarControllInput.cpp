@@ -24,114 +24,25 @@
 using namespace engine;
 
 KESTREL_REGISTER(ZUVOCarControllInput) {
-    t.Field("wheels", &ZUVOCarControllInput::wheels);
-    t.Field("ABSSlip", &ZUVOCarControllInput::ABSSlip);
-    t.Field("TCLSlip", &ZUVOCarControllInput::TCLSlip);
-    t.Field("TCLminSPD", &ZUVOCarControllInput::TCLminSPD);
-    t.Field("escFactor", &ZUVOCarControllInput::escFactor);
-    t.Field("steerHelp", &ZUVOCarControllInput::steerHelp);
-    t.Field("handbrake", &ZUVOCarControllInput::handbrake);
-    t.Field("shiftSpeed", &ZUVOCarControllInput::shiftSpeed);
-    t.Field("centerOfMass", &ZUVOCarControllInput::centerOfMass);
-    t.Field("inertiaFactor", &ZUVOCarControllInput::inertiaFactor);
-    t.Field("inputSteer", &ZUVOCarControllInput::inputSteer);
-    t.Field("slipVelo", &ZUVOCarControllInput::slipVelo);
-    t.Field("carPilot", &ZUVOCarControllInput::carPilot);
-    t.Field("goPits", &ZUVOCarControllInput::goPits);
-    t.Field("onGround", &ZUVOCarControllInput::onGround);
-    t.Field("topSpeed", &ZUVOCarControllInput::topSpeed);
-    t.Field("driftAngle", &ZUVOCarControllInput::driftAngle);
-    t.Field("carSpeed", &ZUVOCarControllInput::carSpeed);
-    t.Field("lastShiftTime", &ZUVOCarControllInput::lastShiftTime);
-    t.Field("onTrack", &ZUVOCarControllInput::onTrack);
-    t.Field("drivetrain", &ZUVOCarControllInput::drivetrain);
-    t.Field("maxSteerLock", &ZUVOCarControllInput::maxSteerLock);
-    t.Field("controllerInputDigital", &ZUVOCarControllInput::controllerInputDigital);
-    t.Field("wheelRL", &ZUVOCarControllInput::wheelRL);
-    t.Field("wheelRR", &ZUVOCarControllInput::wheelRR);
-    t.Field("absEnable", &ZUVOCarControllInput::absEnable);
-    t.Field("escEnable", &ZUVOCarControllInput::escEnable);
-    t.Field("tclEnable", &ZUVOCarControllInput::tclEnable);
-    t.Field("steerHelpEnable", &ZUVOCarControllInput::steerHelpEnable);
-    t.Field("absTriggered", &ZUVOCarControllInput::absTriggered);
-    t.Field("escTriggered", &ZUVOCarControllInput::escTriggered);
-    t.Field("tclTriggered", &ZUVOCarControllInput::tclTriggered);
-    t.Field("steerHelpTriggered", &ZUVOCarControllInput::steerHelpTriggered);
-    t.Field("clampFactor", &ZUVOCarControllInput::clampFactor);
-    t.Field("inputClutch", &ZUVOCarControllInput::inputClutch);
-    t.Field("startEngine", &ZUVOCarControllInput::startEngine);
-    t.Field("grassSound", &ZUVOCarControllInput::grassSound);
-    t.Field("gravelSound", &ZUVOCarControllInput::gravelSound);
-    t.Field("soundController", &ZUVOCarControllInput::soundController);
-    t.Field("wings", &ZUVOCarControllInput::wings);
-    t.Field("carVisuals", &ZUVOCarControllInput::carVisuals);
-    t.Field("airResistance", &ZUVOCarControllInput::airResistance);
-    t.Field("antirollbars", &ZUVOCarControllInput::antirollbars);
-    t.Field("carDamage", &ZUVOCarControllInput::carDamage);
-    t.Field("playerControls", &ZUVOCarControllInput::playerControls);
-    t.Field("lastEngineStart", &ZUVOCarControllInput::lastEngineStart);
-    t.Field("body", &ZUVOCarControllInput::body);
-    t.Field("bodyVelocity", &ZUVOCarControllInput::bodyVelocity);
-    t.Field("auto1", &ZUVOCarControllInput::auto1);
-    t.Field("auto2", &ZUVOCarControllInput::auto2);
-    t.Field("auto3", &ZUVOCarControllInput::auto3);
-    t.Field("activateNitro", &ZUVOCarControllInput::activateNitro);
-    t.Field("activatePoliceSiren", &ZUVOCarControllInput::activatePoliceSiren);
-    t.Field("isTopSpeedLimited", &ZUVOCarControllInput::isTopSpeedLimited);
-    t.Field("topSpeedLimit", &ZUVOCarControllInput::topSpeedLimit);
-    t.Field("trailer", &ZUVOCarControllInput::trailer);
-    t.Field("targetGearExtarnelPhysics", &ZUVOCarControllInput::targetGearExtarnelPhysics);
-    t.Field("rpmExternalPhysics", &ZUVOCarControllInput::rpmExternalPhysics);
-    t.Field("maxRpmExternalPhysics", &ZUVOCarControllInput::maxRpmExternalPhysics);
-    t.Field("gearRatiosLengthExternalPhysics", &ZUVOCarControllInput::gearRatiosLengthExternalPhysics);
-    t.Field("gearSpeedsExternalCarPhysics", &ZUVOCarControllInput::gearSpeedsExternalCarPhysics);
-    t.Field("allTiresOffGround", &ZUVOCarControllInput::allTiresOffGround);
-    t.Field("overrideBrake", &ZUVOCarControllInput::overrideBrake);
-    t.Field("isThirdPartyPhysics", &ZUVOCarControllInput::isThirdPartyPhysics);
-    t.Field("actualInputTorque", &ZUVOCarControllInput::actualInputTorque);
-    t.Field("actualBrake", &ZUVOCarControllInput::actualBrake);
-    t.Field("_inputTorque", &ZUVOCarControllInput::_inputTorque);
-    t.Field("_brake", &ZUVOCarControllInput::_brake);
-    t.Field("useSimplePhysics", &ZUVOCarControllInput::useSimplePhysics);
-    t.Field("simplePhysics", &ZUVOCarControllInput::simplePhysics);
-    t.Field("frontAxleDist", &ZUVOCarControllInput::frontAxleDist);
-    t.Field("rearAxleDist", &ZUVOCarControllInput::rearAxleDist);
-
-    t.Method("GetCarSpeed", &ZUVOCarControllInput::GetCarSpeed);
-    t.Method("GetTopSpeed", &ZUVOCarControllInput::GetTopSpeed);
-    t.Method("GetOnGround", &ZUVOCarControllInput::GetOnGround);
-    t.Method("GetOnTrack", &ZUVOCarControllInput::GetOnTrack);
-    t.Method("GetThrottleInput", &ZUVOCarControllInput::GetThrottleInput);
-    t.Method("GetBrakeInput", &ZUVOCarControllInput::GetBrakeInput);
-    t.Method("GetSteerInput", &ZUVOCarControllInput::GetSteerInput);
-    t.Method("GetHandBrakeInput", &ZUVOCarControllInput::GetHandBrakeInput);
-    t.Method("GetClutchInput", &ZUVOCarControllInput::GetClutchInput);
-    t.Method("GetCarPilot", &ZUVOCarControllInput::GetCarPilot);
-    t.Method("SetCarPilot", &ZUVOCarControllInput::SetCarPilot);
-    t.Method("GetGoPits", &ZUVOCarControllInput::GetGoPits);
-    t.Method("SetGoPits", &ZUVOCarControllInput::SetGoPits);
-    t.Method("GetDigitalControl", &ZUVOCarControllInput::GetDigitalControl);
-    t.Method("SetDigitalControl", &ZUVOCarControllInput::SetDigitalControl);
-    t.Method("SetCarSpeed", &ZUVOCarControllInput::SetCarSpeed);
-    t.Method("SetTCLSlip", &ZUVOCarControllInput::SetTCLSlip);
-    t.Method("SetABSSlip", &ZUVOCarControllInput::SetABSSlip);
-    t.Method("SetTCLMinSPD", &ZUVOCarControllInput::SetTCLMinSPD);
-    t.Method("SetescFactor", &ZUVOCarControllInput::SetescFactor);
-    t.Method("SetSteerHelpFactor", &ZUVOCarControllInput::SetSteerHelpFactor);
-    t.Method("SetTopSpeedExternalPhysics", &ZUVOCarControllInput::SetTopSpeedExternalPhysics);
-    t.Method("setThrottleInput", &ZUVOCarControllInput::setThrottleInput);
-    t.Method("setBrakeInput", &ZUVOCarControllInput::setBrakeInput);
-    t.Method("setHandBrakeInput", &ZUVOCarControllInput::setHandBrakeInput);
-    t.Method("setClutchInput", &ZUVOCarControllInput::setClutchInput);
-    t.Method("setSteerInput", &ZUVOCarControllInput::setSteerInput);
-    t.Method("GetMaxRpms", &ZUVOCarControllInput::GetMaxRpms);
-    t.Method("GetRpms", &ZUVOCarControllInput::GetRpms);
-    t.Method("GetGearInput", &ZUVOCarControllInput::GetGearInput);
-    t.Method("StartEngine", &ZUVOCarControllInput::StartEngine);
-    t.Method("shiftUp", &ZUVOCarControllInput::shiftUp);
-    t.Method("shiftDown", &ZUVOCarControllInput::shiftDown);
-    t.Method("SetCenterOfMass", &ZUVOCarControllInput::SetCenterOfMass);
-    t.Method("IsDriveable", &ZUVOCarControllInput::IsDriveable);
+    KESTREL_FIELDS(ZUVOCarControllInput, wheels, ABSSlip, TCLSlip, TCLminSPD, escFactor, steerHelp, handbrake,
+                   shiftSpeed, centerOfMass, inertiaFactor, inputSteer, slipVelo, carPilot, goPits, onGround,
+                   topSpeed, driftAngle, carSpeed, lastShiftTime, onTrack, drivetrain, maxSteerLock,
+                   controllerInputDigital, wheelRL, wheelRR, absEnable, escEnable, tclEnable, steerHelpEnable,
+                   absTriggered, escTriggered, tclTriggered, steerHelpTriggered, clampFactor, inputClutch,
+                   startEngine, grassSound, gravelSound, soundController, wings, carVisuals, airResistance,
+                   antirollbars, carDamage, playerControls, lastEngineStart, body, bodyVelocity, auto1, auto2,
+                   auto3, activateNitro, activatePoliceSiren, isTopSpeedLimited, topSpeedLimit, trailer,
+                   targetGearExtarnelPhysics, rpmExternalPhysics, maxRpmExternalPhysics,
+                   gearRatiosLengthExternalPhysics, gearSpeedsExternalCarPhysics, allTiresOffGround,
+                   overrideBrake, isThirdPartyPhysics, actualInputTorque, actualBrake, _inputTorque, _brake,
+                   useSimplePhysics, simplePhysics, frontAxleDist, rearAxleDist);
+    KESTREL_METHODS(ZUVOCarControllInput, GetCarSpeed, GetTopSpeed, GetOnGround, GetOnTrack, GetThrottleInput,
+                    GetBrakeInput, GetSteerInput, GetHandBrakeInput, GetClutchInput, GetCarPilot, SetCarPilot,
+                    GetGoPits, SetGoPits, GetDigitalControl, SetDigitalControl, SetCarSpeed, SetTCLSlip,
+                    SetABSSlip, SetTCLMinSPD, SetescFactor, SetSteerHelpFactor, SetTopSpeedExternalPhysics,
+                    setThrottleInput, setBrakeInput, setHandBrakeInput, setClutchInput, setSteerInput,
+                    GetMaxRpms, GetRpms, GetGearInput, StartEngine, shiftUp, shiftDown, SetCenterOfMass,
+                    IsDriveable);
 }
 
 namespace {

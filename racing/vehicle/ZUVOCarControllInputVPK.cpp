@@ -14,12 +14,8 @@
 using namespace engine;
 
 KESTREL_REGISTER(ZUVOCarControllInputVPK) {
-    t.Field("drivetrain", &ZUVOCarControllInputVPK::drivetrain);
-    t.Field("carInputs", &ZUVOCarControllInputVPK::carInputs);
-    t.Field("carAI", &ZUVOCarControllInputVPK::carAI);
-    t.Field("frontWheels", &ZUVOCarControllInputVPK::frontWheels);
-    t.Field("kfriction", &ZUVOCarControllInputVPK::kfriction);
-    t.Method("IsDriveable", &ZUVOCarControllInputVPK::IsDriveable);
+    KESTREL_FIELDS(ZUVOCarControllInputVPK, drivetrain, carInputs, carAI, frontWheels, kfriction);
+    KESTREL_METHODS(ZUVOCarControllInputVPK, IsDriveable);
 }
 
 ZUVOCarControllInputVPK::ZUVOCarControllInputVPK() : kfriction(track::NewArray<float>(2, 1.0f)) {}

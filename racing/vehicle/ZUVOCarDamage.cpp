@@ -18,31 +18,12 @@
 using namespace engine;
 
 KESTREL_REGISTER(ZUVOCarDamage) {
-    t.Field("repair", &ZUVOCarDamage::repair);
-    t.Field("maxMoveDelta", &ZUVOCarDamage::maxMoveDelta);
-    t.Field("maxNoiseDeform", &ZUVOCarDamage::maxNoiseDeform);
-    t.Field("YforceDamp", &ZUVOCarDamage::YforceDamp);
-    t.Field("demolutionRange", &ZUVOCarDamage::demolutionRange);
-    t.Field("maxRotationDelta", &ZUVOCarDamage::maxRotationDelta);
-    t.Field("minForce", &ZUVOCarDamage::minForce);
-    t.Field("repairDelta", &ZUVOCarDamage::repairDelta);
-    t.Field("optionalMeshList", &ZUVOCarDamage::optionalMeshList);
-    t.Field("optionalColliderList", &ZUVOCarDamage::optionalColliderList);
-    t.Field("optionalTransformList", &ZUVOCarDamage::optionalTransformList);
-    t.Field("carWidth", &ZUVOCarDamage::carWidth);
-    t.Field("carDepth", &ZUVOCarDamage::carDepth);
-    t.Field("carHeight", &ZUVOCarDamage::carHeight);
-    t.Field("maxParticleSizeFactor", &ZUVOCarDamage::maxParticleSizeFactor);
-    t.Field("maxParticleEnergyFactor", &ZUVOCarDamage::maxParticleEnergyFactor);
-    t.Field("maxMaxEnergy", &ZUVOCarDamage::maxMaxEnergy);
-    t.Field("maxMaxSize", &ZUVOCarDamage::maxMaxSize);
-    t.Field("sparksTime", &ZUVOCarDamage::sparksTime);
-    t.Field("disableDamage", &ZUVOCarDamage::disableDamage);
-    t.Field("totalDamage", &ZUVOCarDamage::totalDamage);
-    t.Field("sparksPyrix", &ZUVOCarDamage::sparksPyrix);
-    t.Field("ignoreLayer", &ZUVOCarDamage::ignoreLayer);
-    t.Method("GetRepair", &ZUVOCarDamage::GetRepair);
-    t.Method("SetRepair", &ZUVOCarDamage::SetRepair);
+    KESTREL_FIELDS(ZUVOCarDamage, repair, maxMoveDelta, maxNoiseDeform, YforceDamp, demolutionRange,
+                   maxRotationDelta, minForce, repairDelta, optionalMeshList, optionalColliderList,
+                   optionalTransformList, carWidth, carDepth, carHeight, maxParticleSizeFactor,
+                   maxParticleEnergyFactor, maxMaxEnergy, maxMaxSize, sparksTime, disableDamage, totalDamage,
+                   sparksPyrix, ignoreLayer);
+    KESTREL_METHODS(ZUVOCarDamage, GetRepair, SetRepair);
 }
 
 namespace {

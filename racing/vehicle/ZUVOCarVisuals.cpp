@@ -25,45 +25,17 @@ using namespace engine;
 KESTREL_REGISTER(ZUVOBackFireFinder) {}
 
 KESTREL_REGISTER(ZUVOCarVisuals) {
-    t.Field("steeringZUVOWheel", &ZUVOCarVisuals::steeringZUVOWheel);
-    t.Field("steeringZUVOWheelMaxAngle", &ZUVOCarVisuals::steeringZUVOWheelMaxAngle);
-    t.Field("brakeLightsTransform", &ZUVOCarVisuals::brakeLightsTransform);
-    t.Field("frontTiresSkidmarksWidth", &ZUVOCarVisuals::frontTiresSkidmarksWidth);
-    t.Field("rearTiresSkidmarksWidth", &ZUVOCarVisuals::rearTiresSkidmarksWidth);
-    t.Field("frontTiresSkidmarkOffset", &ZUVOCarVisuals::frontTiresSkidmarkOffset);
-    t.Field("rearTiresSkidmarkOffset", &ZUVOCarVisuals::rearTiresSkidmarkOffset);
-    t.Field("skidSmokeThreshold", &ZUVOCarVisuals::skidSmokeThreshold);
-    t.Field("skidMarkThreshold", &ZUVOCarVisuals::skidMarkThreshold);
-    t.Field("skidmarkOffsetMultiplier", &ZUVOCarVisuals::skidmarkOffsetMultiplier);
-    t.Field("skidEffectsThreshold", &ZUVOCarVisuals::skidEffectsThreshold);
-    t.Field("useBackFireLight", &ZUVOCarVisuals::useBackFireLight);
-    t.Field("backfireSystem", &ZUVOCarVisuals::backfireSystem);
-    t.Field("particleMultiplier", &ZUVOCarVisuals::particleMultiplier);
-    t.Field("lightMultiplier", &ZUVOCarVisuals::lightMultiplier);
-    t.Field("lightRange", &ZUVOCarVisuals::lightRange);
-    t.Field("backFireLightColor", &ZUVOCarVisuals::backFireLightColor);
-    t.Field("brakeIntensityRate", &ZUVOCarVisuals::brakeIntensityRate);
-    t.Field("brakeOffColor", &ZUVOCarVisuals::brakeOffColor);
-    t.Field("brakeOnColor", &ZUVOCarVisuals::brakeOnColor);
-    t.Field("shaderParameterType", &ZUVOCarVisuals::shaderParameterType);
-    t.Field("useBackFireForNitro", &ZUVOCarVisuals::useBackFireForNitro);
-    t.Field("nitroParticleSystem", &ZUVOCarVisuals::nitroParticleSystem);
-    t.Field("useNitroLight", &ZUVOCarVisuals::useNitroLight);
-    t.Field("nitroParticleMultiplier", &ZUVOCarVisuals::nitroParticleMultiplier);
-    t.Field("nitroLightMultiplier", &ZUVOCarVisuals::nitroLightMultiplier);
-    t.Field("nitroLightRange", &ZUVOCarVisuals::nitroLightRange);
-    t.Field("nitroLightColor", &ZUVOCarVisuals::nitroLightColor);
-    t.Field("activateNitroEffect", &ZUVOCarVisuals::activateNitroEffect);
-    t.Field("activateBackFireEffect", &ZUVOCarVisuals::activateBackFireEffect);
-    t.Field("propertyName", &ZUVOCarVisuals::propertyName);
-    t.Field("tireSmoke", &ZUVOCarVisuals::tireSmoke);
-    t.Field("useTireSmoke", &ZUVOCarVisuals::useTireSmoke);
-    t.Field("onOffBrakeLightsRenderers", &ZUVOCarVisuals::onOffBrakeLightsRenderers);
-    t.Field("useSimplePhysics", &ZUVOCarVisuals::useSimplePhysics);
-    t.Method("brakeLight", &ZUVOCarVisuals::brakeLight);
-    t.Method("BrakeIntensity", &ZUVOCarVisuals::BrakeIntensity);
-    t.Method("GetVisualSteeringMaxAngle", &ZUVOCarVisuals::GetVisualSteeringMaxAngle);
-    t.Method("SetVisualSteeringMaxAngle", &ZUVOCarVisuals::SetVisualSteeringMaxAngle);
+    KESTREL_FIELDS(ZUVOCarVisuals, steeringZUVOWheel, steeringZUVOWheelMaxAngle, brakeLightsTransform,
+                   frontTiresSkidmarksWidth, rearTiresSkidmarksWidth, frontTiresSkidmarkOffset,
+                   rearTiresSkidmarkOffset, skidSmokeThreshold, skidMarkThreshold, skidmarkOffsetMultiplier,
+                   skidEffectsThreshold, useBackFireLight, backfireSystem, particleMultiplier,
+                   lightMultiplier, lightRange, backFireLightColor, brakeIntensityRate, brakeOffColor,
+                   brakeOnColor, shaderParameterType, useBackFireForNitro, nitroParticleSystem, useNitroLight,
+                   nitroParticleMultiplier, nitroLightMultiplier, nitroLightRange, nitroLightColor,
+                   activateNitroEffect, activateBackFireEffect, propertyName, tireSmoke, useTireSmoke,
+                   onOffBrakeLightsRenderers, useSimplePhysics);
+    KESTREL_METHODS(ZUVOCarVisuals, brakeLight, BrakeIntensity, GetVisualSteeringMaxAngle,
+                    SetVisualSteeringMaxAngle);
 }
 
 namespace {

@@ -8,11 +8,8 @@
 using namespace engine;
 
 KESTREL_REGISTER(ZUVODriftAssistant) {
-    t.Field("driftAssistanFactor", &ZUVODriftAssistant::driftAssistanFactor);
-    t.Field("maxAllowedAngularRotaionSteer", &ZUVODriftAssistant::maxAllowedAngularRotaionSteer);
-    t.Field("driftingMinAngle", &ZUVODriftAssistant::driftingMinAngle);
-    t.Field("maxAllowedAngularRotaion", &ZUVODriftAssistant::maxAllowedAngularRotaion);
-    t.Field("minSpeed", &ZUVODriftAssistant::minSpeed);
+    KESTREL_FIELDS(ZUVODriftAssistant, driftAssistanFactor, maxAllowedAngularRotaionSteer, driftingMinAngle,
+                   maxAllowedAngularRotaion, minSpeed);
 }
 
 void ZUVODriftAssistant::Start() {

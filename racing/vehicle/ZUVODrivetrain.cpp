@@ -17,104 +17,25 @@
 using namespace engine;
 
 KESTREL_REGISTER(ZUVODrivetrain) {
-    t.Field("fuelTank", &ZUVODrivetrain::fuelTank);
-    t.Field("fuelConsume", &ZUVODrivetrain::fuelConsume);
-    t.Field("poweredZUVOWheels", &ZUVODrivetrain::poweredZUVOWheels);
-    t.Field("gearRatios", &ZUVODrivetrain::gearRatios);
-    t.Field("finalDriveRatio", &ZUVODrivetrain::finalDriveRatio);
-    t.Field("minRPM", &ZUVODrivetrain::minRPM);
-    t.Field("maxRPM", &ZUVODrivetrain::maxRPM);
-    t.Field("maxTorque", &ZUVODrivetrain::maxTorque);
-    t.Field("torqueRPM", &ZUVODrivetrain::torqueRPM);
-    t.Field("PSI", &ZUVODrivetrain::PSI);
-    t.Field("turboRPM", &ZUVODrivetrain::turboRPM);
-    t.Field("turboAirPresure", &ZUVODrivetrain::turboAirPresure);
-    t.Field("lastTurboAirPresure", &ZUVODrivetrain::lastTurboAirPresure);
-    t.Field("maxPower", &ZUVODrivetrain::maxPower);
-    t.Field("powerRPM", &ZUVODrivetrain::powerRPM);
-    t.Field("engineInertia", &ZUVODrivetrain::engineInertia);
-    t.Field("engineBaseFriction", &ZUVODrivetrain::engineBaseFriction);
-    t.Field("engineRPMFriction", &ZUVODrivetrain::engineRPMFriction);
-    t.Field("engineOrientation", &ZUVODrivetrain::engineOrientation);
-    t.Field("differentialLockCoefficient", &ZUVODrivetrain::differentialLockCoefficient);
-    t.Field("throttle", &ZUVODrivetrain::throttle);
-    t.Field("throttleInput", &ZUVODrivetrain::throttleInput);
-    t.Field("automatic", &ZUVODrivetrain::automatic);
-    t.Field("gear", &ZUVODrivetrain::gear);
-    t.Field("rpm", &ZUVODrivetrain::rpm);
-    t.Field("lastRpm", &ZUVODrivetrain::lastRpm);
-    t.Field("slipRatio", &ZUVODrivetrain::slipRatio);
-    t.Field("currentPower", &ZUVODrivetrain::currentPower);
-    t.Field("originalPower", &ZUVODrivetrain::originalPower);
-    t.Field("shiftUpRpmPercent", &ZUVODrivetrain::shiftUpRpmPercent);
-    t.Field("shiftDownRpmPercent", &ZUVODrivetrain::shiftDownRpmPercent);
-    t.Field("automaticClucth", &ZUVODrivetrain::automaticClucth);
-    t.Field("clutchInput", &ZUVODrivetrain::clutchInput);
-    t.Field("gearWanted", &ZUVODrivetrain::gearWanted);
-    t.Field("lastTimeShifted", &ZUVODrivetrain::lastTimeShifted);
-    t.Field("ShiftSpeed", &ZUVODrivetrain::ShiftSpeed);
-    t.Field("lastStartEngineTime", &ZUVODrivetrain::lastStartEngineTime);
-    t.Field("startEngine", &ZUVODrivetrain::startEngine);
-    t.Field("engineStartingTime", &ZUVODrivetrain::engineStartingTime);
-    t.Field("engineCrankTime", &ZUVODrivetrain::engineCrankTime);
-    t.Field("fuelConsumptionMultiplier", &ZUVODrivetrain::fuelConsumptionMultiplier);
-    t.Field("nitroFuel", &ZUVODrivetrain::nitroFuel);
-    t.Field("nitroBoostDurability", &ZUVODrivetrain::nitroBoostDurability);
-    t.Field("useNitro", &ZUVODrivetrain::useNitro);
-    t.Field("engineTorque", &ZUVODrivetrain::engineTorque);
-    t.Field("gearSpeed", &ZUVODrivetrain::gearSpeed);
-    t.Field("engineVacuumFriction", &ZUVODrivetrain::engineVacuumFriction);
-    t.Field("engineVacuumRPMFriction", &ZUVODrivetrain::engineVacuumRPMFriction);
-    t.Field("engineShakeAmount", &ZUVODrivetrain::engineShakeAmount);
-    t.Field("engineMaxShake", &ZUVODrivetrain::engineMaxShake);
-    t.Field("baseShake", &ZUVODrivetrain::baseShake);
-    t.Field("idleRPMRoughness", &ZUVODrivetrain::idleRPMRoughness);
-    t.Field("engineVertical", &ZUVODrivetrain::engineVertical);
-    t.Field("engineRevUpToqrueMultiplier", &ZUVODrivetrain::engineRevUpToqrueMultiplier);
-    t.Field("shiftingDown", &ZUVODrivetrain::shiftingDown);
-    t.Field("shiftingUp", &ZUVODrivetrain::shiftingUp);
-    t.Field("autoHeel_ToeBrakeTech", &ZUVODrivetrain::autoHeel_ToeBrakeTech);
-    t.Field("isShiftting", &ZUVODrivetrain::isShiftting);
-    t.Field("engineStarted", &ZUVODrivetrain::engineStarted);
-    t.Field("revLimiterRPM", &ZUVODrivetrain::revLimiterRPM);
-    t.Field("autoThrottleForShifting", &ZUVODrivetrain::autoThrottleForShifting);
-    t.Field("shiftingDownSoundSignal", &ZUVODrivetrain::shiftingDownSoundSignal);
-    t.Field("shiftingUpSoundSignal", &ZUVODrivetrain::shiftingUpSoundSignal);
-    t.Field("shiftingSoundSignal", &ZUVODrivetrain::shiftingSoundSignal);
-    t.Field("heel_toeRPMPercent", &ZUVODrivetrain::heel_toeRPMPercent);
-    t.Field("heel_toeMinThrottle", &ZUVODrivetrain::heel_toeMinThrottle);
-    t.Field("heel_toeMaxThrottle", &ZUVODrivetrain::heel_toeMaxThrottle);
-    t.Field("autoThrottleForShiftingSpeed", &ZUVODrivetrain::autoThrottleForShiftingSpeed);
-    t.Field("maxThrottleToShiftDown", &ZUVODrivetrain::maxThrottleToShiftDown);
-    t.Field("minThrottleToShiftup", &ZUVODrivetrain::minThrottleToShiftup);
-    t.Field("minRPMPercentageToShiftDown", &ZUVODrivetrain::minRPMPercentageToShiftDown);
-    t.Field("maxRPMPercentageToShiftUp", &ZUVODrivetrain::maxRPMPercentageToShiftUp);
-    t.Field("throttlePlatePosition", &ZUVODrivetrain::throttlePlatePosition);
-    t.Field("fuelTankBody", &ZUVODrivetrain::fuelTankBody);
-    t.Field("useSimplePhysics", &ZUVODrivetrain::useSimplePhysics);
-    t.Field("engineCanTurnOff", &ZUVODrivetrain::engineCanTurnOff);
-
-    t.Method("GetRPM", &ZUVODrivetrain::GetRPM);
-    t.Method("GetGear", &ZUVODrivetrain::GetGear);
-    t.Method("SetGear", &ZUVODrivetrain::SetGear);
-    t.Method("GetAutomatic", &ZUVODrivetrain::GetAutomatic);
-    t.Method("SetAutomatic", &ZUVODrivetrain::SetAutomatic);
-    t.Method("GetCurrentPower", &ZUVODrivetrain::GetCurrentPower);
-    t.Method("GetMaxPowerWithTurbo", &ZUVODrivetrain::GetMaxPowerWithTurbo);
-    t.Method("GetMaxTorqueWithTurbo", &ZUVODrivetrain::GetMaxTorqueWithTurbo);
-    t.Method("SetDifferentialLockCoefficient", &ZUVODrivetrain::SetDifferentialLockCoefficient);
-    t.Method("SetMinRPM", &ZUVODrivetrain::SetMinRPM);
-    t.Method("SetMaxPower", &ZUVODrivetrain::SetMaxPower);
-    t.Method("SetMaxTorque", &ZUVODrivetrain::SetMaxTorque);
-    t.Method("TurnOff", &ZUVODrivetrain::TurnOff);
-    t.Method("StartEngine", &ZUVODrivetrain::StartEngine);
-    t.Method("ShiftUp", &ZUVODrivetrain::ShiftUp);
-    t.Method("ShiftDown", &ZUVODrivetrain::ShiftDown);
-    t.Method("changeGearToTarget", &ZUVODrivetrain::changeGearToTarget);
-    t.Method("SetDrivetrain", &ZUVODrivetrain::SetDrivetrain);
-    t.Method("GetDrivetrain", &ZUVODrivetrain::GetDrivetrain);
-    t.Method("CalcEngineTorque", &ZUVODrivetrain::CalcEngineTorque);
-    t.Method("CalcTurbo", &ZUVODrivetrain::CalcTurbo);
+    KESTREL_FIELDS(
+        ZUVODrivetrain, fuelTank, fuelConsume, poweredZUVOWheels, gearRatios, finalDriveRatio, minRPM, maxRPM,
+        maxTorque, torqueRPM, PSI, turboRPM, turboAirPresure, lastTurboAirPresure, maxPower, powerRPM,
+        engineInertia, engineBaseFriction, engineRPMFriction, engineOrientation, differentialLockCoefficient,
+        throttle, throttleInput, automatic, gear, rpm, lastRpm, slipRatio, currentPower, originalPower,
+        shiftUpRpmPercent, shiftDownRpmPercent, automaticClucth, clutchInput, gearWanted, lastTimeShifted,
+        ShiftSpeed, lastStartEngineTime, startEngine, engineStartingTime, engineCrankTime,
+        fuelConsumptionMultiplier, nitroFuel, nitroBoostDurability, useNitro, engineTorque, gearSpeed,
+        engineVacuumFriction, engineVacuumRPMFriction, engineShakeAmount, engineMaxShake, baseShake,
+        idleRPMRoughness, engineVertical, engineRevUpToqrueMultiplier, shiftingDown, shiftingUp,
+        autoHeel_ToeBrakeTech, isShiftting, engineStarted, revLimiterRPM, autoThrottleForShifting,
+        shiftingDownSoundSignal, shiftingUpSoundSignal, shiftingSoundSignal, heel_toeRPMPercent,
+        heel_toeMinThrottle, heel_toeMaxThrottle, autoThrottleForShiftingSpeed, maxThrottleToShiftDown,
+        minThrottleToShiftup, minRPMPercentageToShiftDown, maxRPMPercentageToShiftUp, throttlePlatePosition,
+        fuelTankBody, useSimplePhysics, engineCanTurnOff);
+    KESTREL_METHODS(ZUVODrivetrain, GetRPM, GetGear, SetGear, GetAutomatic, SetAutomatic, GetCurrentPower,
+                    GetMaxPowerWithTurbo, GetMaxTorqueWithTurbo, SetDifferentialLockCoefficient, SetMinRPM,
+                    SetMaxPower, SetMaxTorque, TurnOff, StartEngine, ShiftUp, ShiftDown, changeGearToTarget,
+                    SetDrivetrain, GetDrivetrain, CalcEngineTorque, CalcTurbo);
 }
 
 namespace {

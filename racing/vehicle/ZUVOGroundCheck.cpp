@@ -7,8 +7,7 @@
 using namespace engine;
 
 KESTREL_REGISTER(ZUVOGroundCheck) {
-    t.Field("groundLayers", &ZUVOGroundCheck::groundLayers);
-    t.Field("simplePhysics", &ZUVOGroundCheck::simplePhysics);
+    KESTREL_FIELDS(ZUVOGroundCheck, groundLayers, simplePhysics);
 }
 
 namespace {

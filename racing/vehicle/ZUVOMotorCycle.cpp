@@ -10,16 +10,9 @@
 using namespace engine;
 
 KESTREL_REGISTER(ZUVOMotorCycle) {
-    t.Field("maxSpeedSteerAngle", &ZUVOMotorCycle::maxSpeedSteerAngle);
-    t.Field("maxSteerAngle", &ZUVOMotorCycle::maxSteerAngle);
-    t.Field("minSteerAngle", &ZUVOMotorCycle::minSteerAngle);
-    t.Field("minLeanForceMultiplier", &ZUVOMotorCycle::minLeanForceMultiplier);
-    t.Field("maxLeamForceMultiplier", &ZUVOMotorCycle::maxLeamForceMultiplier);
-    t.Field("maxLeanSpeed", &ZUVOMotorCycle::maxLeanSpeed);
-    t.Field("minStabilizerForceMultplier", &ZUVOMotorCycle::minStabilizerForceMultplier);
-    t.Field("maxStabilizerForceMultplier", &ZUVOMotorCycle::maxStabilizerForceMultplier);
-    t.Field("curSpeed", &ZUVOMotorCycle::curSpeed);
-    t.Field("steerAngle", &ZUVOMotorCycle::steerAngle);
+    KESTREL_FIELDS(ZUVOMotorCycle, maxSpeedSteerAngle, maxSteerAngle, minSteerAngle, minLeanForceMultiplier,
+                   maxLeamForceMultiplier, maxLeanSpeed, minStabilizerForceMultplier,
+                   maxStabilizerForceMultplier, curSpeed, steerAngle);
 }
 
 float ZUVOMotorCycle::AngleSigned(Vec3 from, Vec3 to, Vec3 axis) {

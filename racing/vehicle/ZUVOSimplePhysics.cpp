@@ -15,26 +15,11 @@
 using namespace engine;
 
 KESTREL_REGISTER(ZUVOSimplePhysics) {
-    t.Field("drivetrainType", &ZUVOSimplePhysics::drivetrainType);
-    t.Field("wheelRadius", &ZUVOSimplePhysics::wheelRadius);
-    t.Field("engineTorque", &ZUVOSimplePhysics::engineTorque);
-    t.Field("ratio", &ZUVOSimplePhysics::ratio);
-    t.Field("steering", &ZUVOSimplePhysics::steering);
-    t.Field("onGround", &ZUVOSimplePhysics::onGround);
-    t.Field("steerSpeed", &ZUVOSimplePhysics::steerSpeed);
-    t.Field("lateralGripHighSpeed", &ZUVOSimplePhysics::lateralGripHighSpeed);
-    t.Field("lateralGripLowSpeed", &ZUVOSimplePhysics::lateralGripLowSpeed);
-    t.Field("antiSpinMultiplier", &ZUVOSimplePhysics::antiSpinMultiplier);
-    t.Field("minSpeedToSteer", &ZUVOSimplePhysics::minSpeedToSteer);
-    t.Field("brake", &ZUVOSimplePhysics::brake);
-    t.Field("brakeTorque", &ZUVOSimplePhysics::brakeTorque);
-    t.Field("longitudinalMaxForce", &ZUVOSimplePhysics::longitudinalMaxForce);
-    t.Field("rotation", &ZUVOSimplePhysics::rotation);
-    t.Field("longSlip", &ZUVOSimplePhysics::longSlip);
-    t.Field("lateralSlip", &ZUVOSimplePhysics::lateralSlip);
-    t.Field("slideSpeed", &ZUVOSimplePhysics::slideSpeed);
-    t.Field("mySpeed", &ZUVOSimplePhysics::mySpeed);
-    t.Method("GetInputs", &ZUVOSimplePhysics::GetInputs);
+    KESTREL_FIELDS(ZUVOSimplePhysics, drivetrainType, wheelRadius, engineTorque, ratio, steering, onGround,
+                   steerSpeed, lateralGripHighSpeed, lateralGripLowSpeed, antiSpinMultiplier, minSpeedToSteer,
+                   brake, brakeTorque, longitudinalMaxForce, rotation, longSlip, lateralSlip, slideSpeed,
+                   mySpeed);
+    KESTREL_METHODS(ZUVOSimplePhysics, GetInputs);
 }
 
 namespace {

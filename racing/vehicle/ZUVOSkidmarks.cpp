@@ -43,26 +43,11 @@ const zuvo::RecordFields<ZUVOSkidmarks::ZUVOPhysicsMaterials>& ZUVOSkidmarks::ZU
 }
 
 KESTREL_REGISTER(ZUVOSkidmarks) {
-    t.Field("maxMarks", &ZUVOSkidmarks::maxMarks);
-    t.Field("groundOffset", &ZUVOSkidmarks::groundOffset);
-    t.Field("minDistance", &ZUVOSkidmarks::minDistance);
-    t.Field("skidSmoke", &ZUVOSkidmarks::skidSmoke);
-    t.Field("skidSmokeAnimator", &ZUVOSkidmarks::skidSmokeAnimator);
-    t.Field("skidPowder", &ZUVOSkidmarks::skidPowder);
-    t.Field("grassCuts", &ZUVOSkidmarks::grassCuts);
-    t.Field("numMarks", &ZUVOSkidmarks::numMarks);
-    t.Field("updated", &ZUVOSkidmarks::updated);
-    t.Field("physicsMaterials", &ZUVOSkidmarks::physicsMaterials);
-    t.Field("trackPhysicMaterial", &ZUVOSkidmarks::trackPhysicMaterial);
-    t.Field("grassPhysicMaterial", &ZUVOSkidmarks::grassPhysicMaterial);
-    t.Field("sandPhysicMaterial", &ZUVOSkidmarks::sandPhysicMaterial);
-    t.Field("grassSandPhysicMaterial", &ZUVOSkidmarks::grassSandPhysicMaterial);
-    t.Field("defaulNoPhysicMaterial", &ZUVOSkidmarks::defaulNoPhysicMaterial);
-    t.Field("minSizeMaxSmoke", &ZUVOSkidmarks::minSizeMaxSmoke);
-    t.Field("maxSizeMaxSmoke", &ZUVOSkidmarks::maxSizeMaxSmoke);
-    t.Field("minEnergyMaxSmoke", &ZUVOSkidmarks::minEnergyMaxSmoke);
-    t.Field("maxEnergyMaxSmoke", &ZUVOSkidmarks::maxEnergyMaxSmoke);
-    t.Method("DrawnSections", &ZUVOSkidmarks::DrawnSections);
+    KESTREL_FIELDS(ZUVOSkidmarks, maxMarks, groundOffset, minDistance, skidSmoke, skidSmokeAnimator,
+                   skidPowder, grassCuts, numMarks, updated, physicsMaterials, trackPhysicMaterial,
+                   grassPhysicMaterial, sandPhysicMaterial, grassSandPhysicMaterial, defaulNoPhysicMaterial,
+                   minSizeMaxSmoke, maxSizeMaxSmoke, minEnergyMaxSmoke, maxEnergyMaxSmoke);
+    KESTREL_METHODS(ZUVOSkidmarks, DrawnSections);
 }
 
 ZUVOSkidmarks::ZUVOSkidmarks() = default;

@@ -124,90 +124,22 @@ const zuvo::RecordFields<Clips>& Clips::Fields() {
 }
 
 KESTREL_REGISTER(ZUVOSoundController) {
-    t.Field("engine", &ZUVOSoundController::engine);
-    t.Field("skid", &ZUVOSoundController::skid);
-    t.Field("turbo", &ZUVOSoundController::turbo);
-    t.Field("blowOffValve", &ZUVOSoundController::blowOffValve);
-    t.Field("gears", &ZUVOSoundController::gears);
-    t.Field("gravel", &ZUVOSoundController::gravel);
-    t.Field("crashLowSpeedSound", &ZUVOSoundController::crashLowSpeedSound);
-    t.Field("crashLowVolume", &ZUVOSoundController::crashLowVolume);
-    t.Field("crashHighSpeedSound", &ZUVOSoundController::crashHighSpeedSound);
-    t.Field("crashHighVolume", &ZUVOSoundController::crashHighVolume);
-    t.Field("backFire", &ZUVOSoundController::backFire);
-    t.Field("crashTime", &ZUVOSoundController::crashTime);
-    t.Field("startEngine", &ZUVOSoundController::startEngine);
-    t.Field("startEngineVolume", &ZUVOSoundController::startEngineVolume);
-    t.Field("tireBump", &ZUVOSoundController::tireBump);
-    t.Field("timeBetweenBumps", &ZUVOSoundController::timeBetweenBumps);
-    t.Field("engineVolumeMultiplier", &ZUVOSoundController::engineVolumeMultiplier);
-    t.Field("skidVolumeMultiplier", &ZUVOSoundController::skidVolumeMultiplier);
-    t.Field("turboVolumeMultiplier", &ZUVOSoundController::turboVolumeMultiplier);
-    t.Field("blowOffValveVolumeMultiplier", &ZUVOSoundController::blowOffValveVolumeMultiplier);
-    t.Field("gearsVolumeMultiplier", &ZUVOSoundController::gearsVolumeMultiplier);
-    t.Field("gravelVolumeMultiplier", &ZUVOSoundController::gravelVolumeMultiplier);
-    t.Field("backFireVolumeMultiplier", &ZUVOSoundController::backFireVolumeMultiplier);
-    t.Field("tireBumpVolumeMultiplier", &ZUVOSoundController::tireBumpVolumeMultiplier);
-    t.Field("tireBumpSensitivity", &ZUVOSoundController::tireBumpSensitivity);
-    t.Field("wind", &ZUVOSoundController::wind);
-    t.Field("windPitchRatio", &ZUVOSoundController::windPitchRatio);
-    t.Field("windVolume", &ZUVOSoundController::windVolume);
-    t.Field("breakSound", &ZUVOSoundController::breakSound);
-    t.Field("breakSoundVolume", &ZUVOSoundController::breakSoundVolume);
-    t.Field("grass", &ZUVOSoundController::grass);
-    t.Field("grassVolume", &ZUVOSoundController::grassVolume);
-    t.Field("grassMinPitch", &ZUVOSoundController::grassMinPitch);
-    t.Field("grassMaxPitch", &ZUVOSoundController::grassMaxPitch);
-    t.Field("grassMinVol", &ZUVOSoundController::grassMinVol);
-    t.Field("grassMaxVol", &ZUVOSoundController::grassMaxVol);
-    t.Field("gravelMinPitch", &ZUVOSoundController::gravelMinPitch);
-    t.Field("gravelMaxPitch", &ZUVOSoundController::gravelMaxPitch);
-    t.Field("gravelMinVol", &ZUVOSoundController::gravelMinVol);
-    t.Field("gravelMaxVol", &ZUVOSoundController::gravelMaxVol);
-    t.Field("skidMinPitch", &ZUVOSoundController::skidMinPitch);
-    t.Field("skidMaxPitch", &ZUVOSoundController::skidMaxPitch);
-    t.Field("engineMinPitch", &ZUVOSoundController::engineMinPitch);
-    t.Field("engineMaxPitch", &ZUVOSoundController::engineMaxPitch);
-    t.Field("turboMinPitch", &ZUVOSoundController::turboMinPitch);
-    t.Field("turboMaxPitch", &ZUVOSoundController::turboMaxPitch);
-    t.Field("turboMinVol", &ZUVOSoundController::turboMinVol);
-    t.Field("turboMaxVol", &ZUVOSoundController::turboMaxVol);
-    t.Field("scratch", &ZUVOSoundController::scratch);
-    t.Field("scratchVolume", &ZUVOSoundController::scratchVolume);
-    t.Field("scratchVolumeMultiplier", &ZUVOSoundController::scratchVolumeMultiplier);
-    t.Field("scratchMinPitch", &ZUVOSoundController::scratchMinPitch);
-    t.Field("scratchMaxPitch", &ZUVOSoundController::scratchMaxPitch);
-    t.Field("speedRatio", &ZUVOSoundController::speedRatio);
-    t.Field("policeSiren", &ZUVOSoundController::policeSiren);
-    t.Field("policeSirenVolume", &ZUVOSoundController::policeSirenVolume);
-    t.Field("masterVolume", &ZUVOSoundController::masterVolume);
-    t.Field("extraAudioClips", &ZUVOSoundController::extraAudioClips);
-    t.Field("backfire", &ZUVOSoundController::backfire);
-    t.Field("startingEngine", &ZUVOSoundController::startingEngine);
-    t.Field("avoiding", &ZUVOSoundController::avoiding);
-    t.Field("avoidingLeft", &ZUVOSoundController::avoidingLeft);
-    t.Field("avoidingRight", &ZUVOSoundController::avoidingRight);
-    t.Field("overtaking", &ZUVOSoundController::overtaking);
-    t.Field("overtakingLeft", &ZUVOSoundController::overtakingLeft);
-    t.Field("overtakingRight", &ZUVOSoundController::overtakingRight);
-    t.Field("shifting", &ZUVOSoundController::shifting);
-    t.Field("braking", &ZUVOSoundController::braking);
-    t.Field("scratching", &ZUVOSoundController::scratching);
-    t.Field("turboBlowingOff", &ZUVOSoundController::turboBlowingOff);
-    t.Field("collision", &ZUVOSoundController::collision);
-    t.Field("raceEnded", &ZUVOSoundController::raceEnded);
-    t.Field("currentCar", &ZUVOSoundController::currentCar);
-    t.Field("racePosition", &ZUVOSoundController::racePosition);
-    t.Field("isSkid", &ZUVOSoundController::isSkid);
-    t.Field("backFireDopplerLevel", &ZUVOSoundController::backFireDopplerLevel);
-    t.Field("gearsDopplerLevel", &ZUVOSoundController::gearsDopplerLevel);
-    t.Field("tireBumpsDopplerLevel", &ZUVOSoundController::tireBumpsDopplerLevel);
-    t.Field("blowOffDopplerLevel", &ZUVOSoundController::blowOffDopplerLevel);
-    t.Field("skidEffectsThreshold", &ZUVOSoundController::skidEffectsThreshold);
-    t.Field("skidEffectsSensitivity", &ZUVOSoundController::skidEffectsSensitivity);
-    t.Method("Crash", &ZUVOSoundController::Crash);
-    t.Method("BackFire", &ZUVOSoundController::BackFire);
-    t.Method("tiresForce", &ZUVOSoundController::tiresForce);
+    KESTREL_FIELDS(ZUVOSoundController, engine, skid, turbo, blowOffValve, gears, gravel, crashLowSpeedSound,
+                   crashLowVolume, crashHighSpeedSound, crashHighVolume, backFire, crashTime, startEngine,
+                   startEngineVolume, tireBump, timeBetweenBumps, engineVolumeMultiplier,
+                   skidVolumeMultiplier, turboVolumeMultiplier, blowOffValveVolumeMultiplier,
+                   gearsVolumeMultiplier, gravelVolumeMultiplier, backFireVolumeMultiplier,
+                   tireBumpVolumeMultiplier, tireBumpSensitivity, wind, windPitchRatio, windVolume,
+                   breakSound, breakSoundVolume, grass, grassVolume, grassMinPitch, grassMaxPitch,
+                   grassMinVol, grassMaxVol, gravelMinPitch, gravelMaxPitch, gravelMinVol, gravelMaxVol,
+                   skidMinPitch, skidMaxPitch, engineMinPitch, engineMaxPitch, turboMinPitch, turboMaxPitch,
+                   turboMinVol, turboMaxVol, scratch, scratchVolume, scratchVolumeMultiplier, scratchMinPitch,
+                   scratchMaxPitch, speedRatio, policeSiren, policeSirenVolume, masterVolume, extraAudioClips,
+                   backfire, startingEngine, avoiding, avoidingLeft, avoidingRight, overtaking,
+                   overtakingLeft, overtakingRight, shifting, braking, scratching, turboBlowingOff, collision,
+                   raceEnded, currentCar, racePosition, isSkid, backFireDopplerLevel, gearsDopplerLevel,
+                   tireBumpsDopplerLevel, blowOffDopplerLevel, skidEffectsThreshold, skidEffectsSensitivity);
+    KESTREL_METHODS(ZUVOSoundController, Crash, BackFire, tiresForce);
 }
 
 namespace {

@@ -18,105 +18,24 @@
 using namespace engine;
 
 KESTREL_REGISTER(ZUVOWheel) {
-    t.Field("wheelTransform", &ZUVOWheel::wheelTransform);
-    t.Field("debug", &ZUVOWheel::debug);
-    t.Field("wheelPosition", &ZUVOWheel::wheelPosition);
-    t.Field("radius", &ZUVOWheel::radius);
-    t.Field("suspensionTravel", &ZUVOWheel::suspensionTravel);
-    t.Field("damping", &ZUVOWheel::damping);
-    t.Field("dampingRatio", &ZUVOWheel::dampingRatio);
-    t.Field("inertia", &ZUVOWheel::inertia);
-    t.Field("grip", &ZUVOWheel::grip);
-    t.Field("ToeAngle", &ZUVOWheel::ToeAngle);
-    t.Field("CamberAngle", &ZUVOWheel::CamberAngle);
-    t.Field("brakeFrictionTorque", &ZUVOWheel::brakeFrictionTorque);
-    t.Field("handbrakeFrictionTorque", &ZUVOWheel::handbrakeFrictionTorque);
-    t.Field("frictionTorque", &ZUVOWheel::frictionTorque);
-    t.Field("maxSteeringAngle", &ZUVOWheel::maxSteeringAngle);
-    t.Field("model", &ZUVOWheel::model);
-    t.Field("modelCalliper", &ZUVOWheel::modelCalliper);
-    t.Field("massFraction", &ZUVOWheel::massFraction);
-    t.Field("a", &ZUVOWheel::a);
-    t.Field("b", &ZUVOWheel::b);
-    t.Field("cCoefficients", &ZUVOWheel::cCoefficients);
-    t.Field("driveTorque", &ZUVOWheel::driveTorque);
-    t.Field("driveFrictionTorque", &ZUVOWheel::driveFrictionTorque);
-    t.Field("brake", &ZUVOWheel::brake);
-    t.Field("handbrake", &ZUVOWheel::handbrake);
-    t.Field("steering", &ZUVOWheel::steering);
-    t.Field("drivetrainInertia", &ZUVOWheel::drivetrainInertia);
-    t.Field("suspensionForceInput", &ZUVOWheel::suspensionForceInput);
-    t.Field("angularVelocity", &ZUVOWheel::angularVelocity);
-    t.Field("slipRatio", &ZUVOWheel::slipRatio);
-    t.Field("slipVelo", &ZUVOWheel::slipVelo);
-    t.Field("compression", &ZUVOWheel::compression);
-    t.Field("fullCompressionSpringForce", &ZUVOWheel::fullCompressionSpringForce);
-    t.Field("springForceRatio", &ZUVOWheel::springForceRatio);
-    t.Field("wheelVelo", &ZUVOWheel::wheelVelo);
-    t.Field("groundNormal", &ZUVOWheel::groundNormal);
-    t.Field("rotation", &ZUVOWheel::rotation);
-    t.Field("normalForce", &ZUVOWheel::normalForce);
-    t.Field("slipAngle", &ZUVOWheel::slipAngle);
-    t.Field("friction", &ZUVOWheel::friction);
-    t.Field("friction1", &ZUVOWheel::friction1);
-    t.Field("tyreTemp", &ZUVOWheel::tyreTemp);
-    t.Field("tyreHardness", &ZUVOWheel::tyreHardness);
-    t.Field("tyreWear", &ZUVOWheel::tyreWear);
-    t.Field("wear", &ZUVOWheel::wear);
-    t.Field("tyreHot", &ZUVOWheel::tyreHot);
-    t.Field("originalB2", &ZUVOWheel::originalB2);
-    t.Field("maxSlip", &ZUVOWheel::maxSlip);
-    t.Field("maxAngle", &ZUVOWheel::maxAngle);
-    t.Field("Fn", &ZUVOWheel::Fn);
-    t.Field("ackermanFactor", &ZUVOWheel::ackermanFactor);
-    t.Field("camberSteeringFactor", &ZUVOWheel::camberSteeringFactor);
-    t.Field("compresionRatio", &ZUVOWheel::compresionRatio);
-    t.Field("materialFriction", &ZUVOWheel::materialFriction);
-    t.Field("materialIndex", &ZUVOWheel::materialIndex);
-    t.Field("Fx", &ZUVOWheel::Fx);
-    t.Field("Fy", &ZUVOWheel::Fy);
-    t.Field("oldSuspension", &ZUVOWheel::oldSuspension);
-    t.Field("newSuspensionRebound", &ZUVOWheel::newSuspensionRebound);
-    t.Field("newSuspensionBounce", &ZUVOWheel::newSuspensionBounce);
-    t.Field("newSuspensionSpring", &ZUVOWheel::newSuspensionSpring);
-    t.Field("newSuspensionBumpStopRate", &ZUVOWheel::newSuspensionBumpStopRate);
-    t.Field("newSuspensionSpringFactorMin", &ZUVOWheel::newSuspensionSpringFactorMin);
-    t.Field("newSuspensionSpringFactorMax", &ZUVOWheel::newSuspensionSpringFactorMax);
-    t.Field("newSuspensionDampFactorMin", &ZUVOWheel::newSuspensionDampFactorMin);
-    t.Field("newSuspensionDampFactorMax", &ZUVOWheel::newSuspensionDampFactorMax);
-    t.Field("slipRatioClamp", &ZUVOWheel::slipRatioClamp);
-    t.Field("slipAngleClamp", &ZUVOWheel::slipAngleClamp);
-    t.Field("multiplierFY", &ZUVOWheel::multiplierFY);
-    t.Field("multiplierFX", &ZUVOWheel::multiplierFX);
-    t.Field("tireAngles", &ZUVOWheel::tireAngles);
-    t.Field("suspensionType", &ZUVOWheel::suspensionType);
-    t.Field("basicSuspension", &ZUVOWheel::basicSuspension);
-    t.Field("macPhersonSuspension", &ZUVOWheel::macPhersonSuspension);
-    t.Field("wishBoneSuspension", &ZUVOWheel::wishBoneSuspension);
-    t.Field("wheelieMultiplier", &ZUVOWheel::wheelieMultiplier);
-    t.Field("tyreMode", &ZUVOWheel::tyreMode);
-    t.Field("isPoweredWheel", &ZUVOWheel::isPoweredWheel);
-    t.Field("contactPatchType", &ZUVOWheel::contactPatchType);
-    t.Field("layers", &ZUVOWheel::layers);
-    t.Field("unitSlip", &ZUVOWheel::unitSlip);
-    t.Field("unitAngle", &ZUVOWheel::unitAngle);
-
-    t.Method("GetNormalForce", &ZUVOWheel::GetNormalForce);
-    t.Method("GetOnGround", &ZUVOWheel::GetOnGround);
-    t.Method("UnitSlip", &ZUVOWheel::UnitSlip);
-    t.Method("UnitAngle", &ZUVOWheel::UnitAngle);
-    t.Method("SetSuspension", &ZUVOWheel::SetSuspension);
-    t.Method("SetRadius", &ZUVOWheel::SetRadius);
-    t.Method("SetSuspensionTravel", &ZUVOWheel::SetSuspensionTravel);
-    t.Method("SetDampingRatio", &ZUVOWheel::SetDampingRatio);
-    t.Method("SetMassFraction", &ZUVOWheel::SetMassFraction);
-    t.Method("SetSpringForceRatio", &ZUVOWheel::SetSpringForceRatio);
-    t.Method("SetCamberAngle", &ZUVOWheel::SetCamberAngle);
-    t.Method("SetMaxSteeringAngle", &ZUVOWheel::SetMaxSteeringAngle);
-    t.Method("GetMaxSteeringAngle", &ZUVOWheel::GetMaxSteeringAngle);
-    t.Method("SetGrip", &ZUVOWheel::SetGrip);
-    t.Method("SetWear", &ZUVOWheel::SetWear);
-    t.Method("SetTyreHardness", &ZUVOWheel::SetTyreHardness);
+    KESTREL_FIELDS(
+        ZUVOWheel, wheelTransform, debug, wheelPosition, radius, suspensionTravel, damping, dampingRatio,
+        inertia, grip, ToeAngle, CamberAngle, brakeFrictionTorque, handbrakeFrictionTorque, frictionTorque,
+        maxSteeringAngle, model, modelCalliper, massFraction, a, b, cCoefficients, driveTorque,
+        driveFrictionTorque, brake, handbrake, steering, drivetrainInertia, suspensionForceInput,
+        angularVelocity, slipRatio, slipVelo, compression, fullCompressionSpringForce, springForceRatio,
+        wheelVelo, groundNormal, rotation, normalForce, slipAngle, friction, friction1, tyreTemp,
+        tyreHardness, tyreWear, wear, tyreHot, originalB2, maxSlip, maxAngle, Fn, ackermanFactor,
+        camberSteeringFactor, compresionRatio, materialFriction, materialIndex, Fx, Fy, oldSuspension,
+        newSuspensionRebound, newSuspensionBounce, newSuspensionSpring, newSuspensionBumpStopRate,
+        newSuspensionSpringFactorMin, newSuspensionSpringFactorMax, newSuspensionDampFactorMin,
+        newSuspensionDampFactorMax, slipRatioClamp, slipAngleClamp, multiplierFY, multiplierFX, tireAngles,
+        suspensionType, basicSuspension, macPhersonSuspension, wishBoneSuspension, wheelieMultiplier,
+        tyreMode, isPoweredWheel, contactPatchType, layers, unitSlip, unitAngle);
+    KESTREL_METHODS(ZUVOWheel, GetNormalForce, GetOnGround, UnitSlip, UnitAngle, SetSuspension, SetRadius,
+                    SetSuspensionTravel, SetDampingRatio, SetMassFraction, SetSpringForceRatio,
+                    SetCamberAngle, SetMaxSteeringAngle, GetMaxSteeringAngle, SetGrip, SetWear,
+                    SetTyreHardness);
 }
 
 namespace {

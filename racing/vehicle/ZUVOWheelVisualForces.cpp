@@ -8,7 +8,7 @@
 using namespace engine;
 
 KESTREL_REGISTER(ZUVOWheelVisualForces) {
-    t.Field("material", &ZUVOWheelVisualForces::material);
+    KESTREL_FIELDS(ZUVOWheelVisualForces, material);
 }
 
 void ZUVOWheelVisualForces::Start() {

@@ -9,13 +9,8 @@
 using namespace engine;
 
 KESTREL_REGISTER(ZUVOWing) {
-    t.Field("liftCoefficient", &ZUVOWing::liftCoefficient);
-    t.Field("area", &ZUVOWing::area);
-    t.Field("angle", &ZUVOWing::angle);
-    t.Field("airDensity", &ZUVOWing::airDensity);
-    t.Field("dragCoefficient", &ZUVOWing::dragCoefficient);
-    t.Method("GetLiftCoefficient", &ZUVOWing::GetLiftCoefficient);
-    t.Method("SetLiftCoefficient", &ZUVOWing::SetLiftCoefficient);
+    KESTREL_FIELDS(ZUVOWing, liftCoefficient, area, angle, airDensity, dragCoefficient);
+    KESTREL_METHODS(ZUVOWing, GetLiftCoefficient, SetLiftCoefficient);
 }
 
 void ZUVOWing::Start() {

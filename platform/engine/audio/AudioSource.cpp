@@ -25,43 +25,31 @@ AudioBackend& Backend() {
 float AudioListener::volume = 1.0f;
 bool AudioListener::pause = false;
 
-void AudioListener::SetVolume(float v) { volume = std::clamp(v, 0.0f, 1.0f); }
+void AudioListener::SetVolume(float v) {
+    volume = std::clamp(v, 0.0f, 1.0f);
+}
 
 KESTREL_REGISTER(AudioSource) {
-    t.Field("clip", &AudioSource::clip);
-    t.Field("playOnAwake", &AudioSource::playOnAwake);
-    t.Field("loop", &AudioSource::loop);
-    t.Field("mute", &AudioSource::mute);
-    t.Field("bypassEffects", &AudioSource::bypassEffects);
-    t.Field("volume", &AudioSource::volume);
-    t.Field("pitch", &AudioSource::pitch);
-    t.Field("spatialBlend", &AudioSource::spatialBlend);
-    t.Field("minDistance", &AudioSource::minDistance);
-    t.Field("maxDistance", &AudioSource::maxDistance);
-    t.Field("rolloffMode", &AudioSource::rolloffMode);
-    t.Field("dopplerLevel", &AudioSource::dopplerLevel);
-    t.Field("spread", &AudioSource::spread);
-    t.Field("panStereo", &AudioSource::panStereo);
-    t.Field("priority", &AudioSource::priority);
+    KESTREL_FIELDS(AudioSource, clip, playOnAwake, loop, mute, bypassEffects, volume, pitch, spatialBlend,
+                   minDistance, maxDistance, rolloffMode, dopplerLevel, spread, panStereo, priority);
     t.Method("Play", &AudioSource::PlayClip);
-    t.Method("Stop", &AudioSource::Stop);
-    t.Method("Pause", &AudioSource::Pause);
-    t.Method("UnPause", &AudioSource::UnPause);
-    t.Method("SetVolume", &AudioSource::SetVolume);
+    KESTREL_METHODS(AudioSource, Stop, Pause, UnPause, SetVolume);
     t.Method("GetVolume", &AudioSource::Volume);
-    t.Method("IsPlaying", &AudioSource::IsPlaying);
+    KESTREL_METHODS(AudioSource, IsPlaying);
 }
 
 KESTREL_REGISTER(AudioListener) {}
 
 KESTREL_REGISTER(AudioReverbZone) {
-    t.Field("minDistance", &AudioReverbZone::minDistance);
-    t.Field("maxDistance", &AudioReverbZone::maxDistance);
-    t.Field("reverbPreset", &AudioReverbZone::reverbPreset);
+    KESTREL_FIELDS(AudioReverbZone, minDistance, maxDistance, reverbPreset);
 }
 
-void AudioSource::SetVolume(float v) { volume = std::clamp(v, 0.0f, 1.0f); }
-float AudioSource::GetVolume() const { return std::clamp(volume, 0.0f, 1.0f); }
+void AudioSource::SetVolume(float v) {
+    volume = std::clamp(v, 0.0f, 1.0f);
+}
+float AudioSource::GetVolume() const {
+    return std::clamp(volume, 0.0f, 1.0f);
+}
 
 int AudioSource::Voice() {
     if (!voice_) voice_ = Backend().CreateVoice();
@@ -168,7 +156,9 @@ bool AudioSource::IsPlaying() const {
     return voice_ && !paused_ && Backend().IsPlaying(voice_);
 }
 
-float AudioSource::GetTime() const { return voice_ ? Backend().Time(voice_) : startTime_; }
+float AudioSource::GetTime() const {
+    return voice_ ? Backend().Time(voice_) : startTime_;
+}
 
 void AudioSource::SetTime(float seconds) {
     const float t = clip ? std::clamp(seconds, 0.0f, clip->Length()) : 0.0f;
@@ -216,7 +206,9 @@ void AudioSystem::Stop() {
     gAudio.reset();
 }
 
-AudioSystem* AudioSystem::Get() { return gAudio.get(); }
+AudioSystem* AudioSystem::Get() {
+    return gAudio.get();
+}
 
 void AudioSystem::EndFrame() {
     ListenerParams l;

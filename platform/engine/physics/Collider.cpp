@@ -9,29 +9,23 @@
 namespace engine {
 
 KESTREL_REGISTER(Collider) {
-    t.Field("isTrigger", &Collider::isTrigger);
-    t.Field("sharedMaterial", &Collider::sharedMaterial);
+    KESTREL_FIELDS(Collider, isTrigger, sharedMaterial);
 }
 
 KESTREL_REGISTER(BoxCollider) {
-    t.Field("center", &BoxCollider::center);
-    t.Field("size", &BoxCollider::size);
+    KESTREL_FIELDS(BoxCollider, center, size);
 }
 
 KESTREL_REGISTER(SphereCollider) {
-    t.Field("center", &SphereCollider::center);
-    t.Field("radius", &SphereCollider::radius);
+    KESTREL_FIELDS(SphereCollider, center, radius);
 }
 
 KESTREL_REGISTER(CapsuleCollider) {
-    t.Field("center", &CapsuleCollider::center);
-    t.Field("radius", &CapsuleCollider::radius);
-    t.Field("height", &CapsuleCollider::height);
-    t.Field("direction", &CapsuleCollider::direction);
+    KESTREL_FIELDS(CapsuleCollider, center, radius, height, direction);
 }
 
 KESTREL_REGISTER(MeshCollider) {
-    t.Field("convex", &MeshCollider::convex);
+    KESTREL_FIELDS(MeshCollider, convex);
 }
 
 Collider::Collider() : state_(std::make_unique<detail::ColliderState>()) {}

@@ -8,22 +8,10 @@
 namespace engine {
 
 KESTREL_REGISTER(Rigidbody) {
-    t.Field("mass", &Rigidbody::mass);
-    t.Field("drag", &Rigidbody::drag);
-    t.Field("angularDrag", &Rigidbody::angularDrag);
-    t.Field("useGravity", &Rigidbody::useGravity);
-    t.Field("isKinematic", &Rigidbody::isKinematic);
-    t.Field("constraints", &Rigidbody::constraints);
-    t.Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity);
-    t.Method("GetVelocity", &Rigidbody::GetVelocity);
-    t.Method("SetVelocity", &Rigidbody::SetVelocity);
-    t.Method("GetAngularVelocity", &Rigidbody::GetAngularVelocity);
-    t.Method("SetAngularVelocity", &Rigidbody::SetAngularVelocity);
-    t.Method("Sleep", &Rigidbody::Sleep);
-    t.Method("WakeUp", &Rigidbody::WakeUp);
-    t.Method("IsSleeping", &Rigidbody::IsSleeping);
-    t.Method("SetCenterOfMass", &Rigidbody::SetCenterOfMass);
-    t.Method("GetCenterOfMass", &Rigidbody::GetCenterOfMass);
+    KESTREL_FIELDS(Rigidbody, mass, drag, angularDrag, useGravity, isKinematic, constraints,
+                   maxAngularVelocity);
+    KESTREL_METHODS(Rigidbody, GetVelocity, SetVelocity, GetAngularVelocity, SetAngularVelocity, Sleep,
+                    WakeUp, IsSleeping, SetCenterOfMass, GetCenterOfMass);
 }
 
 Rigidbody::Rigidbody() : state_(std::make_unique<detail::BodyState>()) {}

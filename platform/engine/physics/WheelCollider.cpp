@@ -10,22 +10,10 @@
 namespace engine {
 
 KESTREL_REGISTER(WheelCollider) {
-    t.Field("center", &WheelCollider::center);
-    t.Field("radius", &WheelCollider::radius);
-    t.Field("mass", &WheelCollider::mass);
-    t.Field("suspensionDistance", &WheelCollider::suspensionDistance);
-    t.Field("forceAppPointDistance", &WheelCollider::forceAppPointDistance);
-    t.Field("wheelDampingRate", &WheelCollider::wheelDampingRate);
-    t.Field("drivelineInertia", &WheelCollider::drivelineInertia);
-    t.Field("suspensionSpring", &WheelCollider::suspensionSpring);
-    t.Field("forwardFriction", &WheelCollider::forwardFriction);
-    t.Field("sidewaysFriction", &WheelCollider::sidewaysFriction);
-    t.Field("motorTorque", &WheelCollider::motorTorque);
-    t.Field("brakeTorque", &WheelCollider::brakeTorque);
-    t.Field("steerAngle", &WheelCollider::steerAngle);
-    t.Method("isGrounded", &WheelCollider::isGrounded);
-    t.Method("rpm", &WheelCollider::rpm);
-    t.Method("sprungMass", &WheelCollider::sprungMass);
+    KESTREL_FIELDS(WheelCollider, center, radius, mass, suspensionDistance, forceAppPointDistance,
+                   wheelDampingRate, drivelineInertia, suspensionSpring, forwardFriction, sidewaysFriction,
+                   motorTorque, brakeTorque, steerAngle);
+    KESTREL_METHODS(WheelCollider, isGrounded, rpm, sprungMass);
 }
 
 namespace {

@@ -11,17 +11,9 @@
 namespace engine {
 
 KESTREL_REGISTER(Camera) {
-    t.Field("fieldOfView", &Camera::fieldOfView);
-    t.Field("nearClipPlane", &Camera::nearClipPlane);
-    t.Field("farClipPlane", &Camera::farClipPlane);
-    t.Field("depth", &Camera::depth);
-    t.Field("clearFlags", &Camera::clearFlags);
-    t.Field("backgroundColor", &Camera::backgroundColor);
-    t.Field("cullingMask", &Camera::cullingMask);
-    t.Field("orthographic", &Camera::orthographic);
-    t.Field("orthographicSize", &Camera::orthographicSize);
-    t.Field("rect", &Camera::rect);
-    t.Method("Render", &Camera::Render);
+    KESTREL_FIELDS(Camera, fieldOfView, nearClipPlane, farClipPlane, depth, clearFlags, backgroundColor,
+                   cullingMask, orthographic, orthographicSize, rect);
+    KESTREL_METHODS(Camera, Render);
 }
 
 Camera* Camera::main() {
@@ -34,7 +26,8 @@ std::vector<Camera*> Camera::allCameras() {
     std::vector<Camera*> list;
     for (Camera* c : SceneObject::FindObjectsOfType<Camera>())
         if (c->IsActiveAndEnabled()) list.push_back(c);
-    std::stable_sort(list.begin(), list.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return list;
 }
 
@@ -48,7 +41,9 @@ int Camera::PixelHeight() const {
     return std::max(1, static_cast<int>(h * std::clamp(rect.w, 0.0f, 1.0f) + 0.5f));
 }
 
-float Camera::Aspect() const { return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight()); }
+float Camera::Aspect() const {
+    return static_cast<float>(PixelWidth()) / static_cast<float>(PixelHeight());
+}
 
 Mat4 Camera::WorldToCameraMatrix() const {
     const Transform* t = transform();
@@ -63,7 +58,8 @@ Mat4 Camera::ProjectionMatrix() const {
         const float h = orthographicSize, w = h * Aspect();
         return glm::orthoLH_NO(-w, w, -h, h, nearP, farP);
     }
-    return glm::perspectiveLH_NO(std::clamp(fieldOfView, 0.01f, 179.0f) * Mathf::kDeg2Rad, Aspect(), nearP, farP);
+    return glm::perspectiveLH_NO(std::clamp(fieldOfView, 0.01f, 179.0f) * Mathf::kDeg2Rad, Aspect(), nearP,
+                                 farP);
 }
 
 Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
@@ -105,13 +101,15 @@ Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
     const float fullW = targetTexture ? targetTexture->Width() : Screen::Width();
     const float fullH = targetTexture ? targetTexture->Height() : Screen::Height();
-    return ViewportToWorldPoint({(screen.x - rect.x * fullW) / PixelWidth(), (screen.y - rect.y * fullH) / PixelHeight(), screen.z});
+    return ViewportToWorldPoint(
+        {(screen.x - rect.x * fullW) / PixelWidth(), (screen.y - rect.y * fullH) / PixelHeight(), screen.z});
 }
 
 Ray Camera::ScreenPointToRay(Vec3 screen) const {
     const float fullW = targetTexture ? targetTexture->Width() : Screen::Width();
     const float fullH = targetTexture ? targetTexture->Height() : Screen::Height();
-    return ViewportPointToRay({(screen.x - rect.x * fullW) / PixelWidth(), (screen.y - rect.y * fullH) / PixelHeight(), 0.0f});
+    return ViewportPointToRay(
+        {(screen.x - rect.x * fullW) / PixelWidth(), (screen.y - rect.y * fullH) / PixelHeight(), 0.0f});
 }
 
 void Camera::Render() {

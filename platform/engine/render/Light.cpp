@@ -5,24 +5,14 @@
 namespace engine {
 
 KESTREL_REGISTER(Light) {
-    t.Field("lightType", &Light::type);  // "type" names the component in scene data
-    t.Field("color", &Light::color);
-    t.Field("intensity", &Light::intensity);
-    t.Field("range", &Light::range);
-    t.Field("spotAngle", &Light::spotAngle);
-    t.Field("shadows", &Light::shadows);
-    t.Field("shadowStrength", &Light::shadowStrength);
-    t.Field("cullingMask", &Light::cullingMask);
-    t.Field("importance", &Light::importance);
+    t.Field("lightType", &Light::type);
+    // "type" names the component in scene data
+    KESTREL_FIELDS(Light, color, intensity, range, spotAngle, shadows, shadowStrength, cullingMask,
+                   importance);
 }
 
 KESTREL_REGISTER(LensFlare) {
-    t.Field("brightness", &LensFlare::brightness);
-    t.Field("color", &LensFlare::color);
-    t.Field("fadeSpeed", &LensFlare::fadeSpeed);
-    t.Field("size", &LensFlare::size);
-    t.Field("directional", &LensFlare::directional);
-    t.Field("texture", &LensFlare::texture);
+    KESTREL_FIELDS(LensFlare, brightness, color, fadeSpeed, size, directional, texture);
 }
 
 LightData Light::ToData() const {

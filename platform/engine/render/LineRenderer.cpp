@@ -7,16 +7,13 @@
 namespace engine {
 
 KESTREL_REGISTER(LineRenderer) {
-    t.Field("positions", &LineRenderer::positions);
-    t.Field("useWorldSpace", &LineRenderer::useWorldSpace);
-    t.Field("startWidth", &LineRenderer::startWidth);
-    t.Field("endWidth", &LineRenderer::endWidth);
-    t.Field("startColor", &LineRenderer::startColor);
-    t.Field("endColor", &LineRenderer::endColor);
-    t.Field("material", &LineRenderer::material);
+    KESTREL_FIELDS(LineRenderer, positions, useWorldSpace, startWidth, endWidth, startColor, endColor,
+                   material);
 }
 
-void LineRenderer::SetPositionCount(int count) { positions.resize(static_cast<size_t>(std::max(0, count))); }
+void LineRenderer::SetPositionCount(int count) {
+    positions.resize(static_cast<size_t>(std::max(0, count)));
+}
 
 void LineRenderer::SetPosition(int index, Vec3 position) {
     if (index < 0 || index >= PositionCount()) {
@@ -37,7 +34,8 @@ const Mesh& LineRenderer::BuildMesh(Vec3 cameraPosition) {
     const int n = PositionCount();
     if (n < 2) return mesh_;
     std::vector<Vec3> world(n);
-    for (int i = 0; i < n; ++i) world[i] = useWorldSpace ? positions[i] : transform()->TransformPoint(positions[i]);
+    for (int i = 0; i < n; ++i)
+        world[i] = useWorldSpace ? positions[i] : transform()->TransformPoint(positions[i]);
     std::vector<uint32_t> tris;
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(n - 1);

@@ -8,19 +8,19 @@ namespace engine {
 
 KESTREL_REGISTER(MeshFilter) {
     t.Field("mesh", &MeshFilter::sharedMesh);
-    t.Field("primitive", &MeshFilter::primitive);
+    KESTREL_FIELDS(MeshFilter, primitive);
 }
 
 KESTREL_REGISTER(MeshRenderer) {
     t.Field("materials", &MeshRenderer::sharedMaterials);
-    t.Field("castShadows", &MeshRenderer::castShadows);
-    t.Field("receiveShadows", &MeshRenderer::receiveShadows);
+    KESTREL_FIELDS(MeshRenderer, castShadows, receiveShadows);
 }
 
 void MeshFilter::Awake() {
     PrimitiveType type;
     if (!sharedMesh && !primitive.empty() && !Mesh::ParsePrimitive(primitive, type))
-        Log::Error("MeshFilter on \"" + gameObject()->GetName() + "\": unknown primitive \"" + primitive + "\"");
+        Log::Error("MeshFilter on \"" + gameObject()->GetName() + "\": unknown primitive \"" + primitive +
+                   "\"");
 }
 
 std::shared_ptr<Mesh> MeshFilter::GetSharedMesh() const {

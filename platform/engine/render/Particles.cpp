@@ -23,7 +23,9 @@ float U(float a, float b) {
     if (b <= a) return a;
     return a + (b - a) * std::uniform_real_distribution<float>(0.0f, 1.0f)(Rng());
 }
-float Ranged(float v, float max) { return max >= 0.0f ? U(std::min(v, max), std::max(v, max)) : v; }
+float Ranged(float v, float max) {
+    return max >= 0.0f ? U(std::min(v, max), std::max(v, max)) : v;
+}
 Vec3 InSphere() {
     for (;;) {
         const Vec3 p(U(-1, 1), U(-1, 1), U(-1, 1));
@@ -37,15 +39,17 @@ class StructFields {
 public:
     template <class F>
     StructFields& Add(const char* name, F S::*member) {
-        entries_.push_back({name,
-                            [member](const Json& j, S& s, LoadContext& c) { return JsonTraits<F>::Read(j, s.*member, c); },
-                            [member](const S& s) { return JsonTraits<F>::Write(s.*member); }});
+        entries_.push_back(
+            {name,
+             [member](const Json& j, S& s, LoadContext& c) { return JsonTraits<F>::Read(j, s.*member, c); },
+             [member](const S& s) { return JsonTraits<F>::Write(s.*member); }});
         return *this;
     }
     bool Read(const Json& j, S& s, LoadContext& c) const {
         if (!j.is_object()) return detail::Fail(c, "an object of module settings", j);
         for (auto it = j.begin(); it != j.end(); ++it) {
-            auto e = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& x) { return x.name == it.key(); });
+            auto e = std::find_if(entries_.begin(), entries_.end(),
+                                  [&](const Entry& x) { return x.name == it.key(); });
             if (e == entries_.end()) {
                 c.error = "unknown setting \"" + it.key() + "\"";
                 return false;
@@ -84,7 +88,9 @@ template <>
 struct EnumNames<ParticleShape> {
     static constexpr bool kDefined = true;
     static std::vector<std::pair<ParticleShape, std::string>> Values() {
-        return {{ParticleShape::Cone, "Cone"}, {ParticleShape::Sphere, "Sphere"}, {ParticleShape::Box, "Box"},
+        return {{ParticleShape::Cone, "Cone"},
+                {ParticleShape::Sphere, "Sphere"},
+                {ParticleShape::Box, "Box"},
                 {ParticleShape::Point, "Point"}};
     }
 };
@@ -98,17 +104,21 @@ struct JsonTraits<ParticleSystem::EmissionModule> : ModuleTraits<ParticleSystem:
 template <>
 struct JsonTraits<ParticleSystem::ShapeModule> : ModuleTraits<ParticleSystem::ShapeModule> {};
 template <>
-struct JsonTraits<ParticleSystem::VelocityOverLifetimeModule> : ModuleTraits<ParticleSystem::VelocityOverLifetimeModule> {};
+struct JsonTraits<ParticleSystem::VelocityOverLifetimeModule>
+    : ModuleTraits<ParticleSystem::VelocityOverLifetimeModule> {};
 template <>
-struct JsonTraits<ParticleSystem::ColorOverLifetimeModule> : ModuleTraits<ParticleSystem::ColorOverLifetimeModule> {};
+struct JsonTraits<ParticleSystem::ColorOverLifetimeModule>
+    : ModuleTraits<ParticleSystem::ColorOverLifetimeModule> {};
 template <>
-struct JsonTraits<ParticleSystem::SizeOverLifetimeModule> : ModuleTraits<ParticleSystem::SizeOverLifetimeModule> {};
+struct JsonTraits<ParticleSystem::SizeOverLifetimeModule>
+    : ModuleTraits<ParticleSystem::SizeOverLifetimeModule> {};
 
 namespace {
 using PS = ParticleSystem;
 template <>
 const StructFields<ParticleBurst>& ModuleTraits<ParticleBurst>::Fields() {
-    static const auto f = StructFields<ParticleBurst>().Add("time", &ParticleBurst::time).Add("count", &ParticleBurst::count);
+    static const auto f =
+        StructFields<ParticleBurst>().Add("time", &ParticleBurst::time).Add("count", &ParticleBurst::count);
     return f;
 }
 template <>
@@ -165,13 +175,15 @@ const StructFields<PS::VelocityOverLifetimeModule>& ModuleTraits<PS::VelocityOve
 template <>
 const StructFields<PS::ColorOverLifetimeModule>& ModuleTraits<PS::ColorOverLifetimeModule>::Fields() {
     using M = PS::ColorOverLifetimeModule;
-    static const auto f = StructFields<M>().Add("enabled", &M::enabled).Add("from", &M::from).Add("to", &M::to);
+    static const auto f =
+        StructFields<M>().Add("enabled", &M::enabled).Add("from", &M::from).Add("to", &M::to);
     return f;
 }
 template <>
 const StructFields<PS::SizeOverLifetimeModule>& ModuleTraits<PS::SizeOverLifetimeModule>::Fields() {
     using M = PS::SizeOverLifetimeModule;
-    static const auto f = StructFields<M>().Add("enabled", &M::enabled).Add("from", &M::from).Add("to", &M::to);
+    static const auto f =
+        StructFields<M>().Add("enabled", &M::enabled).Add("from", &M::from).Add("to", &M::to);
     return f;
 }
 
@@ -180,51 +192,25 @@ constexpr Vec3 kGravity{0.0f, -9.81f, 0.0f};
 }  // namespace
 
 KESTREL_REGISTER(ParticleSystem) {
-    t.Field("main", &ParticleSystem::main);
-    t.Field("emission", &ParticleSystem::emission);
-    t.Field("shape", &ParticleSystem::shape);
-    t.Field("velocityOverLifetime", &ParticleSystem::velocityOverLifetime);
-    t.Field("colorOverLifetime", &ParticleSystem::colorOverLifetime);
-    t.Field("sizeOverLifetime", &ParticleSystem::sizeOverLifetime);
-    t.Field("material", &ParticleSystem::material);
+    KESTREL_FIELDS(ParticleSystem, main, emission, shape, velocityOverLifetime, colorOverLifetime,
+                   sizeOverLifetime, material);
     t.Method("Play", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::PlayAll));
     t.Method("Stop", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::StopAll));
     t.Method("Clear", static_cast<void (ParticleSystem::*)()>(&ParticleSystem::ClearAll));
     t.Method("Emit", static_cast<void (ParticleSystem::*)(int)>(&ParticleSystem::Emit));
-    t.Method("ParticleCount", &ParticleSystem::ParticleCount);
-    t.Method("IsPlaying", &ParticleSystem::IsPlaying);
+    KESTREL_METHODS(ParticleSystem, ParticleCount, IsPlaying);
 }
 
 KESTREL_REGISTER(ParticleEmitter) {
-    t.Field("emit", &ParticleEmitter::emit);
-    t.Field("minSize", &ParticleEmitter::minSize);
-    t.Field("maxSize", &ParticleEmitter::maxSize);
-    t.Field("minEnergy", &ParticleEmitter::minEnergy);
-    t.Field("maxEnergy", &ParticleEmitter::maxEnergy);
-    t.Field("minEmission", &ParticleEmitter::minEmission);
-    t.Field("maxEmission", &ParticleEmitter::maxEmission);
-    t.Field("worldVelocity", &ParticleEmitter::worldVelocity);
-    t.Field("localVelocity", &ParticleEmitter::localVelocity);
-    t.Field("rndVelocity", &ParticleEmitter::rndVelocity);
-    t.Field("emitterVelocityScale", &ParticleEmitter::emitterVelocityScale);
-    t.Field("angularVelocity", &ParticleEmitter::angularVelocity);
-    t.Field("rndAngularVelocity", &ParticleEmitter::rndAngularVelocity);
-    t.Field("rndRotation", &ParticleEmitter::rndRotation);
-    t.Field("useWorldSpace", &ParticleEmitter::useWorldSpace);
-    t.Field("ellipsoid", &ParticleEmitter::ellipsoid);
-    t.Field("material", &ParticleEmitter::material);
+    KESTREL_FIELDS(ParticleEmitter, emit, minSize, maxSize, minEnergy, maxEnergy, minEmission, maxEmission,
+                   worldVelocity, localVelocity, rndVelocity, emitterVelocityScale, angularVelocity,
+                   rndAngularVelocity, rndRotation, useWorldSpace, ellipsoid, material);
     t.Method("Emit", static_cast<void (ParticleEmitter::*)(int)>(&ParticleEmitter::Emit));
-    t.Method("ClearParticles", &ParticleEmitter::ClearParticles);
-    t.Method("ParticleCount", &ParticleEmitter::ParticleCount);
+    KESTREL_METHODS(ParticleEmitter, ClearParticles, ParticleCount);
 }
 
 KESTREL_REGISTER(ParticleAnimator) {
-    t.Field("colorAnimation", &ParticleAnimator::colorAnimation);
-    t.Field("force", &ParticleAnimator::force);
-    t.Field("rndForce", &ParticleAnimator::rndForce);
-    t.Field("damping", &ParticleAnimator::damping);
-    t.Field("sizeGrow", &ParticleAnimator::sizeGrow);
-    t.Field("autodestruct", &ParticleAnimator::autodestruct);
+    KESTREL_FIELDS(ParticleAnimator, colorAnimation, force, rndForce, damping, sizeGrow, autodestruct);
 }
 
 void BuildParticleMesh(Mesh& mesh, const std::vector<Particle>& particles, Vec3 right, Vec3 up) {
@@ -339,7 +325,8 @@ void ParticleSystem::Spawn(const EmitParams* params) {
             case ParticleShape::Box:
                 pos = Vec3(U(-0.5f, 0.5f), U(-0.5f, 0.5f), U(-0.5f, 0.5f)) * shape.box;
                 break;
-            case ParticleShape::Point: break;
+            case ParticleShape::Point:
+                break;
         }
     }
     p.velocity = dir * Ranged(main.startSpeed, main.startSpeedMax);
@@ -395,7 +382,8 @@ void ParticleSystem::Step(float dt) {
             } else if (emission.enabled) {
                 emitDebt_ += emission.rateOverTime * dt;
                 const Vec3 here = transform()->GetPosition();
-                if (hasLastPosition_) distanceDebt_ += glm::length(here - lastPosition_) * emission.rateOverDistance;
+                if (hasLastPosition_)
+                    distanceDebt_ += glm::length(here - lastPosition_) * emission.rateOverDistance;
                 lastPosition_ = here;
                 hasLastPosition_ = true;
                 int n = static_cast<int>(emitDebt_) + static_cast<int>(distanceDebt_);
@@ -415,11 +403,14 @@ void ParticleSystem::Step(float dt) {
     const float gravity = main.gravityModifier;
     Vec3 extra(0.0f);
     if (velocityOverLifetime.enabled) {
-        extra = velocityOverLifetime.velocity * Vec3(velocityOverLifetime.xMultiplier, velocityOverLifetime.yMultiplier,
+        extra = velocityOverLifetime.velocity * Vec3(velocityOverLifetime.xMultiplier,
+                                                     velocityOverLifetime.yMultiplier,
                                                      velocityOverLifetime.zMultiplier);
         // The module's space may differ from the simulation's.
-        if (velocityOverLifetime.worldSpace && !main.worldSpace) extra = transform()->InverseTransformDirection(extra);
-        if (!velocityOverLifetime.worldSpace && main.worldSpace) extra = transform()->TransformDirection(extra);
+        if (velocityOverLifetime.worldSpace && !main.worldSpace)
+            extra = transform()->InverseTransformDirection(extra);
+        if (!velocityOverLifetime.worldSpace && main.worldSpace)
+            extra = transform()->TransformDirection(extra);
     }
     for (Particle& p : particles_) {
         p.lifetime -= dt;
@@ -427,9 +418,11 @@ void ParticleSystem::Step(float dt) {
         p.position += (p.velocity + extra) * dt;
         const float age = 1.0f - std::clamp(p.lifetime / p.startLifetime, 0.0f, 1.0f);
         if (colorOverLifetime.enabled)
-            p.color = p.startColor * (colorOverLifetime.from + (colorOverLifetime.to - colorOverLifetime.from) * age);
+            p.color = p.startColor *
+                      (colorOverLifetime.from + (colorOverLifetime.to - colorOverLifetime.from) * age);
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.lifetime <= 0.0f; }),
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+                                    [](const Particle& p) { return p.lifetime <= 0.0f; }),
                      particles_.end());
 }
 
@@ -458,12 +451,13 @@ void ParticleEmitter::Emit(int count) {
             vel += transform()->InverseTransformDirection(worldVelocity);
         }
         Emit(pos, vel, U(minSize, maxSize), U(minEnergy, maxEnergy), Color(1.0f),
-             rndRotation ? U(0.0f, 360.0f) : 0.0f, angularVelocity + U(-rndAngularVelocity, rndAngularVelocity));
+             rndRotation ? U(0.0f, 360.0f) : 0.0f,
+             angularVelocity + U(-rndAngularVelocity, rndAngularVelocity));
     }
 }
 
-void ParticleEmitter::Emit(Vec3 position, Vec3 velocity, float size, float energy, Color color, float rotation,
-                           float angular) {
+void ParticleEmitter::Emit(Vec3 position, Vec3 velocity, float size, float energy, Color color,
+                           float rotation, float angular) {
     if (particles_.size() >= 20000) return;  // a runaway emitter stops growing
     Particle p;
     p.position = position;
@@ -477,7 +471,9 @@ void ParticleEmitter::Emit(Vec3 position, Vec3 velocity, float size, float energ
     ++emittedTotal_;
 }
 
-void ParticleEmitter::ClearParticles() { particles_.clear(); }
+void ParticleEmitter::ClearParticles() {
+    particles_.clear();
+}
 
 void ParticleEmitter::Update() {
     const float dt = Time::DeltaTime();
@@ -493,7 +489,8 @@ void ParticleEmitter::Update() {
         p.position += p.velocity * dt;
         p.rotation += p.angularVelocity * dt;
     }
-    particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.lifetime <= 0.0f; }),
+    particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
+                                    [](const Particle& p) { return p.lifetime <= 0.0f; }),
                      particles_.end());
 }
 
@@ -523,7 +520,8 @@ void ParticleAnimator::LateUpdate() {
             const float x = age * (colorAnimation.size() - 1);
             const size_t i = std::min(static_cast<size_t>(x), colorAnimation.size() - 1);
             const size_t j = std::min(i + 1, colorAnimation.size() - 1);
-            p.color = colorAnimation[i] + (colorAnimation[j] - colorAnimation[i]) * (x - static_cast<float>(i));
+            p.color =
+                colorAnimation[i] + (colorAnimation[j] - colorAnimation[i]) * (x - static_cast<float>(i));
         }
     }
     if (autodestruct && emitter->EmittedTotal() > 0 && emitter->ParticleCount() == 0 && !emitter->emit)

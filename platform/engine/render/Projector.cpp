@@ -8,25 +8,21 @@
 namespace engine {
 
 KESTREL_REGISTER(Projector) {
-    t.Field("orthographic", &Projector::orthographic);
-    t.Field("orthographicSize", &Projector::orthographicSize);
-    t.Field("fieldOfView", &Projector::fieldOfView);
-    t.Field("aspectRatio", &Projector::aspectRatio);
-    t.Field("nearClipPlane", &Projector::nearClipPlane);
-    t.Field("farClipPlane", &Projector::farClipPlane);
-    t.Field("ignoreLayers", &Projector::ignoreLayers);
-    t.Field("material", &Projector::material);
+    KESTREL_FIELDS(Projector, orthographic, orthographicSize, fieldOfView, aspectRatio, nearClipPlane,
+                   farClipPlane, ignoreLayers, material);
 }
 
 Mat4 Projector::ViewProjection() const {
     const Transform* t = transform();
-    const Mat4 view = glm::inverse(glm::translate(Mat4(1.0f), t->GetPosition()) * glm::mat4_cast(t->GetRotation()));
+    const Mat4 view =
+        glm::inverse(glm::translate(Mat4(1.0f), t->GetPosition()) * glm::mat4_cast(t->GetRotation()));
     const float nearP = std::max(1e-3f, nearClipPlane), farP = std::max(nearP + 1e-3f, farClipPlane);
     const float aspect = std::max(1e-3f, aspectRatio);
     const Mat4 proj = orthographic
-                          ? glm::orthoLH_NO(-orthographicSize * aspect, orthographicSize * aspect, -orthographicSize,
-                                            orthographicSize, nearP, farP)
-                          : glm::perspectiveLH_NO(std::clamp(fieldOfView, 0.1f, 179.0f) * Mathf::kDeg2Rad, aspect, nearP, farP);
+                          ? glm::orthoLH_NO(-orthographicSize * aspect, orthographicSize * aspect,
+                                            -orthographicSize, orthographicSize, nearP, farP)
+                          : glm::perspectiveLH_NO(std::clamp(fieldOfView, 0.1f, 179.0f) * Mathf::kDeg2Rad,
+                                                  aspect, nearP, farP);
     return proj * view;
 }
 

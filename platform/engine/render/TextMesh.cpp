@@ -11,11 +11,7 @@
 namespace engine {
 
 KESTREL_REGISTER(TextMesh) {
-    t.Field("text", &TextMesh::text);
-    t.Field("characterSize", &TextMesh::characterSize);
-    t.Field("fontSize", &TextMesh::fontSize);
-    t.Field("anchor", &TextMesh::anchor);
-    t.Field("color", &TextMesh::color);
+    KESTREL_FIELDS(TextMesh, text, characterSize, fontSize, anchor, color);
 }
 
 namespace {
@@ -33,7 +29,8 @@ std::shared_ptr<Material> TextMesh::DefaultMaterial() {
 
 const Mesh& TextMesh::BuildMesh() {
     const float scale = characterSize * (fontSize > 0 ? fontSize / 13.0f : 1.0f);
-    if (text == builtText_ && scale == builtSize_ && color == builtColor_ && anchor == builtAnchor_) return mesh_;
+    if (text == builtText_ && scale == builtSize_ && color == builtColor_ && anchor == builtAnchor_)
+        return mesh_;
     builtText_ = text;
     builtSize_ = scale;
     builtColor_ = color;
@@ -43,7 +40,8 @@ const Mesh& TextMesh::BuildMesh() {
     std::vector<char> buffer(text.size() * 270 + 1024);
     std::string copy = text;
     unsigned char rgba[4] = {255, 255, 255, 255};
-    const int quads = stb_easy_font_print(0.0f, 0.0f, copy.data(), rgba, buffer.data(), static_cast<int>(buffer.size()));
+    const int quads =
+        stb_easy_font_print(0.0f, 0.0f, copy.data(), rgba, buffer.data(), static_cast<int>(buffer.size()));
     const float width = static_cast<float>(stb_easy_font_width(copy.data()));
     const float height = static_cast<float>(stb_easy_font_height(copy.data()));
     const int column = static_cast<int>(anchor) % 3, row = static_cast<int>(anchor) / 3;

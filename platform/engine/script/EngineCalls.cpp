@@ -7,32 +7,17 @@
 namespace engine {
 
 KESTREL_STATIC_CLASS(Prefs) {
-    t.Method("SetInt", &Prefs::SetInt);
-    t.Method("SetFloat", &Prefs::SetFloat);
-    t.Method("SetString", &Prefs::SetString);
-    t.Method("GetInt", &Prefs::GetInt);
-    t.Method("GetFloat", &Prefs::GetFloat);
-    t.Method("GetString", &Prefs::GetString);
-    t.Method("HasKey", &Prefs::HasKey);
-    t.Method("DeleteKey", &Prefs::DeleteKey);
-    t.Method("DeleteAll", &Prefs::DeleteAll);
-    t.Method("Save", &Prefs::Save);
+    KESTREL_METHODS(Prefs, SetInt, SetFloat, SetString, GetInt, GetFloat, GetString, HasKey, DeleteKey,
+                    DeleteAll, Save);
 }
 
 KESTREL_STATIC_CLASS(Time) {
-    t.Method("Now", &Time::Now);
-    t.Method("TimeScale", &Time::TimeScale);
-    t.Method("SetTimeScale", &Time::SetTimeScale);
-    t.Method("UnscaledTime", &Time::UnscaledTime);
-    t.Method("FrameCount", &Time::FrameCount);
-    t.Method("FixedDeltaTime", &Time::FixedDeltaTime);
-    t.Method("SetFixedDeltaTime", &Time::SetFixedDeltaTime);
+    KESTREL_METHODS(Time, Now, TimeScale, SetTimeScale, UnscaledTime, FrameCount, FixedDeltaTime,
+                    SetFixedDeltaTime);
 }
 
 KESTREL_STATIC_CLASS(SceneManager) {
-    t.Method("LoadScene", &SceneManager::LoadScene);
-    t.Method("ActiveSceneName", &SceneManager::ActiveSceneName);
-    t.Method("SceneExists", &SceneManager::SceneExists);
+    KESTREL_METHODS(SceneManager, LoadScene, ActiveSceneName, SceneExists);
 }
 
 }  // namespace engine

@@ -7,10 +7,7 @@
 namespace engine {
 
 KESTREL_REGISTER(GuiProbe) {
-    t.Field("title", &GuiProbe::title);
-    t.Field("laps", &GuiProbe::laps);
-    t.Field("playerName", &GuiProbe::playerName);
-    t.Field("autoShift", &GuiProbe::autoShift);
+    KESTREL_FIELDS(GuiProbe, title, laps, playerName, autoShift);
 }
 
 void GuiProbe::OnGUI() {

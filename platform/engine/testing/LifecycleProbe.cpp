@@ -6,29 +6,10 @@
 namespace engine {
 
 KESTREL_REGISTER(LifecycleProbe) {
-    t.Field("label", &LifecycleProbe::label);
-    t.Field("tickSeconds", &LifecycleProbe::tickSeconds);
-    t.Field("tickOnRealTime", &LifecycleProbe::tickOnRealTime);
-    t.Field("startTickerOnStart", &LifecycleProbe::startTickerOnStart);
-    t.Field("buddy", &LifecycleProbe::buddy);
-    t.Field("awakeCount", &LifecycleProbe::awakeCount);
-    t.Field("enableCount", &LifecycleProbe::enableCount);
-    t.Field("startCount", &LifecycleProbe::startCount);
-    t.Field("updateCount", &LifecycleProbe::updateCount);
-    t.Field("fixedCount", &LifecycleProbe::fixedCount);
-    t.Field("lateCount", &LifecycleProbe::lateCount);
-    t.Field("disableCount", &LifecycleProbe::disableCount);
-    t.Field("destroyCount", &LifecycleProbe::destroyCount);
-    t.Field("ticks", &LifecycleProbe::ticks);
-    t.Field("pings", &LifecycleProbe::pings);
-    t.Field("timerCalls", &LifecycleProbe::timerCalls);
-    t.Method("Ticker", &LifecycleProbe::Ticker);
-    t.Method("StartTicker", &LifecycleProbe::StartTicker);
-    t.Method("StopTicker", &LifecycleProbe::StopTicker);
-    t.Method("Ping", &LifecycleProbe::Ping);
-    t.Method("TimerTick", &LifecycleProbe::TimerTick);
-    t.Method("BuddyName", &LifecycleProbe::BuddyName);
-    t.Method("WritePref", &LifecycleProbe::WritePref);
+    KESTREL_FIELDS(LifecycleProbe, label, tickSeconds, tickOnRealTime, startTickerOnStart, buddy, awakeCount,
+                   enableCount, startCount, updateCount, fixedCount, lateCount, disableCount, destroyCount,
+                   ticks, pings, timerCalls);
+    KESTREL_METHODS(LifecycleProbe, Ticker, StartTicker, StopTicker, Ping, TimerTick, BuddyName, WritePref);
 }
 
 std::vector<std::string>& LifecycleProbe::Journal() {
@@ -49,9 +30,15 @@ void LifecycleProbe::Start() {
     Journal().push_back(label + ".Start");
     if (startTickerOnStart) StartTicker();
 }
-void LifecycleProbe::Update() { ++updateCount; }
-void LifecycleProbe::FixedUpdate() { ++fixedCount; }
-void LifecycleProbe::LateUpdate() { ++lateCount; }
+void LifecycleProbe::Update() {
+    ++updateCount;
+}
+void LifecycleProbe::FixedUpdate() {
+    ++fixedCount;
+}
+void LifecycleProbe::LateUpdate() {
+    ++lateCount;
+}
 void LifecycleProbe::OnDisable() {
     ++disableCount;
     Journal().push_back(label + ".OnDisable");
@@ -63,8 +50,10 @@ void LifecycleProbe::OnDestroy() {
 
 Routine LifecycleProbe::Ticker() {
     for (;;) {
-        if (tickOnRealTime) co_await WaitRealSeconds(tickSeconds);
-        else co_await WaitSeconds(tickSeconds);
+        if (tickOnRealTime)
+            co_await WaitRealSeconds(tickSeconds);
+        else
+            co_await WaitSeconds(tickSeconds);
         ++ticks;
     }
 }
@@ -79,9 +68,17 @@ void LifecycleProbe::StopTicker() {
     ticker_ = {};
 }
 
-void LifecycleProbe::Ping(int times) { pings += times; }
-void LifecycleProbe::TimerTick() { ++timerCalls; }
-std::string LifecycleProbe::BuddyName() const { return buddy ? buddy->GetName() : "none"; }
-void LifecycleProbe::WritePref(const std::string& key, int value) { Prefs::SetInt(key, value); }
+void LifecycleProbe::Ping(int times) {
+    pings += times;
+}
+void LifecycleProbe::TimerTick() {
+    ++timerCalls;
+}
+std::string LifecycleProbe::BuddyName() const {
+    return buddy ? buddy->GetName() : "none";
+}
+void LifecycleProbe::WritePref(const std::string& key, int value) {
+    Prefs::SetInt(key, value);
+}
 
 }  // namespace engine

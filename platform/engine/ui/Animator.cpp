@@ -15,12 +15,9 @@ namespace ui {
 using namespace engine;
 
 KESTREL_REGISTER(Animator) {
-    t.Field("states", &Animator::states);
-    t.Field("defaultState", &Animator::defaultState);
-    t.Field("speed", &Animator::speed);
-    t.Field("updateMode", &Animator::updateMode);
+    KESTREL_FIELDS(Animator, states, defaultState, speed, updateMode);
     t.Method("Play", static_cast<void (Animator::*)(const std::string&)>(&Animator::Play));
-    t.Method("CurrentStateName", &Animator::CurrentStateName);
+    KESTREL_METHODS(Animator, CurrentStateName);
 }
 
 namespace {
@@ -28,11 +25,20 @@ namespace {
 int AxisOf(const std::string& property, size_t dot) {
     if (dot == std::string::npos || dot + 1 >= property.size()) return -1;
     switch (property[dot + 1]) {
-        case 'x': case 'r': return 0;
-        case 'y': case 'g': return 1;
-        case 'z': case 'b': return 2;
-        case 'w': case 'a': return 3;
-        default: return -1;
+        case 'x':
+        case 'r':
+            return 0;
+        case 'y':
+        case 'g':
+            return 1;
+        case 'z':
+        case 'b':
+            return 2;
+        case 'w':
+        case 'a':
+            return 3;
+        default:
+            return -1;
     }
 }
 
@@ -43,8 +49,10 @@ bool Apply(SceneObject& o, const std::string& property, float v) {
     const int axis = AxisOf(property, dot);
     Transform& t = o.transform();
     if (head == "alpha") {
-        if (auto* g = o.GetComponent<CanvasGroup>()) g->alpha = v;
-        else if (auto* gr = o.GetComponent<Graphic>()) gr->color.a = v;
+        if (auto* g = o.GetComponent<CanvasGroup>())
+            g->alpha = v;
+        else if (auto* gr = o.GetComponent<Graphic>())
+            gr->color.a = v;
         return true;
     }
     if (head == "active") {
@@ -103,13 +111,17 @@ const AnimatorState* Animator::Find(const std::string& name) const {
     return nullptr;
 }
 
-bool Animator::HasState(const std::string& stateName) const { return Find(stateName) != nullptr; }
+bool Animator::HasState(const std::string& stateName) const {
+    return Find(stateName) != nullptr;
+}
 
 void Animator::Start() {
     if (current_.empty() && !defaultState.empty()) Play(defaultState);
 }
 
-void Animator::Play(const std::string& stateName) { Play(stateName, -1, 0.0f); }
+void Animator::Play(const std::string& stateName) {
+    Play(stateName, -1, 0.0f);
+}
 
 void Animator::Play(const std::string& stateName, int, float normalizedTime) {
     const AnimatorState* s = Find(stateName);
@@ -137,7 +149,9 @@ bool Animator::IsPlaying() const {
 void Animator::Update() {
     const AnimatorState* s = Find(current_);
     if (!s) return;
-    const float dt = (updateMode == AnimatorUpdateMode::UnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime()) * speed;
+    const float dt =
+        (updateMode == AnimatorUpdateMode::UnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime()) *
+        speed;
     if (!s->loop && time_ >= s->length) return;
     time_ += dt;
     Sample();
@@ -147,8 +161,10 @@ void Animator::Sample() {
     const AnimatorState* s = Find(current_);
     if (!s) return;
     float t = time_;
-    if (s->loop && s->length > 0.0f) t = std::fmod(t, s->length);
-    else t = std::min(t, s->length);
+    if (s->loop && s->length > 0.0f)
+        t = std::fmod(t, s->length);
+    else
+        t = std::min(t, s->length);
     for (const AnimatorTrack& track : s->tracks) {
         Transform* target = track.path.empty() ? transform() : transform()->Find(track.path);
         if (!target) continue;
@@ -176,22 +192,27 @@ bool JsonTraits<ui::AnimatorTrack>::Read(const Json& j, ui::AnimatorTrack& v, Lo
 }
 
 Json JsonTraits<ui::AnimatorTrack>::Write(const ui::AnimatorTrack& v) {
-    return Json{{"path", v.path}, {"property", v.property}, {"curve", JsonTraits<AnimationCurve>::Write(v.curve)}};
+    return Json{
+        {"path", v.path}, {"property", v.property}, {"curve", JsonTraits<AnimationCurve>::Write(v.curve)}};
 }
 
 bool JsonTraits<ui::AnimatorState>::Read(const Json& j, ui::AnimatorState& v, LoadContext& c) {
-    if (!j.is_object() || !j.contains("name")) return detail::Fail(c, "a state {\"name\", \"length\", \"tracks\"}", j);
+    if (!j.is_object() || !j.contains("name"))
+        return detail::Fail(c, "a state {\"name\", \"length\", \"tracks\"}", j);
     ui::AnimatorState s;
     if (!JsonTraits<std::string>::Read(j["name"], s.name, c)) return false;
     if (j.contains("length") && !JsonTraits<float>::Read(j["length"], s.length, c)) return false;
     if (j.contains("loop") && !JsonTraits<bool>::Read(j["loop"], s.loop, c)) return false;
-    if (j.contains("tracks") && !JsonTraits<std::vector<ui::AnimatorTrack>>::Read(j["tracks"], s.tracks, c)) return false;
+    if (j.contains("tracks") && !JsonTraits<std::vector<ui::AnimatorTrack>>::Read(j["tracks"], s.tracks, c))
+        return false;
     v = std::move(s);
     return true;
 }
 
 Json JsonTraits<ui::AnimatorState>::Write(const ui::AnimatorState& v) {
-    return Json{{"name", v.name}, {"length", detail::FloatToJson(v.length)}, {"loop", v.loop},
+    return Json{{"name", v.name},
+                {"length", detail::FloatToJson(v.length)},
+                {"loop", v.loop},
                 {"tracks", JsonTraits<std::vector<ui::AnimatorTrack>>::Write(v.tracks)}};
 }
 

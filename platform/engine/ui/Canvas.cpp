@@ -12,17 +12,11 @@ namespace ui {
 using namespace engine;
 
 KESTREL_REGISTER(Canvas) {
-    t.Field("sortingOrder", &Canvas::sortingOrder);
-    t.Field("scaleMode", &Canvas::scaleMode);
-    t.Field("scaleFactor", &Canvas::scaleFactor);
-    t.Field("referenceResolution", &Canvas::referenceResolution);
-    t.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+    KESTREL_FIELDS(Canvas, sortingOrder, scaleMode, scaleFactor, referenceResolution, matchWidthOrHeight);
 }
 
 KESTREL_REGISTER(CanvasGroup) {
-    t.Field("alpha", &CanvasGroup::alpha);
-    t.Field("interactable", &CanvasGroup::interactable);
-    t.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+    KESTREL_FIELDS(CanvasGroup, alpha, interactable, blocksRaycasts);
 }
 
 KESTREL_REGISTER(RectMask2D) {}
@@ -68,9 +62,11 @@ Canvas* Canvas::Of(const Transform& t) {
 std::vector<Canvas*> Canvas::All() {
     std::vector<Canvas*> out;
     for (Canvas* c : SceneObject::FindObjectsOfType<Canvas>()) {
-        if (c->IsActiveAndEnabled() && !(c->transform()->Parent() && Of(*c->transform()->Parent()))) out.push_back(c);
+        if (c->IsActiveAndEnabled() && !(c->transform()->Parent() && Of(*c->transform()->Parent())))
+            out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }
 

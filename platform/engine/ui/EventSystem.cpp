@@ -112,7 +112,8 @@ void EventSystem::PointerMove(int pointerId, Vec2 screen) {
         s.data.dragging = true;
         // A drag that leaves what it pressed is no click any more.
         if (s.press.Get() != s.drag.Get()) s.data.eligibleForClick = false;
-        Execute<IBeginDragHandler>(HandlerObject<IBeginDragHandler>(s.drag.Get()), s.data, &IBeginDragHandler::OnBeginDrag);
+        Execute<IBeginDragHandler>(HandlerObject<IBeginDragHandler>(s.drag.Get()), s.data,
+                                   &IBeginDragHandler::OnBeginDrag);
     }
     Execute<IDragHandler>(s.drag.Get(), s.data, &IDragHandler::OnDrag);
 }
@@ -133,12 +134,18 @@ void EventSystem::PointerUp(int pointerId, Vec2 screen) {
         s.data.clickCount = 1;
         Execute<IPointerClickHandler>(press, s.data, &IPointerClickHandler::OnPointerClick);
     }
-    if (s.data.dragging) Execute<IEndDragHandler>(HandlerObject<IEndDragHandler>(s.drag.Get()), s.data, &IEndDragHandler::OnEndDrag);
+    if (s.data.dragging)
+        Execute<IEndDragHandler>(HandlerObject<IEndDragHandler>(s.drag.Get()), s.data,
+                                 &IEndDragHandler::OnEndDrag);
 }
 
-void EventSystem::Reset() { Pointers().clear(); }
+void EventSystem::Reset() {
+    Pointers().clear();
+}
 
-KESTREL_REGISTER(EventTrigger) { t.Field("triggers", &EventTrigger::triggers); }
+KESTREL_REGISTER(EventTrigger) {
+    KESTREL_FIELDS(EventTrigger, triggers);
+}
 
 void EventTrigger::Execute(EventTriggerType kind, PointerEventData& data) {
     if (!IsActiveAndEnabled()) return;
@@ -158,8 +165,10 @@ namespace engine {
 bool JsonTraits<ui::EventTrigger::Entry>::Read(const Json& j, ui::EventTrigger::Entry& v, LoadContext& c) {
     if (!j.is_object()) return detail::Fail(c, "a trigger entry {\"eventID\", \"calls\"}", j);
     ui::EventTrigger::Entry e;
-    if (j.contains("eventID") && !JsonTraits<ui::EventTriggerType>::Read(j["eventID"], e.eventID, c)) return false;
-    if (j.contains("calls") && !JsonTraits<std::vector<EventDelegate>>::Read(j["calls"], e.calls, c)) return false;
+    if (j.contains("eventID") && !JsonTraits<ui::EventTriggerType>::Read(j["eventID"], e.eventID, c))
+        return false;
+    if (j.contains("calls") && !JsonTraits<std::vector<EventDelegate>>::Read(j["calls"], e.calls, c))
+        return false;
     v = std::move(e);
     return true;
 }

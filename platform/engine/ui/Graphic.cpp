@@ -17,13 +17,16 @@ namespace ui {
 using namespace engine;
 
 KESTREL_REGISTER(Graphic) {
-    t.Field("color", &Graphic::color);
-    t.Field("raycastTarget", &Graphic::raycastTarget);
-    t.Method("CrossFadeAlpha", &Graphic::CrossFadeAlpha);
+    KESTREL_FIELDS(Graphic, color, raycastTarget);
+    KESTREL_METHODS(Graphic, CrossFadeAlpha);
 }
 
-RectTransform* Graphic::rectTransform() const { return GetComponent<RectTransform>(); }
-std::string Graphic::Path() const { return transform() ? transform()->Path() : std::string(); }
+RectTransform* Graphic::rectTransform() const {
+    return GetComponent<RectTransform>();
+}
+std::string Graphic::Path() const {
+    return transform() ? transform()->Path() : std::string();
+}
 void Graphic::Fill(DrawList&, const Rect&, const Color&, float) {}
 
 void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
@@ -55,14 +58,8 @@ void Graphic::Update() {
 }
 
 KESTREL_REGISTER(Image) {
-    t.Field("sprite", &Image::sprite);
-    t.Field("type", &Image::type);
-    t.Field("fillMethod", &Image::fillMethod);
-    t.Field("fillAmount", &Image::fillAmount);
-    t.Field("fillOrigin", &Image::fillOrigin);
-    t.Field("fillClockwise", &Image::fillClockwise);
-    t.Field("fillCenter", &Image::fillCenter);
-    t.Field("preserveAspect", &Image::preserveAspect);
+    KESTREL_FIELDS(Image, sprite, type, fillMethod, fillAmount, fillOrigin, fillClockwise, fillCenter,
+                   preserveAspect);
 }
 
 void Image::Fill(DrawList& list, const Rect& rect, const Color& tint, float) {
@@ -76,8 +73,7 @@ void Image::Fill(DrawList& list, const Rect& rect, const Color& tint, float) {
 }
 
 KESTREL_REGISTER(RawImage) {
-    t.Field("texture", &RawImage::texture);
-    t.Field("uvRect", &RawImage::uvRect);
+    KESTREL_FIELDS(RawImage, texture, uvRect);
 }
 
 void RawImage::Fill(DrawList& list, const Rect& rect, const Color& tint, float) {
@@ -87,16 +83,8 @@ void RawImage::Fill(DrawList& list, const Rect& rect, const Color& tint, float) 
 }
 
 KESTREL_REGISTER(Text) {
-    t.Field("text", &Text::text);
-    t.Field("font", &Text::font);
-    t.Field("fontSize", &Text::fontSize);
-    t.Field("alignment", &Text::alignment);
-    t.Field("lineSpacing", &Text::lineSpacing);
-    t.Field("horizontalOverflow", &Text::horizontalOverflow);
-    t.Field("verticalOverflow", &Text::verticalOverflow);
-    t.Field("resizeTextForBestFit", &Text::resizeTextForBestFit);
-    t.Field("resizeTextMinSize", &Text::resizeTextMinSize);
-    t.Field("resizeTextMaxSize", &Text::resizeTextMaxSize);
+    KESTREL_FIELDS(Text, text, font, fontSize, alignment, lineSpacing, horizontalOverflow, verticalOverflow,
+                   resizeTextForBestFit, resizeTextMinSize, resizeTextMaxSize);
 }
 
 Vec2 Text::PreferredSize() const {
@@ -116,8 +104,8 @@ void Text::Fill(DrawList& list, const Rect& rect, const Color& tint, float pixel
         // The largest size between the bounds that fits the rectangle.
         size = static_cast<float>(resizeTextMaxSize);
         while (size > static_cast<float>(resizeTextMinSize)) {
-            const Vec2 m = TextLayout::Measure(*f, text, static_cast<int>(std::lround(size * k)), wrap ? r.width : 0.0f,
-                                               lineSpacing);
+            const Vec2 m = TextLayout::Measure(*f, text, static_cast<int>(std::lround(size * k)),
+                                               wrap ? r.width : 0.0f, lineSpacing);
             if (m.x <= r.width + 0.5f && m.y <= r.height + 0.5f) break;
             size -= 1.0f;
         }
@@ -143,8 +131,7 @@ void Text::Fill(DrawList& list, const Rect& rect, const Color& tint, float pixel
 }
 
 KESTREL_REGISTER(Shadow) {
-    t.Field("effectColor", &Shadow::effectColor);
-    t.Field("effectDistance", &Shadow::effectDistance);
+    KESTREL_FIELDS(Shadow, effectColor, effectDistance);
 }
 KESTREL_REGISTER(Outline) {}
 
@@ -174,8 +161,8 @@ bool JsonTraits<std::shared_ptr<Sprite>>::Read(const Json& j, std::shared_ptr<Sp
             c.error = "no texture \"" + ref + "\" for a sprite";
             return false;
         }
-        v = std::make_shared<Sprite>(Sprite::Whole(texture, {static_cast<float>(texture->Width()),
-                                                              static_cast<float>(texture->Height())}, ref));
+        v = std::make_shared<Sprite>(Sprite::Whole(
+            texture, {static_cast<float>(texture->Width()), static_cast<float>(texture->Height())}, ref));
     }
     v->source = ref;
     return true;

@@ -11,11 +11,12 @@ namespace ui {
 using namespace engine;
 
 KESTREL_REGISTER(LayoutGroup) {
-    t.Field("padding", &LayoutGroup::padding);
-    t.Field("childAlignment", &LayoutGroup::childAlignment);
+    KESTREL_FIELDS(LayoutGroup, padding, childAlignment);
 }
 
-RectTransform* LayoutGroup::rectTransform() const { return GetComponent<RectTransform>(); }
+RectTransform* LayoutGroup::rectTransform() const {
+    return GetComponent<RectTransform>();
+}
 
 std::vector<RectTransform*> LayoutGroup::RectChildren() const {
     std::vector<RectTransform*> out;
@@ -29,7 +30,8 @@ std::vector<RectTransform*> LayoutGroup::RectChildren() const {
 void LayoutGroup::PlaceChild(RectTransform* child, Vec2 position, Vec2 size) const {
     child->anchorMin = child->anchorMax = Vec2(0.0f, 1.0f);
     child->sizeDelta = size;
-    child->SetAnchoredPosition({position.x + size.x * child->pivot.x, -(position.y + size.y * (1.0f - child->pivot.y))});
+    child->SetAnchoredPosition(
+        {position.x + size.x * child->pivot.x, -(position.y + size.y * (1.0f - child->pivot.y))});
 }
 
 Vec2 LayoutGroup::AlignmentOffset(Vec2 blockSize) const {
@@ -43,20 +45,23 @@ Vec2 LayoutGroup::AlignmentOffset(Vec2 blockSize) const {
 }
 
 KESTREL_REGISTER(HorizontalOrVerticalLayoutGroup) {
-    t.Field("spacing", &HorizontalOrVerticalLayoutGroup::spacing);
-    t.Field("childControlWidth", &HorizontalOrVerticalLayoutGroup::childControlWidth);
-    t.Field("childControlHeight", &HorizontalOrVerticalLayoutGroup::childControlHeight);
+    KESTREL_FIELDS(HorizontalOrVerticalLayoutGroup, spacing, childControlWidth, childControlHeight);
 }
 KESTREL_REGISTER(HorizontalLayoutGroup) {}
 KESTREL_REGISTER(VerticalLayoutGroup) {}
 
-void HorizontalOrVerticalLayoutGroup::SetLayoutHorizontal() { Layout(); }
-void HorizontalOrVerticalLayoutGroup::SetLayoutVertical() { Layout(); }
+void HorizontalOrVerticalLayoutGroup::SetLayoutHorizontal() {
+    Layout();
+}
+void HorizontalOrVerticalLayoutGroup::SetLayoutVertical() {
+    Layout();
+}
 
 float HorizontalOrVerticalLayoutGroup::PreferredWidth() const {
     const auto children = RectChildren();
     float w = 0.0f;
-    for (const RectTransform* c : children) w = IsVertical() ? std::max(w, c->GetSize().x) : w + c->GetSize().x;
+    for (const RectTransform* c : children)
+        w = IsVertical() ? std::max(w, c->GetSize().x) : w + c->GetSize().x;
     if (!IsVertical() && !children.empty()) w += spacing * static_cast<float>(children.size() - 1);
     return w + static_cast<float>(padding.left + padding.right);
 }
@@ -64,7 +69,8 @@ float HorizontalOrVerticalLayoutGroup::PreferredWidth() const {
 float HorizontalOrVerticalLayoutGroup::PreferredHeight() const {
     const auto children = RectChildren();
     float h = 0.0f;
-    for (const RectTransform* c : children) h = IsVertical() ? h + c->GetSize().y : std::max(h, c->GetSize().y);
+    for (const RectTransform* c : children)
+        h = IsVertical() ? h + c->GetSize().y : std::max(h, c->GetSize().y);
     if (IsVertical() && !children.empty()) h += spacing * static_cast<float>(children.size() - 1);
     return h + static_cast<float>(padding.top + padding.bottom);
 }
@@ -86,12 +92,14 @@ void HorizontalOrVerticalLayoutGroup::Layout() const {
         if (childControlHeight && !IsVertical()) size.y = inner.y;
         Vec2 pos;
         if (IsVertical()) {
-            pos = {static_cast<float>(padding.left) + offset.x + (block.x - size.x) * 0.5f * static_cast<float>(static_cast<int>(childAlignment) % 3),
+            pos = {static_cast<float>(padding.left) + offset.x +
+                       (block.x - size.x) * 0.5f * static_cast<float>(static_cast<int>(childAlignment) % 3),
                    static_cast<float>(padding.top) + offset.y + along};
             along += size.y + spacing;
         } else {
             pos = {static_cast<float>(padding.left) + offset.x + along,
-                   static_cast<float>(padding.top) + offset.y + (block.y - size.y) * 0.5f * static_cast<float>(static_cast<int>(childAlignment) / 3)};
+                   static_cast<float>(padding.top) + offset.y +
+                       (block.y - size.y) * 0.5f * static_cast<float>(static_cast<int>(childAlignment) / 3)};
             along += size.x + spacing;
         }
         PlaceChild(c, pos, size);
@@ -99,11 +107,7 @@ void HorizontalOrVerticalLayoutGroup::Layout() const {
 }
 
 KESTREL_REGISTER(GridLayoutGroup) {
-    t.Field("cellSize", &GridLayoutGroup::cellSize);
-    t.Field("spacing", &GridLayoutGroup::spacing);
-    t.Field("startAxis", &GridLayoutGroup::startAxis);
-    t.Field("constraint", &GridLayoutGroup::constraint);
-    t.Field("constraintCount", &GridLayoutGroup::constraintCount);
+    KESTREL_FIELDS(GridLayoutGroup, cellSize, spacing, startAxis, constraint, constraintCount);
 }
 
 Vec2 GridLayoutGroup::Lines(int count) const {
@@ -116,7 +120,8 @@ Vec2 GridLayoutGroup::Lines(int count) const {
         cols = (count + fixed - 1) / fixed;
     } else if (const RectTransform* rt = rectTransform()) {
         const float width = rt->GetRect().width - static_cast<float>(padding.left + padding.right);
-        cols = std::max(1, static_cast<int>(std::floor((width + spacing.x + 0.001f) / (cellSize.x + spacing.x))));
+        cols = std::max(
+            1, static_cast<int>(std::floor((width + spacing.x + 0.001f) / (cellSize.x + spacing.x))));
     }
     cols = std::min(cols, count);
     const int rows = (count + cols - 1) / cols;
@@ -125,12 +130,14 @@ Vec2 GridLayoutGroup::Lines(int count) const {
 
 float GridLayoutGroup::PreferredWidth() const {
     const Vec2 lines = Lines(static_cast<int>(RectChildren().size()));
-    return static_cast<float>(padding.left + padding.right) + lines.x * cellSize.x + std::max(0.0f, lines.x - 1.0f) * spacing.x;
+    return static_cast<float>(padding.left + padding.right) + lines.x * cellSize.x +
+           std::max(0.0f, lines.x - 1.0f) * spacing.x;
 }
 
 float GridLayoutGroup::PreferredHeight() const {
     const Vec2 lines = Lines(static_cast<int>(RectChildren().size()));
-    return static_cast<float>(padding.top + padding.bottom) + lines.y * cellSize.y + std::max(0.0f, lines.y - 1.0f) * spacing.y;
+    return static_cast<float>(padding.top + padding.bottom) + lines.y * cellSize.y +
+           std::max(0.0f, lines.y - 1.0f) * spacing.y;
 }
 
 void GridLayoutGroup::SetLayoutHorizontal() {}
@@ -152,8 +159,9 @@ void GridLayoutGroup::SetLayoutVertical() {
             row = index % std::max(rows, 1);
             col = index / std::max(rows, 1);
         }
-        const Vec2 pos{static_cast<float>(padding.left) + offset.x + static_cast<float>(col) * (cellSize.x + spacing.x),
-                       static_cast<float>(padding.top) + offset.y + static_cast<float>(row) * (cellSize.y + spacing.y)};
+        const Vec2 pos{
+            static_cast<float>(padding.left) + offset.x + static_cast<float>(col) * (cellSize.x + spacing.x),
+            static_cast<float>(padding.top) + offset.y + static_cast<float>(row) * (cellSize.y + spacing.y)};
         PlaceChild(children[i], pos, cellSize);
     }
 }

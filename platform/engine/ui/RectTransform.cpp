@@ -9,13 +9,9 @@ namespace ui {
 using namespace engine;
 
 KESTREL_REGISTER(RectTransform) {
-    t.Field("anchorMin", &RectTransform::anchorMin);
-    t.Field("anchorMax", &RectTransform::anchorMax);
-    t.Field("pivot", &RectTransform::pivot);
-    t.Field("sizeDelta", &RectTransform::sizeDelta);
+    KESTREL_FIELDS(RectTransform, anchorMin, anchorMax, pivot, sizeDelta);
     t.Field("anchoredPosition", &RectTransform::anchoredPositionOnLoad);
-    t.Method("GetAnchoredPosition", &RectTransform::GetAnchoredPosition);
-    t.Method("SetAnchoredPosition", &RectTransform::SetAnchoredPosition);
+    KESTREL_METHODS(RectTransform, GetAnchoredPosition, SetAnchoredPosition);
 }
 
 RectTransform* RectTransform::ParentRectTransform() const {
@@ -23,7 +19,9 @@ RectTransform* RectTransform::ParentRectTransform() const {
     return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
 }
 
-Canvas* RectTransform::GetCanvas() const { return Canvas::Of(*transform()); }
+Canvas* RectTransform::GetCanvas() const {
+    return Canvas::Of(*transform());
+}
 
 Rect RectTransform::ParentRect() const {
     if (const RectTransform* p = ParentRectTransform()) return p->GetRect();
@@ -42,7 +40,9 @@ Vec2 RectTransform::AnchorReference() const {
     return pr.Min() + pr.Size() * anchor;
 }
 
-Vec2 RectTransform::GetAnchoredPosition() const { return Vec2(transform()->GetLocalPosition()) - AnchorReference(); }
+Vec2 RectTransform::GetAnchoredPosition() const {
+    return Vec2(transform()->GetLocalPosition()) - AnchorReference();
+}
 
 void RectTransform::SetAnchoredPosition(Vec2 position) {
     const Vec2 p = AnchorReference() + position;
@@ -82,8 +82,10 @@ std::array<Vec3, 4> RectTransform::GetWorldCorners() const {
 }
 
 void RectTransform::Awake() {
-    if (anchoredPositionOnLoad.set) SetAnchoredPosition(anchoredPositionOnLoad.value);
-    else Refresh();
+    if (anchoredPositionOnLoad.set)
+        SetAnchoredPosition(anchoredPositionOnLoad.value);
+    else
+        Refresh();
 }
 
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vec2 screenPoint,
@@ -98,9 +100,12 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
 
 bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rect, Vec2 screenPoint) {
     Vec2 local;
-    return ScreenPointToLocalPointInRectangle(rect, screenPoint, nullptr, local) && rect.GetRect().Contains(local);
+    return ScreenPointToLocalPointInRectangle(rect, screenPoint, nullptr, local) &&
+           rect.GetRect().Contains(local);
 }
 
-Vec2 RectTransformUtility::WorldToScreenPoint(Vec3 world) { return {world.x, world.y}; }
+Vec2 RectTransformUtility::WorldToScreenPoint(Vec3 world) {
+    return {world.x, world.y};
+}
 
 }  // namespace ui

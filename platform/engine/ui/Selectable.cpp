@@ -13,15 +13,15 @@ namespace ui {
 using namespace engine;
 
 KESTREL_REGISTER(Selectable) {
-    t.Field("interactable", &Selectable::interactable);
-    t.Field("targetGraphic", &Selectable::targetGraphic);
-    t.Field("colors", &Selectable::colors);
+    KESTREL_FIELDS(Selectable, interactable, targetGraphic, colors);
 }
 
 bool Selectable::IsInteractable() const {
     if (!interactable) return false;
     for (const Transform* p = transform(); p; p = p->Parent()) {
-        if (const auto* g = p->gameObject()->GetComponent<CanvasGroup>(); g && g->IsEnabled() && !g->interactable) return false;
+        if (const auto* g = p->gameObject()->GetComponent<CanvasGroup>();
+            g && g->IsEnabled() && !g->interactable)
+            return false;
     }
     return true;
 }
@@ -34,7 +34,9 @@ void Selectable::OnPointerDown(PointerEventData&) {
     if (IsInteractable()) pressed_ = true;
 }
 
-void Selectable::OnPointerUp(PointerEventData&) { pressed_ = false; }
+void Selectable::OnPointerUp(PointerEventData&) {
+    pressed_ = false;
+}
 
 void Selectable::Tint(bool instant) {
     Graphic* g = targetGraphic.Get();
@@ -42,14 +44,17 @@ void Selectable::Tint(bool instant) {
     const int state = !IsInteractable() ? 3 : (pressed_ ? 2 : 0);
     if (state == shownState_) return;
     shownState_ = state;
-    const Color c = state == 3 ? colors.disabledColor : (state == 2 ? colors.pressedColor : colors.normalColor);
+    const Color c =
+        state == 3 ? colors.disabledColor : (state == 2 ? colors.pressedColor : colors.normalColor);
     g->CrossFadeColor(c, instant ? 0.0f : colors.fadeDuration, true);
 }
 
-void Selectable::Update() { Tint(shownState_ < 0); }
+void Selectable::Update() {
+    Tint(shownState_ < 0);
+}
 
 KESTREL_REGISTER(Button) {
-    t.Field("onClick", &Button::onClick);
+    KESTREL_FIELDS(Button, onClick);
 }
 
 void Button::OnPointerClick(PointerEventData&) {
@@ -57,16 +62,9 @@ void Button::OnPointerClick(PointerEventData&) {
 }
 
 KESTREL_REGISTER(Slider) {
-    t.Field("fillRect", &Slider::fillRect);
-    t.Field("handleRect", &Slider::handleRect);
-    t.Field("direction", &Slider::direction);
-    t.Field("minValue", &Slider::minValue);
-    t.Field("maxValue", &Slider::maxValue);
-    t.Field("wholeNumbers", &Slider::wholeNumbers);
-    t.Field("value", &Slider::value);
-    t.Field("onValueChanged", &Slider::onValueChanged);
-    t.Method("SetValue", &Slider::SetValue);
-    t.Method("GetValue", &Slider::GetValue);
+    KESTREL_FIELDS(Slider, fillRect, handleRect, direction, minValue, maxValue, wholeNumbers, value,
+                   onValueChanged);
+    KESTREL_METHODS(Slider, SetValue, GetValue);
 }
 
 float Slider::Clean(float v) const {
@@ -92,7 +90,9 @@ void Slider::SetValue(float v) {
     if (changed) onValueChanged.Invoke(value);
 }
 
-void Slider::Start() { SetValueWithoutNotify(value); }
+void Slider::Start() {
+    SetValueWithoutNotify(value);
+}
 
 void Slider::Update() {
     Selectable::Update();
@@ -101,13 +101,17 @@ void Slider::Update() {
 
 void Slider::UpdateVisuals() {
     const float t = NormalizedValue();
-    const bool horizontal = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
-    const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    const bool horizontal =
+        direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
+    const bool reversed =
+        direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
     const int axis = horizontal ? 0 : 1;
     if (RectTransform* fill = fillRect.Get()) {
         Vec2 mn = fill->anchorMin, mx = fill->anchorMax;
-        if (reversed) mn[axis] = 1.0f - t, mx[axis] = 1.0f;
-        else mn[axis] = 0.0f, mx[axis] = t;
+        if (reversed)
+            mn[axis] = 1.0f - t, mx[axis] = 1.0f;
+        else
+            mn[axis] = 0.0f, mx[axis] = t;
         fill->anchorMin = mn;
         fill->anchorMax = mx;
     }
@@ -126,9 +130,12 @@ void Slider::SetFromPointer(Vec2 screen) {
     Vec2 local;
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*area, screen, nullptr, local)) return;
     const Rect r = area->GetRect();
-    const bool horizontal = direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
-    const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
-    float t = horizontal ? (local.x - r.x) / std::max(r.width, 1e-6f) : (local.y - r.y) / std::max(r.height, 1e-6f);
+    const bool horizontal =
+        direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft;
+    const bool reversed =
+        direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+    float t =
+        horizontal ? (local.x - r.x) / std::max(r.width, 1e-6f) : (local.y - r.y) / std::max(r.height, 1e-6f);
     t = std::clamp(reversed ? 1.0f - t : t, 0.0f, 1.0f);
     SetValue(minValue + (maxValue - minValue) * t);
 }
@@ -149,11 +156,17 @@ namespace engine {
 bool JsonTraits<ui::ColorBlock>::Read(const Json& j, ui::ColorBlock& v, LoadContext& c) {
     if (!j.is_object()) return detail::Fail(c, "a colour block {\"normalColor\", ...}", j);
     ui::ColorBlock b = v;
-    if (j.contains("normalColor") && !JsonTraits<Color>::Read(j["normalColor"], b.normalColor, c)) return false;
-    if (j.contains("highlightedColor") && !JsonTraits<Color>::Read(j["highlightedColor"], b.highlightedColor, c)) return false;
-    if (j.contains("pressedColor") && !JsonTraits<Color>::Read(j["pressedColor"], b.pressedColor, c)) return false;
-    if (j.contains("disabledColor") && !JsonTraits<Color>::Read(j["disabledColor"], b.disabledColor, c)) return false;
-    if (j.contains("fadeDuration") && !JsonTraits<float>::Read(j["fadeDuration"], b.fadeDuration, c)) return false;
+    if (j.contains("normalColor") && !JsonTraits<Color>::Read(j["normalColor"], b.normalColor, c))
+        return false;
+    if (j.contains("highlightedColor") &&
+        !JsonTraits<Color>::Read(j["highlightedColor"], b.highlightedColor, c))
+        return false;
+    if (j.contains("pressedColor") && !JsonTraits<Color>::Read(j["pressedColor"], b.pressedColor, c))
+        return false;
+    if (j.contains("disabledColor") && !JsonTraits<Color>::Read(j["disabledColor"], b.disabledColor, c))
+        return false;
+    if (j.contains("fadeDuration") && !JsonTraits<float>::Read(j["fadeDuration"], b.fadeDuration, c))
+        return false;
     v = b;
     return true;
 }

@@ -4,9 +4,6 @@
 #include "platform/engine/physics/Collider.h"
 
 KESTREL_REGISTER(ZUVOCheckPoints) {
-    t.Field("myCheckPointNumber", &ZUVOCheckPoints::myCheckPointNumber);
-    t.Field("checkPointExtraTime", &ZUVOCheckPoints::checkPointExtraTime);
-    t.Field("thisCollider", &ZUVOCheckPoints::thisCollider);
-    t.Field("checkPointModel", &ZUVOCheckPoints::checkPointModel);
-    t.Field("myCheckPointWaypoint", &ZUVOCheckPoints::myCheckPointWaypoint);
+    KESTREL_FIELDS(ZUVOCheckPoints, myCheckPointNumber, checkPointExtraTime, thisCollider, checkPointModel,
+                   myCheckPointWaypoint);
 }

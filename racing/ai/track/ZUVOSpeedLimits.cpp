@@ -4,11 +4,8 @@
 #include "racing/ai/track/EditorView.h"
 
 KESTREL_REGISTER(ZUVOSpeedLimits) {
-    t.Field("hillRadius", &ZUVOSpeedLimits::hillRadius);
-    t.Field("myWP", &ZUVOSpeedLimits::myWP);
-    t.Field("totalWP", &ZUVOSpeedLimits::totalWP);
-    t.Method("getHillRadius", &ZUVOSpeedLimits::getHillRadius);
-    t.Method("OnDrawGizmosSelected", &ZUVOSpeedLimits::OnDrawGizmosSelected);
+    KESTREL_FIELDS(ZUVOSpeedLimits, hillRadius, myWP, totalWP);
+    KESTREL_METHODS(ZUVOSpeedLimits, getHillRadius, OnDrawGizmosSelected);
 }
 
 void ZUVOSpeedLimits::OnDrawGizmosSelected() const {

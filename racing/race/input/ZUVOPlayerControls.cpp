@@ -3,7 +3,7 @@
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
 
 KESTREL_REGISTER(ZUVOPlayerControls) {
-    t.Field("isAISystemActive", &ZUVOPlayerControls::isAISystemActive);
+    KESTREL_FIELDS(ZUVOPlayerControls, isAISystemActive);
 }
 
 void ZUVOPlayerControls::Start() {
