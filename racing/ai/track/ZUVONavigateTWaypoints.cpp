@@ -131,6 +131,7 @@ void ZUVONavigateTWaypoints::Initialize() {
 }
 
 void ZUVONavigateTWaypoints::FixedUpdate() {
+    if (TrackManager() && !ZUVOWPManager::trackDataValid) return;  // a rejected track
     NavigateToWaypoints();
     CheckWrongWay();
 }

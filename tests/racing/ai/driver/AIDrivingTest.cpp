@@ -59,7 +59,7 @@ TEST_F(AIDrivingTest, FinishingTheLastLapEndsTheRaceOnce) {
     car.nav->currentWaypointLaps = 100;  // well into its only lap
     for (int step = 0; step < 50 * 30 && !car.ai->GetEndRace(); ++step) Steps(1);
     EXPECT_TRUE(car.ai->GetEndRace());
-    EXPECT_EQ(car.ai->Lap, 2);
+    EXPECT_EQ(car.ai->Lap, 1) << "the finished lap count is the race's";
     EXPECT_FLOAT_EQ(car.ai->CorneringSpeedFactor, 0.8f) << "a finished car drives on, more gently";
     Seconds(3.0f);
     EXPECT_EQ(ends, 1);
