@@ -63,11 +63,13 @@ std::vector<ZUVOCarControllerAI*> Field(int cars, int cops = 0, int obstacles = 
     }
     // Boxes beside the racing line, alternately left and right, spread round the lap.
     for (int k = 0; k < obstacles; ++k) {
-        const engine::Transform* p = track::Point(ZUVOWPManager::waypoints, (k * n) / std::max(1, obstacles) + 3);
+        const engine::Transform* p =
+            track::Point(ZUVOWPManager::waypoints, (k * n) / std::max(1, obstacles) + 3);
         SceneObject* box = SceneObject::Create("Obstacle");
         box->tag = "obstacle";
         box->transform().SetPositionAndRotation(
-            p->GetPosition() + p->Right() * (k % 2 == 0 ? 3.5f : -3.5f) + Vec3(0.0f, 0.5f, 0.0f), p->GetRotation());
+            p->GetPosition() + p->Right() * (k % 2 == 0 ? 3.5f : -3.5f) + Vec3(0.0f, 0.5f, 0.0f),
+            p->GetRotation());
         box->AddComponent<engine::BoxCollider>()->size = Vec3(1.0f);
         box->AddComponent<ZUVOObstacle>();
     }

@@ -26,7 +26,6 @@ class ZUVOCarControllInput;
 class ZUVODrivetrain;
 class ZUVOManager;
 class ZUVONavigateTWaypoints;
-class ZUVOStatistics;
 class ZUVOWPManager;
 class ZUVOWheel;
 class ZUVOWing;
@@ -41,6 +40,9 @@ class ZUVOCarControllerAI : public engine::Component {
 
 public:
     ZUVOCarControllerAI();
+
+    static inline engine::Ref<ZUVOCarControllerAI>
+        followedCar;  // the car the camera follows; the race sets it
 
     int pitNumber = 5;
     std::string driverName = "Player";
@@ -102,7 +104,6 @@ public:
     engine::Ref<ZUVOCarControllInput> carInputs;
     engine::Ref<ZUVODrivetrain> drivetrain;  // none on external vehicle physics
     engine::Ref<engine::Rigidbody> myBody;
-    engine::Ref<ZUVOStatistics> stats;
     float CA = 0.0f;                                // downforce coefficient
     float gravity = 9.81f;                          // m/s², positive: the physics gravity when created
     float h = 0.2f;                                 // ground-effect factor
@@ -212,13 +213,19 @@ public:
     bool copPatrolMode = false;
     float copPatrolSpeed = 27.0f;  // m/s
     engine::Ref<ZUVOCarControllerAI> copCurrentTarget;
-    float copTargetDist = 0.0f;     // m², to the target
+    float copTargetDist = 0.0f;      // m², to the target
     float copLockOnDistance = 5.0f;  // m, held squared from the driver's creation on
     std::vector<ZUVOCopTrails> copTrail;
     engine::Ref<engine::Transform> currentTrail;
 
     // Sub-tracks, race modes and the flag.
-    enum class SubTrackChooseModes { Randomly = 0, Fastest = 1, Shortest = 2, Fastest_and_Shortest = 3, All = 4 };
+    enum class SubTrackChooseModes {
+        Randomly = 0,
+        Fastest = 1,
+        Shortest = 2,
+        Fastest_and_Shortest = 3,
+        All = 4
+    };
     SubTrackChooseModes subTrackChoosedMode = SubTrackChooseModes::Fastest;
     float lastManStandingTimeLeft = 0.0f;  // s
     float speedTrapPoints = 0.0f;          // sum of speeds, m/s

@@ -10,9 +10,9 @@
 #include "racing/ai/track/ZUVOManager.h"
 #include "racing/ai/track/ZUVONavigateTWaypoints.h"
 #include "racing/ai/track/ZUVOWPManager.h"
-#include "racing/race/standings/ZUVOStatistics.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
 #include "racing/vehicle/ZUVODrivetrain.h"
+#include "racing/vehicle/ZUVORaceState.h"
 #include "racing/vehicle/ZUVOWheel.h"
 
 using engine::Mathf;
@@ -21,7 +21,7 @@ using engine::Vec3;
 
 namespace {
 bool RaceStarted() {
-    return ZUVOStatistics::GetCanRace();
+    return ZUVORaceState::canRace;
 }
 }  // namespace
 
@@ -177,7 +177,8 @@ void ZUVOCarControllerAI::controllerAI() {
     if (!Stucked) {
         inputTorque = Mathf::Clamp01(GetAccel());
         const ZUVOManager* race = GetManager();
-        if (race && race->raceModes == ZUVOManager::RaceModes::CaptureTheFlag && racePosition < FlagPosition())
+        if (race && race->raceModes == ZUVOManager::RaceModes::CaptureTheFlag &&
+            racePosition < FlagPosition())
             inputTorque *= 0.5f;
         if (inputTorque == 1.0f) inputTorque = 2.0f;
         const bool inPits = nav && nav->onPits;
@@ -212,7 +213,7 @@ void ZUVOCarControllerAI::controllerAI() {
         const ZUVOWheel* first = wheels.empty() ? nullptr : wheels.front().Get();
         const bool lowFuel = tank && tank->mass < fuelTankCapacity * fuelloadPorcentage;
         const bool worn = first && tyreWear < first->originalB2 * tyrechangePorcentage;
-        if ((lowFuel || worn) && Lap != ZUVOStatistics::totalLaps) hub.SetGoPits(true);
+        if ((lowFuel || worn) && Lap != ZUVORaceState::totalLaps) hub.SetGoPits(true);
     }
 
     if (justUnstucked) {

@@ -23,7 +23,8 @@ void ZUVOCarControllerAI::CopTargetBookkeeping() {
     ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
     const ZUVONavigateTWaypoints* targetNav = target->GetNavigateTWaypoints();
     const ZUVOManager* race = GetManager();
-    if (nav && targetNav && race && targetNav->currentTrack != 0 && targetNav->currentTrack != nav->currentTrack &&
+    if (nav && targetNav && race && targetNav->currentTrack != 0 &&
+        targetNav->currentTrack != nav->currentTrack &&
         targetNav->currentTrack <= static_cast<int>(race->mainManager.size())) {
         const int k = targetNav->currentTrack;
         const ZUVOManager::ZUVOSubTrackData& sub = race->mainManager[static_cast<size_t>(k - 1)];

@@ -6,6 +6,7 @@
 
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
+#include "racing/ai/driver/LateralOffsets.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
 #include "racing/ai/driver/ZUVOObstacle.h"
 #include "racing/ai/track/ZUVONavigateTWaypoints.h"
@@ -16,14 +17,7 @@ using engine::Vec3;
 
 namespace {
 constexpr float kNone = std::numeric_limits<float>::max();
-void Decay(float& offset, float step) {
-    if (offset > step)
-        offset -= step;
-    else if (offset < -step)
-        offset += step;
-    else
-        offset = 0.0f;
-}
+using aioffsets::Decay;
 float Sign(float v) {
     return v < 0.0f ? -1.0f : 1.0f;
 }
@@ -37,7 +31,8 @@ void ZUVOCarControllerAI::AddObstacle(ZUVOObstacle* obstacle) {
 }
 
 void ZUVOCarControllerAI::RemoveObstacle(const ZUVOObstacle* obstacle) {
-    std::erase_if(obstacleVars, [&](const engine::Ref<ZUVOObstacle>& o) { return !o || o.Get() == obstacle; });
+    std::erase_if(obstacleVars,
+                  [&](const engine::Ref<ZUVOObstacle>& o) { return !o || o.Get() == obstacle; });
 }
 
 void ZUVOCarControllerAI::GetObstacleAvoidance() {
@@ -114,12 +109,14 @@ void ZUVOCarControllerAI::MergeObstacles() {
         const Vec3 nz = near.obstacleDistance, kz = rec.obstacleDistance;
         const float dz = nz.z - kz.z, dx = nz.x - kz.x;
         const int edgeIndex = dx > 0.0f ? near.obstacleToLeftIndex : near.obstacleToRightIndex;
-        const ZUVOobstaclesInRange& edge = edgeIndex == -1 ? near : obstaclesInRange[static_cast<size_t>(edgeIndex)];
+        const ZUVOobstaclesInRange& edge =
+            edgeIndex == -1 ? near : obstaclesInRange[static_cast<size_t>(edgeIndex)];
         const float sg = dz < 0.0f ? 1.0f : -1.0f;
         const float longitudinal = (kz.z + sg * rec.depth * 0.5f) - (nz.z + sg * near.depth * 0.5f);
         // The gap between k and the group's edge member on k's side.
-        const float lateral = dx > 0.0f ? (edge.obstacleDistance.x - edge.width * 0.5f) - (kz.x + rec.width * 0.5f)
-                                        : (kz.x - rec.width * 0.5f) - (edge.obstacleDistance.x + edge.width * 0.5f);
+        const float lateral = dx > 0.0f
+                                  ? (edge.obstacleDistance.x - edge.width * 0.5f) - (kz.x + rec.width * 0.5f)
+                                  : (kz.x - rec.width * 0.5f) - (edge.obstacleDistance.x + edge.width * 0.5f);
         if (longitudinal < 2.0f * carDepth && lateral < carWidth + sideMargin) {
             if (dx <= 0.0f) {
                 const float right = kz.x + rec.width * 0.5f;
@@ -165,7 +162,8 @@ float ZUVOCarControllerAI::AvoidObstacles(const std::vector<int>& o) {
     globalClampL = Mathf::Lerp(globalClampL, -kNone, frame);
     ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
     const auto finish = [&] {
-        if (nav) obstacleAvoidOffset = Mathf::Clamp(obstacleAvoidOffset, -nav->clampOffsetL, nav->clampOffsetR);
+        if (nav)
+            obstacleAvoidOffset = Mathf::Clamp(obstacleAvoidOffset, -nav->clampOffsetL, nav->clampOffsetR);
         return obstacleAvoidOffset + steerFilterSideObstacleCollision();
     };
     if (!nav || obstaclesInRange.empty() || nearestObstacleIndex == -1) {
@@ -181,7 +179,8 @@ float ZUVOCarControllerAI::AvoidObstacles(const std::vector<int>& o) {
     N.waypointIndex = WaypointLevelWith(centre(N));
     const int w = N.waypointIndex;
     const float p = track::Relative(nav->waypoints, w, centre(N)).x;
-    const int wr = track::At(nav->managerCurrentWaypointRight, w), wl = track::At(nav->managerCurrentWaypointLeft, w);
+    const int wr = track::At(nav->managerCurrentWaypointRight, w),
+              wl = track::At(nav->managerCurrentWaypointLeft, w);
     // The room beside the group: from its rightmost member to the right limit and from its leftmost
     // member to the left limit.
     const float mR = track::Relative(nav->waypointsRight, wr, centre(rightMost)).x;
@@ -220,9 +219,11 @@ float ZUVOCarControllerAI::AvoidObstacles(const std::vector<int>& o) {
         else
             side = leftFree ? -1 : rightFree ? 1 : RL > b ? -1 : RR > b ? 1 : 0;
         if (side < 0)
-            obstacleAvoidOffset -= obstacleAvoidOffset >= 0.0f ? std::max(st, overtakeOffsetIncrementMax) : st;
+            obstacleAvoidOffset -=
+                obstacleAvoidOffset >= 0.0f ? std::max(st, overtakeOffsetIncrementMax) : st;
         else if (side > 0)
-            obstacleAvoidOffset += obstacleAvoidOffset <= 0.0f ? std::max(st, overtakeOffsetIncrementMax) : st;
+            obstacleAvoidOffset +=
+                obstacleAvoidOffset <= 0.0f ? std::max(st, overtakeOffsetIncrementMax) : st;
     }
     return finish();
 }
@@ -239,8 +240,9 @@ float ZUVOCarControllerAI::steerFilterSideObstacleCollision() {
         const ZUVOobstaclesInRange& S = obstaclesInRange[static_cast<size_t>(nearestSideObstacleIndex)];
         const float side = std::fabs(S.sideWeight);
         const float clearance = std::max(0.0f, side - (halfCarWidth + S.width * 0.5f));
-        const float st = Mathf::Clamp(overtakeOffsetIncrement * std::fabs(side > 0.0f ? SIDE_MARGIN / side : kNone),
-                                      overtakeOffsetIncrementMin, overtakeOffsetIncrementMax);
+        const float st =
+            Mathf::Clamp(overtakeOffsetIncrement * std::fabs(side > 0.0f ? SIDE_MARGIN / side : kNone),
+                         overtakeOffsetIncrementMin, overtakeOffsetIncrementMax);
         const float m = sideMargin + halfCarWidth;
         if (S.inRight && nav->relativeLWPosition.x > m && clearance < SIDE_MARGIN &&
             nav->RelativeWaypointPositionLeftOnCar.x > m)
@@ -250,13 +252,15 @@ float ZUVOCarControllerAI::steerFilterSideObstacleCollision() {
             obstacleSidesAvoidOffset += st;
     }
     if (nav)
-        obstacleSidesAvoidOffset = Mathf::Clamp(obstacleSidesAvoidOffset, -nav->clampOffsetL, nav->clampOffsetR);
+        obstacleSidesAvoidOffset =
+            Mathf::Clamp(obstacleSidesAvoidOffset, -nav->clampOffsetL, nav->clampOffsetR);
     return obstacleSidesAvoidOffset;
 }
 
 float ZUVOCarControllerAI::NeededDistance(float targetSpeedSqr) const {
     const float cc = std::max(c, 1e-3f);
-    if (d > 1e-9f) return LENGTH_MARGIN + std::log((cc + d * targetSpeedSqr) / (cc + d * currentSpeedSqr)) / (-2.0f * d);
+    if (d > 1e-9f)
+        return LENGTH_MARGIN + std::log((cc + d * targetSpeedSqr) / (cc + d * currentSpeedSqr)) / (-2.0f * d);
     return LENGTH_MARGIN + (currentSpeedSqr - targetSpeedSqr) / (2.0f * cc);
 }
 

@@ -7,12 +7,13 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/physics/Rigidbody.h"
+#include "racing/ai/driver/LateralOffsets.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
 #include "racing/ai/track/ZUVOManager.h"
 #include "racing/ai/track/ZUVONavigateTWaypoints.h"
 #include "racing/ai/track/ZUVOWPManager.h"
-#include "racing/race/standings/ZUVOStatistics.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
+#include "racing/vehicle/ZUVORaceState.h"
 #include "racing/vehicle/ZUVOSoundController.h"
 
 using engine::Mathf;
@@ -22,14 +23,7 @@ using engine::Vec3;
 
 namespace {
 constexpr float kNone = std::numeric_limits<float>::max();
-void Decay(float& offset, float step) {
-    if (offset > step)
-        offset -= step;
-    else if (offset < -step)
-        offset += step;
-    else
-        offset = 0.0f;
-}
+using aioffsets::Decay;
 template <class T>
 typename std::vector<T>::reference At(std::vector<T>& v, int i) {
     return v[static_cast<size_t>(i)];
@@ -101,10 +95,11 @@ void ZUVOCarControllerAI::getOpponentWidth(int i) {
 void ZUVOCarControllerAI::checkOpponentState(int i) {
     At(opponentColl, i) = At(opponentInLeft, i) = At(opponentInRight, i) = At(opponentInFront, i) = false;
     At(overTakeOP, i) = false;
-    ZUVOSoundController* sound = !isExternalCarPhysics && carInputs ? carInputs->GetSoundController() : nullptr;
+    ZUVOSoundController* sound =
+        !isExternalCarPhysics && carInputs ? carInputs->GetSoundController() : nullptr;
     if (sound)
-        sound->avoiding = sound->avoidingLeft = sound->avoidingRight = sound->overtaking = sound->overtakingLeft =
-            sound->overtakingRight = false;
+        sound->avoiding = sound->avoidingLeft = sound->avoidingRight = sound->overtaking =
+            sound->overtakingLeft = sound->overtakingRight = false;
     const auto overtakingSound = [&](bool on) {
         if (sound) sound->overtaking = on;
     };
@@ -302,7 +297,7 @@ float ZUVOCarControllerAI::opponentOvertake(const std::vector<int>& o) {
     }
     const ZUVOCarControllerAI& opp = *At(OpponentsVar, j);
     const ZUVONavigateTWaypoints* oppNav = opp.GetNavigateTWaypoints();
-    if (!opponentToOvertake || !ZUVOStatistics::GetCanRace()) {
+    if (!opponentToOvertake || !ZUVORaceState::canRace) {
         Decay(overtakeOffsetX, backToLineIncrement);
         if (overtakeOffsetX == 0.0f) opponentToOvertake = false;
         return finish();
@@ -332,8 +327,8 @@ float ZUVOCarControllerAI::opponentOvertake(const std::vector<int>& o) {
     }
     if (copMode) {
         const float f = At(frontDistance, j);
-        copHitBrakes = f > -copBrakeRange && f < 0.0f && std::fabs(At(catchdist, j)) < halfCarWidth && vo > 5.0f &&
-                       OnTrack;
+        copHitBrakes = f > -copBrakeRange && f < 0.0f && std::fabs(At(catchdist, j)) < halfCarWidth &&
+                       vo > 5.0f && OnTrack;
     }
     if (ram || copTargetBehind) {
         overtakeOffsetX = oppNav->RelativeWaypointPositionSideways.x;
@@ -355,7 +350,8 @@ float ZUVOCarControllerAI::opponentOvertake(const std::vector<int>& o) {
             side = right ? 1 : (left ? -1 : 0);
         else
             side = left ? -1 : (right ? 1 : 0);
-        ZUVOSoundController* sound = !isExternalCarPhysics && carInputs ? carInputs->GetSoundController() : nullptr;
+        ZUVOSoundController* sound =
+            !isExternalCarPhysics && carInputs ? carInputs->GetSoundController() : nullptr;
         if (side > 0) {
             overtakeOffsetX +=
                 (overtakeOffsetX <= 0.0f && vo < 5.0f) ? std::max(inc, overtakeOffsetIncrementMax) : inc;
@@ -383,7 +379,7 @@ float ZUVOCarControllerAI::steerFilterSCollition(int o) {
     if (opponentsQty == 0) {
         overtakeOffsetX1 = 0.0f;
     } else if (o < 0 || o >= static_cast<int>(OpponentsVar.size()) || !At(OpponentsVar, o) ||
-               (!ZUVOStatistics::GetCanRace() && !rollingStart)) {
+               (!ZUVORaceState::canRace && !rollingStart)) {
         Decay(overtakeOffsetX1, backToLineIncrement);
     } else {
         float& clearance = At(catchdist, o);
@@ -404,7 +400,7 @@ float ZUVOCarControllerAI::steerFilterSCollition(int o) {
             else if (At(opponentInLeft, o))
                 overtakeOffsetX1 -= step * copAgressivenessMultiplier;
         } else if (At(opponentInRight, o) && nav->relativeLWPosition.x > m &&
-            (g < -5.0f || clearance < SIDE_MARGIN) && nav->RelativeWaypointPositionLeftOnCar.x > m) {
+                   (g < -5.0f || clearance < SIDE_MARGIN) && nav->RelativeWaypointPositionLeftOnCar.x > m) {
             overtakeOffsetX1 -= step;
         } else if (At(opponentInLeft, o) && (g > 5.0f || clearance < SIDE_MARGIN) &&
                    nav->relativeRWPosition.x < -m && nav->RelativeWaypointPositionRightOnCar.x < -m) {

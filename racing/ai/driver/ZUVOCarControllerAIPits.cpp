@@ -24,18 +24,16 @@ using engine::Vec3;
 using W = ZUVOWPManager;
 
 namespace {
-// The car stands in its box: held in x and z and in every rotation, free to go up and down.
-const engine::RigidbodyConstraints kPitFreeze = static_cast<engine::RigidbodyConstraints>(
-    static_cast<int>(engine::RigidbodyConstraints::FreezePositionX) |
-    static_cast<int>(engine::RigidbodyConstraints::FreezePositionZ) |
-    static_cast<int>(engine::RigidbodyConstraints::FreezeRotation));
+// The car stands in its box, held in place and in every rotation. (Held only in x and z, the wheel
+// model's forces on a car that may not move sideways lifted it off the ground bit by bit.)
+const engine::RigidbodyConstraints kPitFreeze = engine::RigidbodyConstraints::FreezeAll;
 constexpr float kPitBoxDown = -50.0f;  // m: the pit box waits below its point until the car enters the lane
 
-// Holds the car in its box: frozen in x and z and in every rotation, and standing there.
+// Holds the car in its box, standing.
 void FreezeForPit(engine::Rigidbody* body) {
     if (!body || body->constraints == kPitFreeze) return;
     body->constraints = kPitFreeze;
-    body->SetVelocity(Vec3(0.0f, body->GetVelocity().y, 0.0f));
+    body->SetVelocity(Vec3(0.0f));
     body->SetAngularVelocity(Vec3(0.0f));
 }
 }  // namespace
@@ -51,8 +49,8 @@ Vec3 ZUVOCarControllerAI::Interp(float t, const std::vector<Vec3>& points) {
     const float u = scaled - static_cast<float>(i);
     const Vec3 a = points[static_cast<size_t>(i)], b = points[static_cast<size_t>(i + 1)];
     const Vec3 c2 = points[static_cast<size_t>(i + 2)], d2 = points[static_cast<size_t>(i + 3)];
-    return 0.5f * ((-a + 3.0f * b - 3.0f * c2 + d2) * (u * u * u) + (2.0f * a - 5.0f * b + 4.0f * c2 - d2) * (u * u) +
-                   (-a + c2) * u + 2.0f * b);
+    return 0.5f * ((-a + 3.0f * b - 3.0f * c2 + d2) * (u * u * u) +
+                   (2.0f * a - 5.0f * b + 4.0f * c2 - d2) * (u * u) + (-a + c2) * u + 2.0f * b);
 }
 
 Transform* ZUVOCarControllerAI::PitStopPoint() const {
@@ -71,8 +69,10 @@ void ZUVOCarControllerAI::getWaypointsPits() {
     for (const auto& p : *below) T.push_back(p.Get());
     const int L = static_cast<int>(T.size());
     for (int i = 1; i <= L - 2; ++i) {
-        const Vec3 to = T[static_cast<size_t>(i + 1)]->GetPosition() - T[static_cast<size_t>(i)]->GetPosition();
-        if (glm::length(to) > 1e-4f) T[static_cast<size_t>(i)]->SetRotation(engine::QuatOps::LookRotation(to));
+        const Vec3 to =
+            T[static_cast<size_t>(i + 1)]->GetPosition() - T[static_cast<size_t>(i)]->GetPosition();
+        if (glm::length(to) > 1e-4f)
+            T[static_cast<size_t>(i)]->SetRotation(engine::QuatOps::LookRotation(to));
     }
     const ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
     const TransformList& line = nav ? nav->waypoints : W::waypoints;
@@ -119,10 +119,9 @@ bool ZUVOCarControllerAI::pitting() {
         } else if (drivetrain && drivetrain->fuelTankBody && !pitTankFilled) {
             // Once full the tank counts as full for the rest of the stop: the idling engine burns a
             // little all the while, and topping that up again would keep the car in its box for ever.
-            if (drivetrain->fuelTankBody->mass < fuelTankCapacity)
-                fuelling = !fuelLoad();
-            else
-                pitTankFilled = true;
+            engine::Rigidbody& tank = *drivetrain->fuelTankBody;
+            if (tank.mass < fuelTankCapacity) fuelling = !fuelLoad();
+            if (tank.mass >= fuelTankCapacity) pitTankFilled = true;
         }
     }
     if (isExternalCarPhysics) {
@@ -161,7 +160,8 @@ bool ZUVOCarControllerAI::tyreChange() {
     if (timerTyreChange < 1.0f) {
         FreezeForPit(myBody.Get());
         if (lift) {
-            lift->transform().SetPositionAndRotation(Vec3(body.x, pointY - 0.8f, body.z), transform()->GetRotation());
+            lift->transform().SetPositionAndRotation(Vec3(body.x, pointY - 0.8f, body.z),
+                                                     transform()->GetRotation());
             if (liftBox) liftBox->SetEnabled(true);
         }
     }
@@ -230,7 +230,8 @@ void ZUVOCarControllerAI::SubTrackChoose() {
     const bool onMain = nav->currentTrack == 0;
     const ZUVOWPManager* track = waypointscharged.Get();
     const auto mainAt = [&](int i) {
-        return track ? track::At(track->SegmentDistanceFromStart1, i) : track::At(W::SegmentDistanceFromStart, i);
+        return track ? track::At(track->SegmentDistanceFromStart1, i)
+                     : track::At(W::SegmentDistanceFromStart, i);
     };
     const float mainLength = track ? mainAt(track->numSegments - 1) : W::GetLapLength();
     int mode = static_cast<int>(subTrackChoosedMode);
@@ -268,11 +269,13 @@ void ZUVOCarControllerAI::SubTrackChoose() {
             for (int i = 0; i < count; ++i) {
                 const auto& s = subs[static_cast<size_t>(i)];
                 const float q = s.myTotalDistance / s.avarageRadiusForSpeedSubTrack;
-                const float qMain = (mainAt(s.myRealMainTrackEndWaypoint) - mainAt(s.myRealMainTrackInitialWaypoint)) /
-                                    s.avarageRadiusForSpeedMainTrack;
+                const float qMain =
+                    (mainAt(s.myRealMainTrackEndWaypoint) - mainAt(s.myRealMainTrackInitialWaypoint)) /
+                    s.avarageRadiusForSpeedMainTrack;
                 if (q < best && q < qMain) {
                     chosen = i + 1;
-                    best = track::At(s.SegmentDistanceFromStart1, s.numSegments - 1) / s.avarageRadiusForSpeedSubTrack;
+                    best = track::At(s.SegmentDistanceFromStart1, s.numSegments - 1) /
+                           s.avarageRadiusForSpeedSubTrack;
                 }
             }
             break;

@@ -9,9 +9,9 @@
 #include "racing/ai/track/ZUVOManager.h"
 #include "racing/ai/track/ZUVONavigateTWaypoints.h"
 #include "racing/ai/track/ZUVOWPManager.h"
-#include "racing/race/standings/ZUVOStatistics.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
 #include "racing/vehicle/ZUVODrivetrain.h"
+#include "racing/vehicle/ZUVORaceState.h"
 #include "racing/vehicle/ZUVOSoundController.h"
 
 using engine::Mathf;
@@ -23,7 +23,7 @@ void ZUVOCarControllerAI::GeneralCalculations() {
     overtakeOffsetIncrement =
         Mathf::Clamp(1.0f / (speed * 3.6f * 3.0f), overtakeOffsetIncrementMin, overtakeOffsetIncrementMax);
     const ZUVOWPManager* track = waypointscharged.Get();
-    if (Lap > ZUVOStatistics::totalLaps && !endRace) {
+    if (Lap > ZUVORaceState::totalLaps && !endRace) {
         RaceEndHandOver();
         const ZUVOManager* race = GetManager();
         if (race && race->raceModes == Modes::CaptureTheFlag && haveTheFlag) {
@@ -35,11 +35,11 @@ void ZUVOCarControllerAI::GeneralCalculations() {
                 other->onRaceEnd.Invoke();
             }
         }
-        ZUVOStatistics::ForceStandingsUpdate();
+        ZUVORaceState::StandingsChanged();
         onRaceEnd.Invoke();
     } else if (track && !track->AutoClose && Lap >= 2 && !endRace) {
         RaceEndHandOver();
-        ZUVOStatistics::ForceStandingsUpdate();
+        ZUVORaceState::StandingsChanged();
         onRaceEnd.Invoke();
     }
     const float f0 = track::At(kFriction, 0, 1.0f), f1 = track::At(kFriction, 1, 1.0f);
@@ -59,7 +59,7 @@ void ZUVOCarControllerAI::GeneralCalculations() {
 
 void ZUVOCarControllerAI::RaceEndHandOver() {
     CorneringSpeedFactor = 0.8f;
-    Lap = ZUVOStatistics::totalLaps;
+    Lap = ZUVORaceState::totalLaps;
     if (carInputs && carInputs->GetCarPilot()) {
         if (const ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get())
             overtakeOffsetX3 = nav->RelativeWaypointPositionSideways.x;
@@ -79,7 +79,8 @@ void ZUVOCarControllerAI::AfterRaceEnd() {
         drivetrain->automaticClucth = true;
         drivetrain->automatic = false;
     }
-    if (ZUVOSoundController* sound = carInputs ? carInputs->GetSoundController() : nullptr) sound->raceEnded = true;
+    if (ZUVOSoundController* sound = carInputs ? carInputs->GetSoundController() : nullptr)
+        sound->raceEnded = true;
 }
 
 void ZUVOCarControllerAI::Eliminate() {
@@ -102,10 +103,10 @@ void ZUVOCarControllerAI::CheckRaceStatus() {
     if (!race) return;
     ZUVOCarControllInput* hub = carInputs.Get();
     const bool piloted = hub && hub->GetCarPilot();
-    const bool started = ZUVOStatistics::GetCanRace();
+    const bool started = ZUVORaceState::canRace;
     const float now = Time::Now();
     const auto out = [&] {
-        ZUVOStatistics::ForceStandingsUpdate();
+        ZUVORaceState::StandingsChanged();
         onRaceEnd.Invoke();
     };
     switch (race->raceModes) {
@@ -139,24 +140,23 @@ void ZUVOCarControllerAI::CheckRaceStatus() {
                 return;
             }
             if (!started) return;
-            ZUVOStatistics* standings = stats ? stats.Get() : ZUVOStatistics::Instance();
+            // The standings as the race gives them: every racer of the race manager by its place.
+            const int n = static_cast<int>(race->OpponentsVar.size());
             bool eliminated = false;
             if (race->lastManStandingIsByTime) {
-                const int n = standings ? static_cast<int>(standings->GetAllDriversList().size())
-                                        : static_cast<int>(race->OpponentsVar.size());
                 const float period = race->lastManStandingCounterTime;
-                const int k = period > 0.0f ? static_cast<int>(std::floor((now - raceStartTime) / period)) : 0;
+                const int k =
+                    period > 0.0f ? static_cast<int>(std::floor((now - raceStartTime) / period)) : 0;
                 if (piloted) {
                     lastManStandingTimeLeft -= Time::FixedDeltaTime();
                     if (lastManStandingTimeLeft <= 0.0f) lastManStandingTimeLeft = period;
                 }
                 eliminated = racePosition > n - k || (racePosition == 1 && n - k == 1);
-            } else if (standings) {
-                const auto& list = standings->GetAllDriversList();
-                const int n = static_cast<int>(list.size());
+            } else {
                 const int r = racePosition;
-                const ZUVOCarControllerAI* ahead =
-                    r >= 2 && r - 2 < n ? list[static_cast<size_t>(r - 2)].Get() : nullptr;
+                const ZUVOCarControllerAI* ahead = nullptr;
+                for (const auto& car : race->OpponentsVar)
+                    if (car && car->racePosition == r - 1) ahead = car.Get();
                 if (ahead && r >= 3)
                     eliminated = r + ahead->Lap - n > 1 || ahead->endRace;
                 else if (ahead && r == 2)
@@ -179,7 +179,8 @@ void ZUVOCarControllerAI::MakeMeInvisible() {
     for (auto& ref : OpponentsVar) {
         ZUVOCarControllerAI* other = ref.Get();
         if (!other) continue;
-        std::erase_if(other->OpponentsVar, [&](const engine::Ref<ZUVOCarControllerAI>& o) { return o.Get() == this; });
+        std::erase_if(other->OpponentsVar,
+                      [&](const engine::Ref<ZUVOCarControllerAI>& o) { return o.Get() == this; });
         other->UpdateOppVarsQty();
     }
     const ZUVOWPManager* track = waypointscharged.Get();

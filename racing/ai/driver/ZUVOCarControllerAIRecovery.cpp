@@ -5,9 +5,9 @@
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
 #include "racing/ai/track/ZUVONavigateTWaypoints.h"
 #include "racing/ai/track/ZUVOWPManager.h"
-#include "racing/race/standings/ZUVOStatistics.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
 #include "racing/vehicle/ZUVODrivetrain.h"
+#include "racing/vehicle/ZUVORaceState.h"
 
 using engine::Time;
 using engine::Transform;
@@ -68,9 +68,9 @@ void ZUVOCarControllerAI::UnstuckCar() {
 void ZUVOCarControllerAI::Check_If_Car_Is_Flipped() {
     const float roll = engine::QuatOps::EulerAngles(transform()->GetLocalRotation()).z;
     const bool upsideDown = roll > 80.0f && roll < 280.0f;
-    const bool counting =
-        alwaysRespawn ? ZUVOStatistics::GetCanRace() && ((GetCarSpeed() < 1.0f && !endRace) || upsideDown)
-                      : upsideDown;
+    const bool counting = alwaysRespawn
+                              ? ZUVORaceState::canRace && ((GetCarSpeed() < 1.0f && !endRace) || upsideDown)
+                              : upsideDown;
     if (counting)
         resetTimer += Time::FixedDeltaTime();
     else
@@ -86,7 +86,8 @@ void ZUVOCarControllerAI::RestoreAutomatic() {
     automaticWhileStuck = false;
 }
 
-void ZUVOCarControllerAI::RespawnAtWaypoint(int waypointToRespawn, bool useRelativePosition, bool resetSpeedToZero) {
+void ZUVOCarControllerAI::RespawnAtWaypoint(int waypointToRespawn, bool useRelativePosition,
+                                            bool resetSpeedToZero) {
     ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
     const TransformList& line = nav ? nav->waypoints : ZUVOWPManager::waypoints;
     const int n = track::Count(line);

@@ -6,12 +6,13 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/physics/Rigidbody.h"
+#include "racing/ai/driver/LateralOffsets.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
 #include "racing/ai/track/ZUVONavigateTWaypoints.h"
 #include "racing/ai/track/ZUVOWPManager.h"
-#include "racing/race/standings/ZUVOStatistics.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
 #include "racing/vehicle/ZUVODrivetrain.h"
+#include "racing/vehicle/ZUVORaceState.h"
 #include "racing/vehicle/ZUVOWheel.h"
 
 using engine::Mathf;
@@ -31,14 +32,7 @@ Vec3 RightOf(const TransformList& line, int i) {
     const Transform* t = track::Point(line, i);
     return t ? t->Right() : engine::kVecRight;
 }
-void Decay(float& offset, float step) {
-    if (offset > step)
-        offset -= step;
-    else if (offset < -step)
-        offset += step;
-    else
-        offset = 0.0f;
-}
+using aioffsets::Decay;
 }  // namespace
 
 void ZUVOCarControllerAI::SteeringCalculation(const std::vector<int>& o) {
@@ -95,6 +89,8 @@ void ZUVOCarControllerAI::SteeringCalculation(const std::vector<int>& o) {
                 ruleA();
             } else if (alreadyPit) {
                 isPitting = false;
+                // Pulling out of the box at the pit lane's gentle throttle is not being stuck.
+                if (j <= myPit + S) resetTimer1 = 0.0f;
                 const float a = overrideMaxSpeed ? Mathf::Lerp(vp, V, dt) : PitCornerSpeed(j) / 1.5f;
                 maxSpeedPit = a;
                 if (a <= V) maxSpeedPit = Mathf::Lerp(a, V, dt);
@@ -216,7 +212,7 @@ float ZUVOCarControllerAI::getSteerCorrection() {
     const ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
     if (!nav || nav->onPits) return overtakeOffsetX3;
     const float lateral = nav->RelativeWaypointPositionSideways.x;
-    if (!ZUVOStatistics::GetCanRace() && !rollingStart) {
+    if (!ZUVORaceState::canRace && !rollingStart) {
         overtakeOffsetX3 = lateral;
     } else {
         if (carInputs && carInputs->allTiresOffGround)
@@ -236,7 +232,7 @@ float ZUVOCarControllerAI::steerSideFilter() {
     const ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
     if (!nav) return overtakeOffsetX2;
     const float m = sideMargin + halfCarWidth;
-    if (!ZUVOStatistics::GetCanRace() && !rollingStart) {
+    if (!ZUVORaceState::canRace && !rollingStart) {
         overtakeOffsetX2 = 0.0f;
     } else if (nav->RelativeWaypointPositionLeftOnCar.x < m) {
         overtakeOffsetX2 += overtakeOffsetIncrement;

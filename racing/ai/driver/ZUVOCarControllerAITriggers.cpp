@@ -15,8 +15,8 @@
 #include "racing/ai/track/ZUVOManager.h"
 #include "racing/ai/track/ZUVONavigateTWaypoints.h"
 #include "racing/ai/track/ZUVOWPManager.h"
-#include "racing/race/standings/ZUVOStatistics.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
+#include "racing/vehicle/ZUVORaceState.h"
 
 using engine::Transform;
 using engine::Vec3;
@@ -57,7 +57,7 @@ void ZUVOCarControllerAI::OnTriggerEnter(engine::Collider* other) {
     // Pit lane.
     if (track && track->pitsActive && nav) {
         if (hub.GetDrivetrain()) {
-            if (hub.GetCarPilot() && Lap != ZUVOStatistics::totalLaps) {
+            if (hub.GetCarPilot() && Lap != ZUVORaceState::totalLaps) {
                 const bool nearLapCursor = nav->currentWaypointS - 10 < nav->currentWaypointLaps &&
                                            nav->currentWaypointLaps < nav->currentWaypointS + 10;
                 if (object.CompareTag("PitEntrance") && !wrongWay && (nearLapCursor || autoSteering)) {
@@ -67,12 +67,14 @@ void ZUVOCarControllerAI::OnTriggerEnter(engine::Collider* other) {
                     const int nearest = getNearestWayppoint(W::waypointsPits);
                     nav->currentWaypointS = nearest;
                     nav->onPits = true;
-                    nav->currentWaypointPit = nearest + 2 < track::Count(W::waypointsPits) ? nearest + 2 : nearest;
+                    nav->currentWaypointPit =
+                        nearest + 2 < track::Count(W::waypointsPits) ? nearest + 2 : nearest;
                     hub.SetGoPits(true);
                     if (pitBox)
                         pitBox->center = Vec3(track->pitoffset1, carHeight, 0.0f);
                     else
-                        engine::Log::Warning(gameObject()->GetName() + " entered the pit lane without a pit box");
+                        engine::Log::Warning(gameObject()->GetName() +
+                                             " entered the pit lane without a pit box");
                 } else if (hub.GetGoPits() && object.CompareTag("PitExit") && nav->onPits) {
                     overrideMaxSpeed = false;
                     if (!autoSteering && !autoThrottle) {
@@ -80,14 +82,17 @@ void ZUVOCarControllerAI::OnTriggerEnter(engine::Collider* other) {
                         nav->currentWaypoint = W::pitExit;
                         nav->onPits = false;
                         nav->currentWaypointS = nav->currentWaypointLaps = W::pitExit;
-                        nav->currentWaypointLeftOnCar = track::At(nav->managerCurrentWaypointLeft, nav->currentWaypointS);
+                        nav->currentWaypointLeftOnCar =
+                            track::At(nav->managerCurrentWaypointLeft, nav->currentWaypointS);
                         nav->currentWaypointRightOnCar =
                             track::At(nav->managerCurrentWaypointRight, nav->currentWaypointS);
-                        nav->currentWaypointLeft = track::At(nav->managerCurrentWaypointLeft, nav->currentWaypoint);
-                        nav->currentWaypointRight = track::At(nav->managerCurrentWaypointRight, nav->currentWaypoint);
+                        nav->currentWaypointLeft =
+                            track::At(nav->managerCurrentWaypointLeft, nav->currentWaypoint);
+                        nav->currentWaypointRight =
+                            track::At(nav->managerCurrentWaypointRight, nav->currentWaypoint);
                         if (W::pitExit < W::pitEntrance && !nav->countedLapOnPits) ++Lap;
                         nav->countedLapOnPits = false;
-                        ZUVOStatistics::ForceStandingsUpdate();
+                        ZUVORaceState::StandingsChanged();
                         onLapCompleted.Invoke();
                         onLapCompletedValue.Invoke(Lap);
                     }
@@ -102,8 +107,8 @@ void ZUVOCarControllerAI::OnTriggerEnter(engine::Collider* other) {
             }
         }
         const Transform* box = PitStopPoint();
-        if (hub.GetCarPilot() && !autoSteering && !autoThrottle && box && name == box->gameObject()->GetName() &&
-            !isPitting)
+        if (hub.GetCarPilot() && !autoSteering && !autoThrottle && box &&
+            name == box->gameObject()->GetName() && !isPitting)
             StartPitting();
     }
 
@@ -149,7 +154,8 @@ void ZUVOCarControllerAI::OnTriggerEnter(engine::Collider* other) {
 void ZUVOCarControllerAI::TakeFlag(engine::SceneObject& flagObject) {
     if (ZUVOCarControllerAI* carrier = flagObject.GetComponent<ZUVOCarControllerAI>()) {
         const auto drop = [&](std::vector<engine::Ref<ZUVOCarControllerAI>>& list) {
-            std::erase_if(list, [&](const engine::Ref<ZUVOCarControllerAI>& o) { return o.Get() == carrier; });
+            std::erase_if(list,
+                          [&](const engine::Ref<ZUVOCarControllerAI>& o) { return o.Get() == carrier; });
         };
         for (auto& ref : OpponentsVar)
             if (ref) drop(ref->OpponentsVar);
@@ -173,8 +179,8 @@ void ZUVOCarControllerAI::OnTriggerExit(engine::Collider* other) {
     }
     const ZUVOWPManager* track = waypointscharged.Get();
     const Transform* box = PitStopPoint();
-    if (track && track->pitsActive && carInputs && carInputs->GetCarPilot() && !autoSteering && !autoThrottle && box &&
-        object.GetName() == box->gameObject()->GetName())
+    if (track && track->pitsActive && carInputs && carInputs->GetCarPilot() && !autoSteering &&
+        !autoThrottle && box && object.GetName() == box->gameObject()->GetName())
         timerTyreChange = 0.0f;
 }
 
@@ -206,7 +212,8 @@ void ZUVOCarControllerAI::OnCollisionEnter(const engine::Collision& collision) {
     lastTimeWithFlag = engine::Time::Now();
     if (flagObject) {
         flagObject->transform().SetParent(rammer->transform(), true);
-        flagObject->transform().SetLocalPosition(Vec3(0.0f, rammer->carHeight * 0.5f, -rammer->carDepth * 0.5f));
+        flagObject->transform().SetLocalPosition(
+            Vec3(0.0f, rammer->carHeight * 0.5f, -rammer->carDepth * 0.5f));
         flagObject->transform().SetLocalRotation(engine::QuatOps::Identity());
     }
 }

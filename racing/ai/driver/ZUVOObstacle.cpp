@@ -9,7 +9,8 @@
 using engine::Vec3;
 
 KESTREL_REGISTER(ZUVOObstacle) {
-    KESTREL_FIELDS(ZUVOObstacle, _center, _speed, body, _carDepth, _carWidth, isStatic, hitObject, obstacleIndex);
+    KESTREL_FIELDS(ZUVOObstacle, _center, _speed, body, _carDepth, _carWidth, isStatic, hitObject,
+                   obstacleIndex);
     KESTREL_METHODS(ZUVOObstacle, CarDepth, CarWidth, Speed);
 }
 

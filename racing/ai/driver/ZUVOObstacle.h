@@ -50,7 +50,7 @@ struct ZUVOobstaclesInRange {
     float distanceWeight = 0.0f;  // m, signed straight distance (negative behind)
     float sideWeight = 0.0f;      // m, lateral position in the car's frame
     engine::Ref<ZUVOObstacle> vars;
-    int waypointIndex = 0;           // racing-line point level with the obstacle
+    int waypointIndex = 0;             // racing-line point level with the obstacle
     float width = 0.0f, depth = 0.0f;  // m, as seen from the car
     bool inFront = false, inLeft = false, inRight = false, coll = false;
     engine::Vec3 obstacleDistance{0.0f};  // the obstacle's centre in the car centre's frame

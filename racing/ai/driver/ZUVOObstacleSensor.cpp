@@ -19,7 +19,8 @@ ZUVOObstacle* ZUVOObstacleSensor::ObstacleOf(const engine::Collider& other) {
 }
 
 void ZUVOObstacleSensor::Start() {
-    carAI = engine::Ref<ZUVOCarControllerAI>(transform()->Root()->gameObject()->GetComponent<ZUVOCarControllerAI>());
+    carAI = engine::Ref<ZUVOCarControllerAI>(
+        transform()->Root()->gameObject()->GetComponent<ZUVOCarControllerAI>());
     if (!carAI) return;
     if (!obstacleSensor) obstacleSensor = engine::Ref<engine::Collider>(GetComponent<engine::Collider>());
     engine::Collider* volume = obstacleSensor.Get();

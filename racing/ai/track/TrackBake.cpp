@@ -17,7 +17,8 @@ engine::Json Array(const std::shared_ptr<std::vector<T>>& a) {
 }
 
 // Every component entry of the given type in the scene data, in any object at any depth.
-void ForEachComponent(engine::Json& node, const std::string& type, const std::function<void(engine::Json&)>& f) {
+void ForEachComponent(engine::Json& node, const std::string& type,
+                      const std::function<void(engine::Json&)>& f) {
     if (node.is_array()) {
         for (engine::Json& e : node) ForEachComponent(e, type, f);
         return;

@@ -233,8 +233,8 @@ TEST_F(ZUVOWheelTyreTest, AWarmingTyreGainsItsGripThenWearsDownToATenth) {
 TEST_F(ZUVOWheelTyreTest, PeakSlipsOfAnUnloadableSpringOrABadLoadReadTheFirstRow) {
     ZUVOWheel* w = Tyre();
     w->InitSlipMaxima();
-    for (const float load : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f,
-                             -1e30f}) {
+    for (const float load :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f, -1e30f}) {
         w->normalForce = load;
         w->UpdateMaxSlips();
         EXPECT_TRUE(std::isfinite(w->maxSlip)) << load;

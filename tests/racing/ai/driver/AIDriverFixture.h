@@ -105,8 +105,8 @@ public:
         if (!p) return nullptr;
         SceneObject* o = SceneObject::Create("Obstacle");
         o->tag = "obstacle";
-        o->transform().SetPositionAndRotation(p->GetPosition() + p->Right() * lateral + Vec3(0.0f, size.y * 0.5f, 0.0f),
-                                              p->GetRotation());
+        o->transform().SetPositionAndRotation(
+            p->GetPosition() + p->Right() * lateral + Vec3(0.0f, size.y * 0.5f, 0.0f), p->GetRotation());
         o->AddComponent<engine::BoxCollider>()->size = size;
         if (moving) {
             auto* body = o->AddComponent<engine::Rigidbody>();

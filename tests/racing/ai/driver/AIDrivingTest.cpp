@@ -161,6 +161,10 @@ TEST_F(AIDrivingTest, LowFuelTakesTheCarIntoThePitLaneForItsStop) {
     EXPECT_TRUE(stopped) << "it stops in its box";
     EXPECT_TRUE(car.ai->alreadyPit);
     EXPECT_NEAR(tank->mass, car.ai->fuelTankCapacity, 1.0f) << "refuelled";
+    for (int step = 0; step < 50 * 30 && car.nav->onPits; ++step) {
+        Steps(1);
+    }
+    EXPECT_FALSE(car.nav->onPits) << "and it leaves the lane";
     EXPECT_FALSE(car.hub->GetGoPits());
 }
 

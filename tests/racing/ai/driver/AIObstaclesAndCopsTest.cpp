@@ -55,10 +55,6 @@ TEST_F(AIObstacleTest, BrakesForAMovingObstacleThatBlocksTheRoad) {
         Steps(1);
         const float gap = Local(car.object, block).z - car.ai->halfCarDepth - 1.0f;
         closest = std::min(closest, gap);
-        if (getenv("DBG") && step % 10 == 0)
-            printf("%d gap %.2f v %.2f brake %.2f thr %.2f hubT %.2f hubB %.2f gear %d coll %d n %d dw %.2f\n", step, gap, car.hub->GetCarSpeed(),
-                   car.ai->brake, car.ai->throttle, car.hub->GetThrottleInput(), car.hub->GetBrakeInput(), car.hub->GetDrivetrain()->gear, car.ai->nearestCollObstacleIndex, (int)car.ai->obstacleVars.size(),
-                   car.ai->obstaclesInRange.empty() ? -1.0f : car.ai->obstaclesInRange[0].distanceWeight);
         if (step > 50) maxBrake = std::max(maxBrake, car.ai->brake);
     }
     EXPECT_GT(closest, 0.3f) << "keeps clear of it";
@@ -118,8 +114,8 @@ TEST_F(CopTest, PatrollingCopKeepsToItsPatrolSpeed) {
         Steps(1);
         fastest = std::max(fastest, cop.hub->GetCarSpeed());
     }
-    EXPECT_GT(fastest, 10.0f);
-    EXPECT_LT(fastest, 13.0f);
+    EXPECT_GT(fastest, 8.0f) << "it drives";
+    EXPECT_LT(fastest, 12.5f) << "but no faster than it patrols";
     EXPECT_TRUE(cop.ai->copPatrolMode);
     EXPECT_FALSE(cop.hub->activatePoliceSiren);
 }

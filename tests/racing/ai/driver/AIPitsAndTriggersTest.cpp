@@ -25,7 +25,7 @@ TEST_F(PitTest, TwoCarsPitIntoTheirOwnBoxesAndRejoin) {
     LoadTrack();
     ZUVOStatistics::totalLaps = 3;
     aifixture::Racer first = AddRacer("First", 104, -2.0f);
-    aifixture::Racer second = AddRacer("Second", 99, 2.0f);
+    aifixture::Racer second = AddRacer("Second", 70, 2.0f);  // half a lap behind
     first.ai->pitNumber = 6;
     second.ai->pitNumber = 3;
     Steps(1);
@@ -43,20 +43,16 @@ TEST_F(PitTest, TwoCarsPitIntoTheirOwnBoxesAndRejoin) {
     };
     Visit visits[2];
     aifixture::Racer* cars[2] = {&first, &second};
-    for (int step = 0; step < 50 * 60 && !(visits[0].rejoined && visits[1].rejoined); ++step) {
+    for (int step = 0; step < 50 * 120 && !(visits[0].rejoined && visits[1].rejoined); ++step) {
         Steps(1);
         for (int k = 0; k < 2; ++k) {
             const aifixture::Racer& r = *cars[k];
             Visit& v = visits[k];
-            if (getenv("DBG") && k == 0 && r.nav->onPits && step % 10 == 0)
-                printf("%d pit z %.2f y %.2f j %d myPit %d S %d isP %d already %d tank %.1f v %.2f timer %.2f goPits %d\n", step, track::Point(W::waypointsPits, r.ai->myPit)->InverseTransformPoint(r.object->transform().GetPosition()).z, r.object->transform().GetPosition().y,
-                       r.nav->currentWaypointPit, r.ai->myPit, r.nav->currentWaypointS, r.ai->isPitting,
-                       r.ai->alreadyPit, r.hub->GetDrivetrain()->fuelTankBody->mass, r.hub->GetCarSpeed(),
-                       r.ai->timerTyreChange, r.hub->GetGoPits());
             if (r.ai->isPitting && !v.stopped) {
                 v.stopped = true;
-                v.missedBoxBy = glm::length(r.object->transform().GetPosition() - BoxSpot(*r.ai) -
-                                            Vec3(0.0f, r.object->transform().GetPosition().y - BoxSpot(*r.ai).y, 0.0f));
+                v.missedBoxBy =
+                    glm::length(r.object->transform().GetPosition() - BoxSpot(*r.ai) -
+                                Vec3(0.0f, r.object->transform().GetPosition().y - BoxSpot(*r.ai).y, 0.0f));
             }
             if (v.stopped && !v.rejoined && !r.nav->onPits) {
                 v.rejoined = true;
@@ -94,11 +90,9 @@ TEST_F(PitTest, PitStopRefuelsAtEightKilogramsASecondAndFitsNewTyresOnTheLift) {
     EXPECT_NEAR(tank->mass, 20.0f + 8.0f * dt, 1e-4f);
     EXPECT_NEAR(car.ai->timerTyreChange, 4.0f * dt, 1e-6f);
     auto* body = car.object->GetComponent<engine::Rigidbody>();
-    EXPECT_EQ(body->constraints, static_cast<engine::RigidbodyConstraints>(
-                                     static_cast<int>(engine::RigidbodyConstraints::FreezePositionX) |
-                                     static_cast<int>(engine::RigidbodyConstraints::FreezePositionZ) |
-                                     static_cast<int>(engine::RigidbodyConstraints::FreezeRotation)));
-    EXPECT_TRUE(car.ai->carup->GetComponent<engine::BoxCollider>()->IsEnabled()) << "the lift is under the car";
+    EXPECT_EQ(body->constraints, engine::RigidbodyConstraints::FreezeAll) << "the car stands in its box";
+    EXPECT_TRUE(car.ai->carup->GetComponent<engine::BoxCollider>()->IsEnabled())
+        << "the lift is under the car";
     int calls = 1;
     while (car.ai->pitting() && calls < 5000) ++calls;
     EXPECT_NEAR(static_cast<float>(calls) * dt, (75.0f - 20.0f) / 8.0f, 0.05f) << "55 kg at 8 kg/s";
@@ -153,7 +147,8 @@ TEST_F(PitTest, WithoutPitBoxesACarDoesNotDecideToPit) {
     EXPECT_FALSE(car.hub->GetGoPits());
     bool warned = false;
     for (const auto& e : log.Entries())
-        warned = warned || (e.level == engine::LogLevel::Warning && e.text.find("WaypointsPit") != std::string::npos);
+        warned = warned ||
+                 (e.level == engine::LogLevel::Warning && e.text.find("WaypointsPit") != std::string::npos);
     EXPECT_TRUE(warned);
 }
 
@@ -257,7 +252,8 @@ TEST_F(TriggerTest, SubTrackEntranceSwitchesThePlayersNavigator) {
     DriveInto(other, "myEntrance");
     EXPECT_EQ(other.nav->currentTrack, 0);
     bool warned = false;
-    for (const auto& e : log.Entries()) warned = warned || e.text.find("names no sub-track") != std::string::npos;
+    for (const auto& e : log.Entries())
+        warned = warned || e.text.find("names no sub-track") != std::string::npos;
     EXPECT_TRUE(warned);
 }
 

@@ -18,7 +18,8 @@ using RaceModeTest = aifixture::AIDriverTest;
 // n racers on the track, entered in the standings in order (place 1 first).
 std::vector<aifixture::Racer> Field(int n) {
     std::vector<aifixture::Racer> out;
-    for (int i = 0; i < n; ++i) out.push_back(aifixture::AIDriverTest::AddRacer("Car" + std::to_string(i), 10 * i));
+    for (int i = 0; i < n; ++i)
+        out.push_back(aifixture::AIDriverTest::AddRacer("Car" + std::to_string(i), 10 * i));
     aifixture::AIDriverTest::Steps(2);
     ZUVOStatistics* stats = ZUVOStatistics::Instance();
     stats->OpponentsVar.clear();
@@ -60,7 +61,8 @@ TEST_F(RaceModeTest, LastManStandingByTimeDropsOnePlaceEveryPeriod) {
     ZUVOStatistics::canRace = true;
     for (auto& c : cars) c.ai->raceStartTime = engine::Time::Now() - 65.0f;
     for (auto& c : cars) c.ai->CheckRaceStatus();
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(cars[static_cast<size_t>(i)].ai->endRace, i >= 3) << "place " << i + 1;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(cars[static_cast<size_t>(i)].ai->endRace, i >= 3) << "place " << i + 1;
     for (auto& c : cars) c.ai->raceStartTime = engine::Time::Now() - 125.0f;
     cars[0].ai->CheckRaceStatus();
     EXPECT_TRUE(cars[0].ai->endRace) << "the last car left ends its race as the winner";
@@ -141,7 +143,8 @@ TEST_F(RaceModeTest, EliminatedCarLeavesTheOthersViewAndGoesOntoTheOutLayer) {
     cars[2].ai->MakeMeInvisible();
     for (int i = 0; i < 2; ++i) {
         for (const auto& o : cars[static_cast<size_t>(i)].ai->OpponentsVar) EXPECT_NE(o.Get(), cars[2].ai);
-        EXPECT_EQ(cars[static_cast<size_t>(i)].ai->frontDistance.size(), cars[static_cast<size_t>(i)].ai->OpponentsVar.size());
+        EXPECT_EQ(cars[static_cast<size_t>(i)].ai->frontDistance.size(),
+                  cars[static_cast<size_t>(i)].ai->OpponentsVar.size());
     }
     EXPECT_EQ(cars[2].object->layer, 9);
     EXPECT_EQ(cars[2].ai->wheels.front()->gameObject()->layer, 9);
@@ -156,10 +159,13 @@ TEST_F(RaceModeTest, RespawnAtAWaypointKeepsTheSpeedAlongTheTrack) {
     car.hub->SetCarSpeed(12.0f);
     car.ai->RespawnAtWaypoint(n - 2, false, false);
     const engine::Transform* p = track::Point(car.nav->waypoints, n - 2);
-    EXPECT_LT(glm::length(car.object->transform().GetPosition() - (p->GetPosition() + Vec3(0.0f, 0.5f, 0.0f))), 1e-3f);
+    EXPECT_LT(
+        glm::length(car.object->transform().GetPosition() - (p->GetPosition() + Vec3(0.0f, 0.5f, 0.0f))),
+        1e-3f);
     EXPECT_EQ(car.nav->currentWaypoint, 2) << "the steering cursor wraps to 2";
     EXPECT_EQ(car.nav->currentWaypointS, n - 2);
-    EXPECT_NEAR(glm::dot(car.object->GetComponent<engine::Rigidbody>()->GetVelocity(), p->Forward()), 12.0f, 1e-3f);
+    EXPECT_NEAR(glm::dot(car.object->GetComponent<engine::Rigidbody>()->GetVelocity(), p->Forward()), 12.0f,
+                1e-3f);
     car.ai->RespawnAtWaypoint(10000, false, true);
     EXPECT_EQ(car.nav->currentWaypointS, n - 1) << "an index past the end is clamped";
     EXPECT_LT(glm::length(car.object->GetComponent<engine::Rigidbody>()->GetVelocity()), 1e-4f);

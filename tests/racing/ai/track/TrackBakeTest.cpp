@@ -47,7 +47,8 @@ Arrays Published() {
 TEST_F(TrackBakeTest, ShippedTestTrackStartsProcessedWithTheArraysOfItsLines) {
     LogCapture fromLines;
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow("TestTrack"));
-    EXPECT_TRUE(fromLines.Contains(LogLevel::Error, kNotProcessed)) << "the fixture is processed at its start";
+    EXPECT_TRUE(fromLines.Contains(LogLevel::Error, kNotProcessed))
+        << "the fixture is processed at its start";
     const Arrays expected = Published();
 
     engine::Engine::Get().Reset();

@@ -242,7 +242,8 @@ TEST_F(TrackDataTest, ProcessedDataThatDoNotFitTheLinesAreRejected) {
         std::function<void(ZUVOWPManager&)> spoil;
     };
     const std::vector<Case> cases = {
-        {"short distances", [](ZUVOWPManager& m) { m.SegmentDistanceFromStart1 = track::NewArray<float>(5); }},
+        {"short distances",
+         [](ZUVOWPManager& m) { m.SegmentDistanceFromStart1 = track::NewArray<float>(5); }},
         {"no radii", [](ZUVOWPManager& m) { m.radius1.reset(); }},
         {"limit index past the limit line", [](ZUVOWPManager& m) { (*m.currentWaypointLeft1)[3] = 99; }},
         {"point count as given", [](ZUVOWPManager& m) { m.numSegments = 1000; }},
@@ -255,11 +256,16 @@ TEST_F(TrackDataTest, ProcessedDataThatDoNotFitTheLinesAreRejected) {
         engine::Engine::Get().Reset();
         LogCapture log;
         tf::Layout layout = tf::Straight(12, 5.0f);
-        for (int i = 2; i <= 8; ++i) layout.pit.push_back({Vec3(8.0f, 0.0f, 5.0f * i), engine::kVecForward, ""});
+        for (int i = 2; i <= 8; ++i)
+            layout.pit.push_back({Vec3(8.0f, 0.0f, 5.0f * i), engine::kVecForward, ""});
         tf::Build(layout, [&](ZUVOWPManager& m) {
             // Processed as the tool would, then spoilt.
             m.pitsActive = false;
+            m.GetWaypoinsInitial();
+            m.GetTrackLimitsInitial();
+            m.GetWaypoinsPitsInitial();
             m.ProcessTrackData();
+            ASSERT_EQ(track::Count(m.currentWaypointLeft1), 12);
             m.pitEntrance1 = 2;
             m.pitExit1 = 8;
             c.spoil(m);
