@@ -550,6 +550,8 @@ def pause_menu():
         sprite("SettingsActive", [330, 190, 0], 160, 6, [1, 0.8, 0.1, 1], id="settingsActive", depth=11,
                active=False),
         button("Resume", "RESUME", [0, -270, 0], 220, 50, [0.2, 0.6, 0.25, 1], [call("PlayGame")], depth=11),
+        button("Garage", "GARAGE", [-330, -270, 0], 200, 50, grey, [], depth=11,
+               extra=[{"type": "SceneOpenerButton", "sceneName": "MainGarage"}]),
         general, settings], id="pause", depth=10, active=False, extra=[tween_alpha(0, 1, 0.3)])
 
 
