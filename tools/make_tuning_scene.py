@@ -12,7 +12,8 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from make_car_assets import obj, png, wav, write  # noqa: E402
+from assetwriter import png, wav, write_json as write  # noqa: E402
+from make_car_assets import obj  # noqa: E402
 from make_garage_scenes import (ACCENT, BLACK, DARK, GREY, PANEL, WHITE, alpha_tween, blocker, call,  # noqa: E402
                                 label_c, panel, pos_tween, render_texture_object, scale_tween, sky_and_lights,
                                 sprite, xy)
