@@ -65,7 +65,8 @@ protected:
         Frames(frames);
         Image shot;
         EXPECT_TRUE(render.CaptureScreen(shot));
-        render.Screenshot(name);
+        render.Screenshot(std::string(KESTREL_TEST_PICTURES) + "/" +
+                          name);  // in the build folder, for a look
         return shot;
     }
 };
