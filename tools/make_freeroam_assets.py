@@ -19,6 +19,8 @@ from assetwriter import wav as write_wav
 from make_car_assets import obj, r
 
 OWNED = ["Freeroam", "CashParents", "Misc/CarParents", "Misc/LeagueIcons", "Audios", "Events"]
+# Folders inside the owned ones that other generators write (the tuning shop's sounds).
+KEPT = ["Audios/TuningShop"]
 OWNED_FILES = ["Misc/FirstMapLocked", "Misc/CarShopFirstArrows", "Misc/TuningShopFirstArrows", "Misc/NavArrow",
                "Misc/SpeedBooster", "Misc/TntEffect", "Misc/PointBoxRigidbody", "Misc/AntiBoxRigidbody",
                "Misc/GravitySound", "Misc/BrokenCone", "Scenes/Freeroam"]
@@ -775,7 +777,10 @@ def write_scene():
 
 def main():
     for folder in OWNED:
-        shutil.rmtree(ASSETS / folder, ignore_errors=True)
+        for child in sorted((ASSETS / folder).glob("*")) if (ASSETS / folder).is_dir() else []:
+            if child.relative_to(ASSETS).as_posix() in KEPT:
+                continue
+            shutil.rmtree(child) if child.is_dir() else child.unlink()
     for file in OWNED_FILES:
         (ASSETS / (file + ".json")).unlink(missing_ok=True)
     write_materials()
