@@ -365,7 +365,8 @@ void MenuController::NextParkourCheckpoint() {
 
 void MenuController::DoubleDrift() {
     if (!ChargeBoost()) return;
-    StartCoroutine(DoubleDriftPoints());
+    StopCoroutine(doubleDriftCo);  // a second boost starts its time afresh
+    doubleDriftCo = StartCoroutine(DoubleDriftPoints());
 }
 
 engine::Routine MenuController::DoubleDriftPoints() {
