@@ -147,7 +147,8 @@ public:
     static inline Ref<engine::Light> headLight;
     static inline ObjectRef headLightsParent, windowsParent, nosLightEffectParent;
     // The five lens-flare groups of the player car's LensFlaresArray.
-    static inline ObjectRef brakeLensFlares, backLensFlares, reverseLensFlares, headLensFlares, indicatorLensFlares;
+    static inline ObjectRef brakeLensFlares, backLensFlares, reverseLensFlares, headLensFlares,
+        indicatorLensFlares;
     static inline Ref<engine::AudioSource> offroadAudioSource;
     static inline ObjectRef cinematicCameraPositionsParent;
 
@@ -256,7 +257,7 @@ public:
     // The stock record of a model ("CarStocks/" + ID + "_PartsStock"); nullptr (logged) when missing.
     // The holder keeps the record's asset alive while the caller reads it.
     static const StockCarProperties* LoadStockRecord(const std::string& carId,
-                                                    std::shared_ptr<engine::Prefab>& holder);
+                                                     std::shared_ptr<engine::Prefab>& holder);
 
     // ---- Shared car materials (TheManagerMaterials.cpp) ---------------------------------------------
     // Put the canonical material (wideBodyMat, hoodInletMat, frontWindowMat) into every slot of the

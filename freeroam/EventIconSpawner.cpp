@@ -37,7 +37,7 @@ void EventIconKeeper::Awake() {
     const float required = camera ? camera->requiredSpeed : 0.0f;
     scene_helpers::SetText(eventNameLabel, "SPEED CAMERA");
     scene_helpers::SetText(eventPurposeLabel,
-                           engine::Format::Number(std::ceil(required * TheManager::mileMultiplier), "0") + " " +
-                               TheManager::currentSpeedUnit);
+                           engine::Format::Number(std::ceil(required * TheManager::mileMultiplier), "0") +
+                               " " + TheManager::currentSpeedUnit);
     scene_helpers::SetText(eventCashLabel, engine::Format::N0(event->cashReward));
 }

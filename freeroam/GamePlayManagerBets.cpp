@@ -22,7 +22,8 @@ namespace {
 // Every challenge of the set that carries a bet, in the one order every pass keeps; empty entries are
 // skipped.
 void ForEachChallenge(const EventKeeper& keeper, const std::function<void(EventProperties&)>& visit) {
-    for (const auto* list : {&keeper.parkours, &keeper.timeTrials, &keeper.driftExtremes, &keeper.streetShows}) {
+    for (const auto* list :
+         {&keeper.parkours, &keeper.timeTrials, &keeper.driftExtremes, &keeper.streetShows}) {
         for (const auto& entry : *list) {
             engine::SceneObject* o = entry.Get();
             if (EventProperties* event = o ? o->GetComponent<EventProperties>() : nullptr) visit(*event);
@@ -115,16 +116,17 @@ void GamePlayManager::UpdateChallengeStatus() {
         ep = &event;
         defaultRandomizeMaxValue = Mathf::Clamp(static_cast<float>(reference / event.winCash), 1.2f, 3.0f);
         randomResetValue = Random::Range(0.0f, 200.0f);
-        randomizeCashBet = randomResetValue < static_cast<float>(TheManager::currentChallengeHeat(event.winCash))
-                               ? Random::Range(0.05f, 0.2f)
-                               : Random::Range(defaultRandomizeMinValue, defaultRandomizeMaxValue);
+        randomizeCashBet =
+            randomResetValue < static_cast<float>(TheManager::currentChallengeHeat(event.winCash))
+                ? Random::Range(0.05f, 0.2f)
+                : Random::Range(defaultRandomizeMinValue, defaultRandomizeMaxValue);
         randomizeLoseBet = Random::Range(0.0f, 40.0f) < 3.0f
                                ? Random::Range(0.05f, 0.2f)
                                : Random::Range(defaultRandomizeMinValue, defaultRandomizeMaxValue);
-        event.winCash =
-            roundInt(static_cast<float>(Mathf::RoundToInt(static_cast<float>(event.winCash) * randomizeCashBet)));
-        event.loseCash =
-            roundInt(static_cast<float>(Mathf::RoundToInt(static_cast<float>(event.loseCash) * randomizeLoseBet)));
+        event.winCash = roundInt(
+            static_cast<float>(Mathf::RoundToInt(static_cast<float>(event.winCash) * randomizeCashBet)));
+        event.loseCash = roundInt(
+            static_cast<float>(Mathf::RoundToInt(static_cast<float>(event.loseCash) * randomizeLoseBet)));
         Prefs::SetInt(BetKey(*keeper, event), event.winCash);
     });
     if (MenuController* menu = menuController.Get()) menu->RefreshChallengeCursors();

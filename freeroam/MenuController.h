@@ -401,10 +401,11 @@ public:
     std::shared_ptr<engine::AudioClip> oneClip, twoClip, threeClip, goClip;
     // Layouts of the running challenge and its dashboards.
     ObjectRef timeTrialParent, parkourParent, streetShowParent, driftExtremeParent;
-    ObjectRef timeTrialDashboardParent, streetShowDashboardParent, bountyDashboardParent, parkourDashboardParent,
-        driftExtremeDashboardParent;
+    ObjectRef timeTrialDashboardParent, streetShowDashboardParent, bountyDashboardParent,
+        parkourDashboardParent, driftExtremeDashboardParent;
     LabelRef currentDashboardTitleLabel, completedCheckpointLabel, totalCheckpointLabel, parkourTotal,
-        parkourCompleted, currentTimerLabel, timeTrialTimerLabel, streetShowTimerLabel, driftExtremeTimerLabel;
+        parkourCompleted, currentTimerLabel, timeTrialTimerLabel, streetShowTimerLabel,
+        driftExtremeTimerLabel;
     ObjectRef timeTrialLapParent, timeTrialNoLapParent;
     LabelRef totalLapLabel, currentLapLabel;
     ObjectRef smashPointParent;
@@ -417,8 +418,8 @@ public:
     ObjectRef driftExtremeTimeParent, driftExtremeCheckpointParent, driftFinishedParent, driftCompletedParent,
         driftNotCompletedParent, timeisupParent, eventLoadingParent;
     // Wrong-way watch of checkpoint DRIFT-X.
-    float distanceFromCheckpoint = 0.0f;    // m
-    float closestDistance = 1000000.0f;     // m since the marker last moved
+    float distanceFromCheckpoint = 0.0f;  // m
+    float closestDistance = 1000000.0f;   // m since the marker last moved
     bool wrongWayStarted = false;
     engine::Vec3 wrongWayStartedPosition{0.0f};
     float wrongWayDistance = 0.0f;  // m
@@ -426,7 +427,8 @@ public:
     // Prompt and bet screen.
     ObjectRef acceptBetParent, acceptBetPivot, firstTitlePivot, firstParent, betRewardedVideoAdvisorParent,
         rewardedVideoButtonBet, loseBackground;
-    LabelRef eventTitleLabel, acceptWinCashLabel, acceptLoseCashLabel, acceptBetTipLabel, rewardedVideoBetLabel;
+    LabelRef eventTitleLabel, acceptWinCashLabel, acceptLoseCashLabel, acceptBetTipLabel,
+        rewardedVideoBetLabel;
     ButtonRef acceptButton, cancelBetButton;
     engine::Color loseBackgroundColor{0.55f, 0.1f, 0.1f, 0.9f};
     // Boost controls.

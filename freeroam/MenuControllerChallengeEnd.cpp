@@ -32,22 +32,72 @@ using scene_helpers::SetActive;
 using scene_helpers::SetText;
 
 std::vector<std::string> MenuController::DefaultCompliments() {
-    return {
-    "Good job!", "That was great!", "You are doing great!", "Keep going man!", "You know how to drive...",
-    "WOW!", "Good job!", "Keep driving!", "Just awesome!", "That's just awesome!", "Sensational!",
-    "That’s it.", "Good for you!", "Keep working on it; you’re improving. ", "I knew you could do it. ",
-    "That’s A work. ", "Nice going.", "Outstanding! ", "That’s good!", "Superb! ", "I like that. ",
-    "Super-Duper! ", "You’ve got it made! ", "You’re doing fine. ", "Good going. ", "Wonderful! ",
-    "You are very good at that. ", "That’s it. ", "You are doing a good job!", "Excellent! ",
-    "You certainly did well today.", "Now that’s what I call a fine\njob. ", "Congratulations! ", "Not bad.",
-    "Great! ", "Fantastic! ", "Fine! ", "You make it look easy. ", "I knew you could do it. ", "Marvelous! ",
-    "Cool! ", "I’m impressed. ", "Perfect!", "Tremendous! ", "That’s really nice. ",
-    "You must have been practicing.", "You’re really improving. ", "Good job!", "That was great!",
-    "You are doing great!", "Well done, you are doing a great job!", "Well done!",
-    "Don't stop. You're doing a great job!", "Bravo!", "Perfectly done!", "Love how you did that!",
-    "Remarkable...", "WHOOHOO!", "You are a winner!", "Now you have it! GREAT!", "That's the way to do it.",
-    "You did that very well.", "Nothing can stop you now!", "I appreciate your hard work.",
-    "Couldn't have done it better myself.", "You're getting better every day."};
+    return {"Good job!",
+            "That was great!",
+            "You are doing great!",
+            "Keep going man!",
+            "You know how to drive...",
+            "WOW!",
+            "Good job!",
+            "Keep driving!",
+            "Just awesome!",
+            "That's just awesome!",
+            "Sensational!",
+            "That’s it.",
+            "Good for you!",
+            "Keep working on it; you’re improving. ",
+            "I knew you could do it. ",
+            "That’s A work. ",
+            "Nice going.",
+            "Outstanding! ",
+            "That’s good!",
+            "Superb! ",
+            "I like that. ",
+            "Super-Duper! ",
+            "You’ve got it made! ",
+            "You’re doing fine. ",
+            "Good going. ",
+            "Wonderful! ",
+            "You are very good at that. ",
+            "That’s it. ",
+            "You are doing a good job!",
+            "Excellent! ",
+            "You certainly did well today.",
+            "Now that’s what I call a fine\njob. ",
+            "Congratulations! ",
+            "Not bad.",
+            "Great! ",
+            "Fantastic! ",
+            "Fine! ",
+            "You make it look easy. ",
+            "I knew you could do it. ",
+            "Marvelous! ",
+            "Cool! ",
+            "I’m impressed. ",
+            "Perfect!",
+            "Tremendous! ",
+            "That’s really nice. ",
+            "You must have been practicing.",
+            "You’re really improving. ",
+            "Good job!",
+            "That was great!",
+            "You are doing great!",
+            "Well done, you are doing a great job!",
+            "Well done!",
+            "Don't stop. You're doing a great job!",
+            "Bravo!",
+            "Perfectly done!",
+            "Love how you did that!",
+            "Remarkable...",
+            "WHOOHOO!",
+            "You are a winner!",
+            "Now you have it! GREAT!",
+            "That's the way to do it.",
+            "You did that very well.",
+            "Nothing can stop you now!",
+            "I appreciate your hard work.",
+            "Couldn't have done it better myself.",
+            "You're getting better every day."};
 }
 
 std::vector<std::string> MenuController::DefaultNextLeagueCompliments() {
@@ -150,7 +200,8 @@ void MenuController::SaveEvent() {
     SceneObject* set = TheManager::currentEventParent.Get();
     eventKeeper = set ? set->GetComponent<EventKeeper>() : nullptr;
     const RunningChallenge& event = runningEvent;
-    Prefs::SetInt(ChallengeKey(TheManager::currentPlayerName, event.setLevel, event.eventType, event.eventNo), 1);
+    Prefs::SetInt(ChallengeKey(TheManager::currentPlayerName, event.setLevel, event.eventType, event.eventNo),
+                  1);
     // The bonus of the league the win was earned in, paid once and shown by the results.
     paidBonus = TheManager::currentBonus();
     paidReward = event.winCash + event.loseCash + paidBonus;
@@ -226,8 +277,8 @@ engine::Routine MenuController::FinishedEventCoroutine(bool finished) {
     Flash(flashEvent);
     co_await WaitRealSeconds{0.1f};
     Replay(eventFinishedScalePivot, false, false, true);
-    for (const ObjectRef* row :
-         {&eventFinishedTotalBetRow, &eventFinishedYourBetRow, &eventFinishedBonusRow, &eventFinishedYouWinRow}) {
+    for (const ObjectRef* row : {&eventFinishedTotalBetRow, &eventFinishedYourBetRow, &eventFinishedBonusRow,
+                                 &eventFinishedYouWinRow}) {
         Lower(*row);
     }
     SetText(eventFinishedTotalBetLabel, Format::N0(win));
@@ -256,7 +307,8 @@ engine::Routine MenuController::FinishedEventCoroutine(bool finished) {
     const float shownStake = zeroLose ? 0.0f : static_cast<float>(stake);
     for (float f = 0.0f; f < 1.0f; f += 0.5f * engine::Time::UnscaledDeltaTime()) {
         SetText(eventFinishedTotalBetLabel, Format::N0(Mathf::Clamp((1.0f - f) * win, 0.0f, float(win))));
-        SetText(eventFinishedYourBetLabel, Format::N0(Mathf::Clamp((1.0f - f) * shownStake, 0.0f, shownStake)));
+        SetText(eventFinishedYourBetLabel,
+                Format::N0(Mathf::Clamp((1.0f - f) * shownStake, 0.0f, shownStake)));
         SetText(eventFinishedBonusLabel, Format::N0(Mathf::Clamp((1.0f - f) * bonus, 0.0f, float(bonus))));
         SetText(eventFinishedYouWinLabel, Format::N0(Mathf::Clamp(f * reward, 0.0f, float(reward))));
         SetText(cashLabel, Format::N0(static_cast<float>(cash - reward) + f * reward));

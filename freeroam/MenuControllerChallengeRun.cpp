@@ -99,19 +99,27 @@ enum class Kind { TimeTrial, Parkour, StreetShow, DriftExtreme };
 
 const char* Folder(Kind kind) {
     switch (kind) {
-        case Kind::TimeTrial: return "TimeTrials";
-        case Kind::Parkour: return "Parkours";
-        case Kind::StreetShow: return "StreetShows";
-        case Kind::DriftExtreme: return "DriftExtremes";
+        case Kind::TimeTrial:
+            return "TimeTrials";
+        case Kind::Parkour:
+            return "Parkours";
+        case Kind::StreetShow:
+            return "StreetShows";
+        case Kind::DriftExtreme:
+            return "DriftExtremes";
     }
     return "";
 }
 const char* Suffix(Kind kind) {
     switch (kind) {
-        case Kind::TimeTrial: return "_TimeTrial";
-        case Kind::Parkour: return "_Parkour";
-        case Kind::StreetShow: return "_StreetShow";
-        case Kind::DriftExtreme: return "_DriftExtreme";
+        case Kind::TimeTrial:
+            return "_TimeTrial";
+        case Kind::Parkour:
+            return "_Parkour";
+        case Kind::StreetShow:
+            return "_StreetShow";
+        case Kind::DriftExtreme:
+            return "_DriftExtreme";
     }
     return "";
 }
@@ -138,18 +146,21 @@ namespace {
 
 // The layout asset of the running challenge, placed; none (logged by the store) when it is missing.
 SceneObject* LoadLayout(const MenuController::RunningChallenge& event, Kind kind) {
-    const std::string path = "Events/" + std::to_string(event.setLevel) + "/" + Folder(kind) + "/" + event.eventNo +
-                             Suffix(kind);
+    const std::string path =
+        "Events/" + std::to_string(event.setLevel) + "/" + Folder(kind) + "/" + event.eventNo + Suffix(kind);
     const auto prefab = engine::AssetStore::LoadPrefab(path);
     if (!prefab) return nullptr;
-    if (kind == Kind::Parkour) return engine::Instantiate(*prefab, engine::kVecZero, engine::QuatOps::Identity());
+    if (kind == Kind::Parkour)
+        return engine::Instantiate(*prefab, engine::kVecZero, engine::QuatOps::Identity());
     return engine::Instantiate(*prefab);
 }
 
 std::vector<engine::Ref<SceneObject>> CourseOf(SceneObject* layout) {
-    const CheckPointKeeper* keeper = layout ? layout->GetComponentInChildren<CheckPointKeeper>(true) : nullptr;
+    const CheckPointKeeper* keeper =
+        layout ? layout->GetComponentInChildren<CheckPointKeeper>(true) : nullptr;
     if (!keeper) {
-        if (layout) engine::Log::Error("MenuController: the layout \"" + layout->GetName() + "\" has no course");
+        if (layout)
+            engine::Log::Error("MenuController: the layout \"" + layout->GetName() + "\" has no course");
         return {};
     }
     return keeper->checkpoints;
@@ -172,7 +183,8 @@ static engine::Routine RunChallengeStart(MenuController* self, Kind kind) {
     m.EnableCarSounds(true);
     SetActive(TheManager::currentEventParent, false);
     const MenuController::ObjectRef* dashboards[] = {&m.timeTrialDashboardParent, &m.parkourDashboardParent,
-                                                     &m.streetShowDashboardParent, &m.driftExtremeDashboardParent};
+                                                     &m.streetShowDashboardParent,
+                                                     &m.driftExtremeDashboardParent};
     SetActive(*dashboards[static_cast<int>(kind)], true);
     SetActive(m.freeroamParent, false);
     TheManager::RefillNOSTank();
@@ -180,7 +192,8 @@ static engine::Routine RunChallengeStart(MenuController* self, Kind kind) {
     SetActive(m.pauseFreeroamParent, false);
     SetActive(m.eventTriggerParent, false);
     PlaceCar(TheManager::carObject ? TheManager::carObject->transform().GetPosition() : engine::kVecZero,
-             TheManager::carObject ? TheManager::carObject->transform().GetRotation() : engine::QuatOps::Identity());
+             TheManager::carObject ? TheManager::carObject->transform().GetRotation()
+                                   : engine::QuatOps::Identity());
     SetActive(m.gamePlayParent, true);
     TurnChaseCamera(event.rotation);
     if (kind != Kind::Parkour) SetActive(m.timeisupParent, false);
@@ -191,7 +204,8 @@ static engine::Routine RunChallengeStart(MenuController* self, Kind kind) {
 
     const auto createMarker = [&m](const char* path, Color color) {
         if (!m.checkpointCollider) {
-            if (const auto prefab = engine::AssetStore::LoadPrefab(path)) m.checkpointCollider = engine::Instantiate(*prefab);
+            if (const auto prefab = engine::AssetStore::LoadPrefab(path))
+                m.checkpointCollider = engine::Instantiate(*prefab);
         }
         SceneObject* marker = m.checkpointCollider.Get();
         SetActive(marker, true);
@@ -308,14 +322,16 @@ static engine::Routine RunChallengeStart(MenuController* self, Kind kind) {
     co_await engine::WaitSeconds{3.5f};
 
     // Go: the boost of the type, the clock, and the car back to the player.
-    const auto showBoost = [&m](const MenuController::ObjectRef& button, const MenuController::LabelRef& price) {
+    const auto showBoost = [&m](const MenuController::ObjectRef& button,
+                                const MenuController::LabelRef& price) {
         SetActive(button, true);
         SetText(price, std::to_string(m.eventLevelNoZero));
     };
     car = m.vpkController.Get();
     const auto createClock = [&m, &event]() {
         if (!m.timerObject) {
-            if (const auto prefab = engine::AssetStore::LoadPrefab("TimerObject")) m.timerObject = engine::Instantiate(*prefab);
+            if (const auto prefab = engine::AssetStore::LoadPrefab("TimerObject"))
+                m.timerObject = engine::Instantiate(*prefab);
         }
         SceneObject* clock = m.timerObject.Get();
         m.timerClass = clock ? clock->GetComponent<TimerObject>() : nullptr;
@@ -551,7 +567,8 @@ void MenuController::StreetShowPointDown(int points) {
 void MenuController::SetStreetShowSliderValue() {
     SetSlider(streetShowSlider, Progress(static_cast<float>(smashPoints), requiredPointsToComplete));
     SetText(streetShowCurrentPointsLabel, Format::N0(smashPoints));
-    SetLabelColor(streetShowCurrentPointsLabel, smashPoints < 0 ? challenge_helpers::kRed : challenge_helpers::kGreen);
+    SetLabelColor(streetShowCurrentPointsLabel,
+                  smashPoints < 0 ? challenge_helpers::kRed : challenge_helpers::kGreen);
     if (eventFinished || eventFailed || smashPoints < requiredPointsToComplete) return;
     FinishedEvent();
     eventFinished = true;

@@ -9,7 +9,8 @@ namespace {
 // Every priced challenge of the current set: type + number to (win, stake).
 std::map<std::string, std::pair<int, int>> Bets() {
     std::map<std::string, std::pair<int, int>> bets;
-    for (EventProperties* e : TheManager::currentEventParent->GetComponentsInChildren<EventProperties>(true)) {
+    for (EventProperties* e :
+         TheManager::currentEventParent->GetComponentsInChildren<EventProperties>(true)) {
         if (e->eventType != "SpeedCamera") bets[e->eventType + e->eventNo] = {e->winCash, e->loseCash};
     }
     return bets;
@@ -20,9 +21,9 @@ std::map<std::string, std::pair<int, int>> Bets() {
 TEST_F(ChallengeTest, BetAmountsAreClampedAndRoundedToTensOrHundreds) {
     LoadCareer(0, 0);  // reference bet 100: at most 1000
     const GamePlayManager* manager = Manager();
-    const std::pair<float, int> cases[] = {{5.0f, 10},     {14.9f, 10},  {15.0f, 20},   {25.0f, 20},
-                                           {994.0f, 990},  {999.0f, 1000}, {1004.6f, 1000}, {5000.0f, 1000},
-                                           {-300.0f, 10}};
+    const std::pair<float, int> cases[] = {{5.0f, 10},      {14.9f, 10},     {15.0f, 20},
+                                           {25.0f, 20},     {994.0f, 990},   {999.0f, 1000},
+                                           {1004.6f, 1000}, {5000.0f, 1000}, {-300.0f, 10}};
     for (const auto& [amount, expected] : cases) EXPECT_EQ(manager->roundInt(amount), expected) << amount;
     LoadCareer(200, 0);  // COMPETITOR: reference 900
     EXPECT_EQ(Manager()->roundInt(1050.0f), 1000);
@@ -47,11 +48,12 @@ TEST_F(ChallengeTest, TheFirstStartDrawsFirstBetsAndRedrawsThemAsAfterALongAbsen
         const float factor = TheManager::loseDifficulty();
         EXPECT_GE(stake, std::max(10, static_cast<int>(win * factor / 5.0f) - 10));
         EXPECT_LE(stake, static_cast<int>(win * factor) + 10);
-        EXPECT_EQ(Prefs::GetInt(ChallengeKey(kPlayer, 0, name.substr(0, name.size() - 3), name.substr(name.size() - 3),
-                                             Keys::kCurrentCashBet)),
+        EXPECT_EQ(Prefs::GetInt(ChallengeKey(kPlayer, 0, name.substr(0, name.size() - 3),
+                                             name.substr(name.size() - 3), Keys::kCurrentCashBet)),
                   win);
     }
-    for (EventProperties* e : TheManager::currentEventParent->GetComponentsInChildren<EventProperties>(true)) {
+    for (EventProperties* e :
+         TheManager::currentEventParent->GetComponentsInChildren<EventProperties>(true)) {
         EXPECT_EQ(e->cupReward, 3);
     }
 }

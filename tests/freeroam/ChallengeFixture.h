@@ -36,7 +36,8 @@ protected:
     void LoadCareer(int cups, int cash) {
         SetCareerInt(Keys::kCup, cups);
         SetCareerInt(Keys::kCash, cash);
-        SetCareerInt(Keys::kCurrentEventLevel, TheManager::currentEventLevel(TheManager::currentLeague(cups)));
+        SetCareerInt(Keys::kCurrentEventLevel,
+                     TheManager::currentEventLevel(TheManager::currentLeague(cups)));
         Load();
     }
 
