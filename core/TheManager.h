@@ -131,6 +131,9 @@ public:
     static inline ObjectRef carObject;
     static inline Ref<vehicle::CarCamera> vpk_camera;
     static inline Ref<CarCollision> carCollision;
+    // Free roam binds the contact handler of a newly made player car (it lives with the free-roam
+    // rules); none where free roam is not built in.
+    static inline void (*bindPlayerCarContacts)(engine::SceneObject* car) = nullptr;
     static inline Ref<CarKeeper> carKeeper;
     static inline Ref<MiscPartKeeper> mpk;
     static inline Ref<PartKeeperSimple> currentPartKeeperSimple;

@@ -2,9 +2,9 @@
 // laps, the parkour return, DRIFT-X scoring with the wrong-way watch, and SMASH-X points.
 #include <cmath>
 
+#include "core/CarPartUtilities.h"
 #include "core/Keys.h"
 #include "core/TheManager.h"
-#include "freeroam/CarPartUtilities.h"
 #include "freeroam/ChallengeHelpers.h"
 #include "freeroam/CheckpointRotator.h"
 #include "freeroam/EventProperties.h"

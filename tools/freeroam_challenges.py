@@ -9,8 +9,9 @@ test-car career's) has one time trial and one parkour, each paying 500 cash and 
 camera."""
 import math
 
-from make_car_assets import obj, r, write
-from make_car_assets import wav as write_wav
+from assetwriter import wav as write_wav
+from assetwriter import write_json as write
+from make_car_assets import obj, r
 
 MAT = "Freeroam/Materials/"
 EVENT_MAT = "Events/Materials/"

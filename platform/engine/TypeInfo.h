@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/engine/ForEachMacro.h"
 #include "platform/engine/JsonTraits.h"
 
 namespace engine {
@@ -238,19 +239,6 @@ public:                                                  \
     }                                                    \
                                                          \
 private:
-
-// Calls macro(arg, x) for each further argument x (up to a thousand of them).
-#define KESTREL_PARENS ()
-#define KESTREL_EXPAND(...) KESTREL_EXPAND4(KESTREL_EXPAND4(KESTREL_EXPAND4(KESTREL_EXPAND4(__VA_ARGS__))))
-#define KESTREL_EXPAND4(...) KESTREL_EXPAND3(KESTREL_EXPAND3(KESTREL_EXPAND3(KESTREL_EXPAND3(__VA_ARGS__))))
-#define KESTREL_EXPAND3(...) KESTREL_EXPAND2(KESTREL_EXPAND2(KESTREL_EXPAND2(KESTREL_EXPAND2(__VA_ARGS__))))
-#define KESTREL_EXPAND2(...) KESTREL_EXPAND1(KESTREL_EXPAND1(KESTREL_EXPAND1(KESTREL_EXPAND1(__VA_ARGS__))))
-#define KESTREL_EXPAND1(...) __VA_ARGS__
-#define KESTREL_FOR_EACH(macro, arg, ...) \
-    __VA_OPT__(KESTREL_EXPAND(KESTREL_FOR_EACH_STEP(macro, arg, __VA_ARGS__)))
-#define KESTREL_FOR_EACH_STEP(macro, arg, first, ...) \
-    macro(arg, first) __VA_OPT__(KESTREL_FOR_EACH_AGAIN KESTREL_PARENS(macro, arg, __VA_ARGS__))
-#define KESTREL_FOR_EACH_AGAIN() KESTREL_FOR_EACH_STEP
 
 #define KESTREL_FIELD_ENTRY(Type, member) t.Field(#member, &Type::member);
 #define KESTREL_METHOD_ENTRY(Type, method) t.Method(#method, &Type::method);
