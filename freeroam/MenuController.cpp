@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "core/CarKeeper.h"
+#include "core/CarPartUtilities.h"
 #include "core/ChildMeshMerger.h"
 #include "core/Keys.h"
 #include "core/SceneOpenerButton.h"
 #include "core/TheManager.h"
 #include "freeroam/CarCollision.h"
-#include "core/CarPartUtilities.h"
 #include "freeroam/EventProperties.h"
 #include "freeroam/GamePlayManager.h"
 #include "freeroam/PedalButtons.h"

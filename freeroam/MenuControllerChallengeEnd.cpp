@@ -145,19 +145,62 @@ void SetCarControl(const engine::Ref<vehicle::CarController>& controller, bool e
     if (vehicle::CarController* car = controller.Get()) car->SetEnabled(enabled);
 }
 
+// The map as free roam has it: detail areas, cash pickups and parked cars, no wrong-way watch.
+void ShowFreeRoamWorld(MenuController& m) {
+    GamePlayManager* manager = m.gpm.Get();
+    if (manager) {
+        SetActive(manager->detailAreasParent, true);
+        SetActive(manager->cashParent, true);
+        SetActive(manager->carsParent, true);
+    }
+    m.activateWrongWay = false;
+}
+
+// The running challenge's clock, layout and panels go; a cancel (every way out but a win) also puts
+// back what the win's own steps have already put back.
+void DestroyChallenge(MenuController& m, bool cancelled) {
+    const std::string& type = m.runningEvent.eventType;
+    if (type == "TimeTrial") {
+        challenge_helpers::Destroy(m.timerObject);
+        challenge_helpers::Destroy(m.timeTrialParent);
+        SetActive(m.timeisupParent, false);
+        SetActive(m.timeTrialDashboardParent, false);
+        if (cancelled) SetActive(m.extraTimeTrialButton, false);
+    } else if (type == "Parkour") {
+        challenge_helpers::Destroy(m.parkourParent);
+        m.DisableReturnParkourAdvisor();
+        if (!cancelled) return;
+        SetActive(m.parkourDashboardParent, false);
+        SetActive(m.returnParkourButton, false);
+        SetActive(m.restartCarButton, true);
+        m.ExitNoGravityZone();
+        SetActive(m.nextCheckpointParkourButton, false);
+    } else if (type == "StreetShow") {
+        challenge_helpers::Destroy(m.timerObject);
+        challenge_helpers::Destroy(m.streetShowParent);
+        SetActive(m.streetShowFinishParent, false);
+        SetActive(m.streetShowDashboardParent, false);
+        if (cancelled) SetActive(m.extraTimeSmashButton, false);
+    } else if (type == "DriftExtreme") {
+        challenge_helpers::Destroy(m.timerObject);
+        challenge_helpers::Destroy(m.driftExtremeParent);
+        SetActive(m.driftFinishedParent, false);
+        SetActive(m.driftExtremeDashboardParent, false);
+        if (!cancelled) return;
+        TheManager::driftExtremeMode = false;
+        m.activateWrongWay = false;
+        SetActive(m.wrongWayParent, false);
+        SetActive(m.doubleDriftButton, false);
+    }
+}
+
 }  // namespace
 
 // ---- Win ----------------------------------------------------------------------------------------------
 
 void MenuController::FinishedEvent() {
     TheManager::dontApplyDownforce = false;
-    GamePlayManager* manager = gpm.Get();
-    if (manager) SetActive(manager->detailAreasParent, true);
-    activateWrongWay = false;
-    if (manager) {
-        SetActive(manager->cashParent, true);
-        SetActive(manager->carsParent, true);
-    }
+    ShowFreeRoamWorld(*this);
     SetActiveAllButtons(false);
     DestroyFinishedEventCursor();
     SaveEvent();
@@ -419,26 +462,7 @@ engine::Routine MenuController::FinishedContinueCo() {
     SetActive(bountyDashboardParent, true);
     SetActive(freeroamParent, true);
 
-    const std::string& type = runningEvent.eventType;
-    if (type == "TimeTrial") {
-        challenge_helpers::Destroy(timerObject);
-        challenge_helpers::Destroy(timeTrialParent);
-        SetActive(timeisupParent, false);
-        SetActive(timeTrialDashboardParent, false);
-    } else if (type == "Parkour") {
-        challenge_helpers::Destroy(parkourParent);
-        DisableReturnParkourAdvisor();
-    } else if (type == "StreetShow") {
-        challenge_helpers::Destroy(timerObject);
-        challenge_helpers::Destroy(streetShowParent);
-        SetActive(streetShowFinishParent, false);
-        SetActive(streetShowDashboardParent, false);
-    } else if (type == "DriftExtreme") {
-        challenge_helpers::Destroy(timerObject);
-        challenge_helpers::Destroy(driftExtremeParent);
-        SetActive(driftFinishedParent, false);
-        SetActive(driftExtremeDashboardParent, false);
-    }
+    DestroyChallenge(*this, false);
     timerClass = nullptr;
     runningEvent = RunningChallenge{};
     SetActive(pauseFreeroamParent, true);
@@ -537,13 +561,7 @@ void MenuController::CancelEvent() {
     TheManager::dontApplyDownforce = false;
     SetActive(rewardedVideoGameplayButtonObject, !TheManager::rewardedGameplayWatched);
     engine::Time::SetTimeScale(1.0f);
-    GamePlayManager* manager = gpm.Get();
-    if (manager) SetActive(manager->detailAreasParent, true);
-    activateWrongWay = false;
-    if (manager) {
-        SetActive(manager->cashParent, true);
-        SetActive(manager->carsParent, true);
-    }
+    ShowFreeRoamWorld(*this);
     SetActiveAllButtons(true);
     StopCoroutine(countdownCo);
     challenge_helpers::Destroy(checkpointCollider);
@@ -559,37 +577,7 @@ void MenuController::CancelEvent() {
     StopCoroutine(eventCo);
     StopCoroutine(resultsCo);
 
-    const std::string& type = runningEvent.eventType;
-    if (type == "TimeTrial") {
-        challenge_helpers::Destroy(timerObject);
-        challenge_helpers::Destroy(timeTrialParent);
-        SetActive(timeisupParent, false);
-        SetActive(timeTrialDashboardParent, false);
-        SetActive(extraTimeTrialButton, false);
-    } else if (type == "Parkour") {
-        challenge_helpers::Destroy(parkourParent);
-        SetActive(parkourDashboardParent, false);
-        SetActive(returnParkourButton, false);
-        SetActive(restartCarButton, true);
-        DisableReturnParkourAdvisor();
-        ExitNoGravityZone();
-        SetActive(nextCheckpointParkourButton, false);
-    } else if (type == "StreetShow") {
-        challenge_helpers::Destroy(timerObject);
-        challenge_helpers::Destroy(streetShowParent);
-        SetActive(streetShowFinishParent, false);
-        SetActive(streetShowDashboardParent, false);
-        SetActive(extraTimeSmashButton, false);
-    } else if (type == "DriftExtreme") {
-        challenge_helpers::Destroy(timerObject);
-        challenge_helpers::Destroy(driftExtremeParent);
-        SetActive(driftFinishedParent, false);
-        SetActive(driftExtremeDashboardParent, false);
-        TheManager::driftExtremeMode = false;
-        activateWrongWay = false;
-        SetActive(wrongWayParent, false);
-        SetActive(doubleDriftButton, false);
-    }
+    DestroyChallenge(*this, true);
     timerClass = nullptr;
     runningEvent = RunningChallenge{};
     eventFailed = false;

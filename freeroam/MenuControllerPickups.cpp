@@ -3,11 +3,11 @@
 #include <array>
 
 #include "core/Keys.h"
+#include "core/NOSButton.h"
 #include "core/SceneOpenerButton.h"
 #include "core/TheManager.h"
 #include "freeroam/EventProperties.h"
 #include "freeroam/MenuController.h"
-#include "core/NOSButton.h"
 #include "freeroam/SceneHelpers.h"
 #include "freeroam/TriggerData.h"
 #include "freeroam/WorldScripts.h"
