@@ -704,7 +704,7 @@ def menu_controller(lighting_points):
         "tooSlowText": "#tooSlowText", "extraTimeParent": "#extraTime", "extraTimePivot": "#extraTimePivot",
         "extraTimeLabel": "#extraTimeLabel", "gravityEffect": "#gravityEffect",
     }
-    return obj("MenuController", [dict({"type": "MenuController"}, **refs)], id="menu", children=[
+    return obj("MenuController", [dict({"type": "MenuController"}, **refs), {"type": "DesktopControls"}], id="menu", children=[
         obj("ClickAudio", [{"type": "AudioSource", "playOnAwake": False}], id="clickAudio"),
         obj("EffectAudio", [{"type": "AudioSource", "playOnAwake": False}], id="effectAudio")])
 
