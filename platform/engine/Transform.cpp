@@ -29,8 +29,10 @@ void Transform::MarkDirty() {
 
 void Transform::UpdateWorld() const {
     if (!dirty_) return;
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.0f), localScale_);
+    // Translation * rotation * scale, built at once: the same numbers as multiplying the three.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    const Mat4 local(Vec4(r[0] * localScale_.x, 0.0f), Vec4(r[1] * localScale_.y, 0.0f),
+                     Vec4(r[2] * localScale_.z, 0.0f), Vec4(localPosition_, 1.0f));
     if (parent_) {
         world_ = parent_->LocalToWorldMatrix() * local;
         worldRotation_ = glm::normalize(parent_->GetRotation() * localRotation_);
