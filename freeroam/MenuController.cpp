@@ -79,7 +79,8 @@ KESTREL_REGISTER(MenuController) {
         activateWrongWay, wrongWay, checkpointCollider, resetCheckpointTime, eventProperties, eventKeeper,
         tuningShopTriggerParent, carShopTriggerParent, clickMapAdvisorParent, tuningShopMapCursor,
         tuningShopMiniMapCursor, carShopMiniMapCursor, mapEventCursorParent, miniMapEventCursorParent,
-        recreateMapObjects, miniMapLockedParents, mapLockedParents, mapCollectedParent,
+        mapPanel, mapTextureObject, playerMapCursor, carShopMapCursor, lockedMapParent, lockedMapTitle,
+        lockedMapInfo, recreateMapObjects, miniMapLockedParents, mapLockedParents, mapCollectedParent,
         mapCollectedBackground, navArrow, shopEnterParent, shopEnterPivot, shopEnterTitle,
         shopEnterDescriptionLabel, shopEnterButtonOpener, faderstart, generalCashParent, generalCashPivot,
         generalCashLabel, diamondCollectParent, diamondCollectPivot, diamondVortex, fastEventInfoParent,
@@ -112,19 +113,26 @@ KESTREL_REGISTER(MenuController) {
         NextParkourCheckpoint, DoubleDrift, DisableExtraTimeParent, EnterNoGravityZone, ExitNoGravityZone,
         DisableGravityEffect, ActivateEventTriggerParent, CancelEventTrigger, StreetShowPointUp,
         StreetShowPointDown, MoveCheckpointCollider, ReturnParkour, SetDriftExtremeDashboard,
-        CheckForNextLeague, RecreateMiniMapObjects, LockedMapInfo, DisableLockedMapInfo, OpenMarket);
+        CheckForNextLeague, RecreateMiniMapObjects, UpdateMiniMapCursors, OpenMap, UpdateMapCursors, CloseMap,
+        UiCenterMap, DisableMainCamera, LockedMapInfo, DisableLockedMapInfo, OpenMarket, CloseMarket,
+        CloseMarketAsk, ShowRewardedAd, ShowRewardedAdGameplay, ShowRewardedVideoEngineAds, RewardVideo,
+        RewardVideoGameplay);
 }
 
 std::string MenuController::Career(const char* name) {
     return CareerKey(TheManager::currentPlayerName, name);
 }
 
+const std::shared_ptr<engine::RenderTexture>& MenuController::ScreenTexture() {
+    // One texture serves every freeze while the screen keeps its size.
+    const int w = engine::Screen::Width(), h = engine::Screen::Height();
+    if (!gameplayRenderTexture || gameplayRenderTexture->Width() != w || gameplayRenderTexture->Height() != h)
+        gameplayRenderTexture = std::make_shared<engine::RenderTexture>(w, h, 24);
+    return gameplayRenderTexture;
+}
+
 namespace {
 
-// A screen-sized render texture the main gameplay camera draws into, shown by the frozen-frame panel.
-std::shared_ptr<engine::RenderTexture> ScreenTexture() {
-    return std::make_shared<engine::RenderTexture>(engine::Screen::Width(), engine::Screen::Height(), 24);
-}
 
 void SetSpriteFill(const engine::Ref<widgets::WidgetSprite>& sprite, float amount) {
     if (widgets::WidgetSprite* s = sprite.Get()) s->SetFillAmount(amount);
@@ -212,8 +220,7 @@ void MenuController::Awake() {
 
     // 18. The first frame is shown from a texture until the scene has settled.
     if (engine::Camera* cam = TheManager::mainGamePlayCam.Get()) {
-        gameplayRenderTexture = ScreenTexture();
-        cam->targetTexture = gameplayRenderTexture;
+        cam->targetTexture = ScreenTexture();
         if (SceneObject* o = renderedTextureObject.Get()) {
             if (auto* texture = o->GetComponent<widgets::WidgetTexture>())
                 texture->mainTexture = gameplayRenderTexture;
@@ -245,7 +252,6 @@ void MenuController::ShowController(int type) {
 void MenuController::Start() {
     // 1. Live rendering again; the panel keeps the first frame for 0.1 s.
     engine::Camera* cam = TheManager::mainGamePlayCam.Get();
-    gameplayRenderTexture = ScreenTexture();
     if (cam) cam->targetTexture = nullptr;
     Invoke("DisableRenderTexture", 0.1f);
 
@@ -566,7 +572,7 @@ void MenuController::DisableCinematicFade() {
     SetActive(finishedEventCinematicFade, false);
 }
 
-// ---- Hooks of the challenge flow, the map and the market overlay -------------------------------------
+// ---- Hooks of the challenge flow ---------------------------------------------------------------------
 
 void MenuController::ActivateEventTriggerParent() {}  // the challenge's entry prompt opens here
 void MenuController::CancelEventTrigger() {}          // and closes here
@@ -576,11 +582,6 @@ void MenuController::MoveCheckpointCollider() {}  // a running challenge's check
 void MenuController::ReturnParkour() {}
 void MenuController::SetDriftExtremeDashboard() {}
 void MenuController::CheckForNextLeague() {}  // league promotion after a reward
-void MenuController::RemoveEventCursors(EventProperties* /*event*/) {}
-void MenuController::RecreateMiniMapObjects() {}  // the minimap's challenge cursors
-void MenuController::LockedMapInfo(std::string /*mapName*/) {}
-void MenuController::DisableLockedMapInfo() {}
-void MenuController::OpenMarket() {}  // the market overlay opens over free roam here
 bool MenuController::AddChallengeTime(float /*seconds*/) {
     return false;
 }  // the running challenge's clock
