@@ -55,7 +55,8 @@ void BM_DrivingFrame(benchmark::State& state) {
     FreeroamBench bench(cars);
     int onRoad = 0;
     for (auto _ : state) FreeroamBench::Frame();
-    if (traffic::TrafficSpawner* spawner = traffic::TrafficSpawner::Instance()) onRoad = spawner->ActiveCars();
+    if (traffic::TrafficSpawner* spawner = traffic::TrafficSpawner::Instance())
+        onRoad = spawner->ActiveCars();
     state.counters["trafficCars"] = onRoad;
 }
 BENCHMARK(BM_DrivingFrame)->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);

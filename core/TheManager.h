@@ -131,6 +131,9 @@ public:
     static inline ObjectRef carObject;
     static inline Ref<vehicle::CarCamera> vpk_camera;
     static inline Ref<CarCollision> carCollision;
+    // Free roam binds the contact handler of a newly made player car (it lives with the free-roam
+    // rules); none where free roam is not built in.
+    static inline void (*bindPlayerCarContacts)(engine::SceneObject* car) = nullptr;
     static inline Ref<CarKeeper> carKeeper;
     static inline Ref<MiscPartKeeper> mpk;
     static inline Ref<PartKeeperSimple> currentPartKeeperSimple;
@@ -147,7 +150,8 @@ public:
     static inline Ref<engine::Light> headLight;
     static inline ObjectRef headLightsParent, windowsParent, nosLightEffectParent;
     // The five lens-flare groups of the player car's LensFlaresArray.
-    static inline ObjectRef brakeLensFlares, backLensFlares, reverseLensFlares, headLensFlares, indicatorLensFlares;
+    static inline ObjectRef brakeLensFlares, backLensFlares, reverseLensFlares, headLensFlares,
+        indicatorLensFlares;
     static inline Ref<engine::AudioSource> offroadAudioSource;
     static inline ObjectRef cinematicCameraPositionsParent;
 
@@ -165,7 +169,7 @@ public:
     static inline int mainGarageOpenedCount = 0, freeroamOpenedCount = 0;
     static inline bool driftMode = false, driftExtremeMode = false, dontApplyDownforce = false,
                        boosting = false, useBlurEffect = false;
-    static inline float lastFov = 0.0f;         // degrees
+    static inline float lastFov = 0.0f;  // degrees
     // Kilometres until a scene applies the career's unit, so nothing ever shows a speed times 0.
     static inline float mileMultiplier = 1.0f;  // 1 for kilometres, 0.621371 for miles
     static inline std::string currentSpeedUnit = "KPH", currentDistanceUnit = "KM";
@@ -263,7 +267,7 @@ public:
     // The stock record of a model ("CarStocks/" + ID + "_PartsStock"); nullptr (logged) when missing.
     // The holder keeps the record's asset alive while the caller reads it.
     static const StockCarProperties* LoadStockRecord(const std::string& carId,
-                                                    std::shared_ptr<engine::Prefab>& holder);
+                                                     std::shared_ptr<engine::Prefab>& holder);
 
     // ---- Shared car materials (TheManagerMaterials.cpp) ---------------------------------------------
     // Put the canonical material (wideBodyMat, hoodInletMat, frontWindowMat) into every slot of the

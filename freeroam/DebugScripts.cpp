@@ -27,8 +27,8 @@ using engine::QuatOps;
 using engine::Vec3;
 
 KESTREL_REGISTER(Camera_Flyby) {
-    KESTREL_FIELDS(Camera_Flyby, cameraSensitivity, climbSpeed, normalMoveSpeed, slowMoveFactor, fastMoveFactor,
-                   rotationX, rotationY);
+    KESTREL_FIELDS(Camera_Flyby, cameraSensitivity, climbSpeed, normalMoveSpeed, slowMoveFactor,
+                   fastMoveFactor, rotationX, rotationY);
 }
 KESTREL_REGISTER(CFMMouseOrbit) {
     KESTREL_FIELDS(CFMMouseOrbit, target, distance, targetOffset, xSpeed, ySpeed, yMinLimit, yMaxLimit, x, y);
@@ -42,7 +42,8 @@ KESTREL_REGISTER(TakeScreenshot) {
     KESTREL_METHODS(TakeScreenshot, NextName);
 }
 KESTREL_REGISTER(MeshFromHeightMap) {
-    KESTREL_FIELDS(MeshFromHeightMap, HeightMap, thisMesh, MaxHeight, verts, tris, uvs, VertCount, RebuildTerrain);
+    KESTREL_FIELDS(MeshFromHeightMap, HeightMap, thisMesh, MaxHeight, verts, tris, uvs, VertCount,
+                   RebuildTerrain);
     KESTREL_METHODS(MeshFromHeightMap, Build);
 }
 KESTREL_REGISTER(testcolorsetter) {
@@ -104,7 +105,8 @@ void CFMMouseOrbit::Start() {
     const Vec3 angles = transform()->GetEulerAngles();
     x = angles.y;
     y = angles.x;
-    if (engine::Rigidbody* body = GetComponent<engine::Rigidbody>()) body->constraints = engine::RigidbodyConstraints::FreezeRotation;
+    if (engine::Rigidbody* body = GetComponent<engine::Rigidbody>())
+        body->constraints = engine::RigidbodyConstraints::FreezeRotation;
 }
 
 void CFMMouseOrbit::LateUpdate() {
@@ -213,7 +215,8 @@ void MeshFromHeightMap::Build() {
             const int k = y * w + x;
             // Pixel k counts rows up from the bottom, as the vertices do.
             const float height = Mathf::Lerp(0.0f, MaxHeight, map->GetPixel(k % w, k / w).r);
-            verts[static_cast<size_t>(k)] = origin + Vec3(static_cast<float>(y), height, static_cast<float>(x));
+            verts[static_cast<size_t>(k)] =
+                origin + Vec3(static_cast<float>(y), height, static_cast<float>(x));
             uvs[static_cast<size_t>(k)] = engine::Vec2(static_cast<float>(x) / static_cast<float>(w),
                                                        static_cast<float>(y) / static_cast<float>(w));
         }

@@ -31,7 +31,8 @@ void ChallengeMapInfoButton::OnClick() {
     engine::SceneObject* bubble = TheManager::mapChallengeInfoParent.Get();
     if (!cursor || !bubble) return;
     bubble->transform().SetLocalPosition(parent->GetLocalPosition());
-    if (engine::Transform* pop = bubble->transform().ChildCount() > 0 ? bubble->transform().GetChild(0) : nullptr) {
+    if (engine::Transform* pop =
+            bubble->transform().ChildCount() > 0 ? bubble->transform().GetChild(0) : nullptr) {
         pop->SetLocalScale(engine::Vec3(0.1f));
         bubble->SetActive(true);
         TheManager::AlphaTweener(pop->gameObject());
@@ -42,5 +43,6 @@ void ChallengeMapInfoButton::OnClick() {
     const EventProperties* event = cursor->eventProperties.Get();
     if (widgets::WidgetLabel* bet = TheManager::mapChallengeBetLabel.Get())
         bet->SetText(engine::Format::N0(event ? event->winCash : 0));
-    if (widgets::WidgetLabel* name = TheManager::mapChallengeNameLabel.Get()) name->SetText(cursor->cursorEventName);
+    if (widgets::WidgetLabel* name = TheManager::mapChallengeNameLabel.Get())
+        name->SetText(cursor->cursorEventName);
 }

@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "core/CarKeeper.h"
+#include "core/CarPartUtilities.h"
 #include "core/ChildMeshMerger.h"
 #include "core/Keys.h"
 #include "core/SceneOpenerButton.h"
 #include "core/TheManager.h"
 #include "freeroam/CarCollision.h"
-#include "freeroam/CarPartUtilities.h"
 #include "freeroam/EventProperties.h"
 #include "freeroam/GamePlayManager.h"
 #include "freeroam/PedalButtons.h"
@@ -132,7 +132,6 @@ const std::shared_ptr<engine::RenderTexture>& MenuController::ScreenTexture() {
 }
 
 namespace {
-
 
 void SetSpriteFill(const engine::Ref<widgets::WidgetSprite>& sprite, float amount) {
     if (widgets::WidgetSprite* s = sprite.Get()) s->SetFillAmount(amount);

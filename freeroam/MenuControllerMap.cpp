@@ -180,7 +180,8 @@ void MenuController::OpenMap() {
     if (SceneObject* car = TheManager::carObject.Get(); car && playerMapCursor) {
         const engine::Transform& t = car->transform();
         playerMapCursor->transform().SetLocalPosition(MapPosition(t.GetPosition()));
-        playerMapCursor->transform().SetLocalRotation(engine::QuatOps::Euler(0.0f, 0.0f, -t.GetEulerAngles().y));
+        playerMapCursor->transform().SetLocalRotation(
+            engine::QuatOps::Euler(0.0f, 0.0f, -t.GetEulerAngles().y));
     }
 
     // 7. The cursors are built on the first opening after a new challenge set.
@@ -208,7 +209,8 @@ engine::Routine MenuController::UiCenterMap() {
     co_await engine::WaitRealSeconds{0.2f};
     if (centre) centre->SetEnabled(false);
     view = mapPanel.Get();
-    if (auto* scroll = view ? view->GetComponent<widgets::WidgetScrollView>() : nullptr) scroll->momentumAmount = 20.0f;
+    if (auto* scroll = view ? view->GetComponent<widgets::WidgetScrollView>() : nullptr)
+        scroll->momentumAmount = 20.0f;
 }
 
 engine::Routine MenuController::DisableMainCamera(float time) {
@@ -243,9 +245,10 @@ void MenuController::LockedMapInfo(std::string mapName) {
     if (mapName == "PORT" || mapName == "COUNTRYSIDE") {
         SetText(lockedMapInfo, "  New maps are coming soon! Wait for the next update!");
     } else if (mapName == "BUY A CAR") {
-        SetText(lockedMapInfo,
-                "  You need to buy a car to explore the rest of the world! Complete the available challenges and "
-                "drive to the CAR SHOP. Remember, you are driving your TEST car right now!");
+        SetText(
+            lockedMapInfo,
+            "  You need to buy a car to explore the rest of the world! Complete the available challenges and "
+            "drive to the CAR SHOP. Remember, you are driving your TEST car right now!");
     }
     SetText(lockedMapTitle, mapName);
     FadeIn(lockedMapParent.Get());

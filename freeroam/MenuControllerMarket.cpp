@@ -24,7 +24,7 @@ using scene_helpers::SetText;
 
 namespace {
 
-constexpr int kVideoReward = 500;       // cash
+constexpr int kVideoReward = 500;        // cash
 constexpr float kCountUpSeconds = 0.6f;  // real time
 
 int AddCash(int amount) {

@@ -15,7 +15,8 @@ drawn the plain way round."""
 import json
 import math
 
-from make_car_assets import ASSETS, obj, png, r, write
+from assetwriter import ASSETS, png, write_json as write
+from make_car_assets import obj, r
 
 MAT = "Freeroam/Materials/"
 
@@ -74,6 +75,13 @@ def _button(name, caption, pos, w, h, color, on_click, depth, id=None, active=No
                    extra=[{"type": "WidgetButton", "defaultColor": color, "onClick": on_click}],
                    children=[_label("Caption", caption, [0, 0, 0], w - 8, h - 6, size, depth + 1,
                                     color=[0.08, 0.09, 0.12, 1] if dark_text else WHITE)])
+
+
+def _closer(button, target):
+    """A button that hides the target object when tapped (the tap reaches every OnClick of the button's
+    object)."""
+    button["components"].append({"type": "DisableObjectButton", "objectToDisable": target})
+    return button
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -305,9 +313,9 @@ def full_map():
     bubble = obj("ChallengeInfo", [], id="mapChallengeInfo", active=False, rot=[0, 0, 180], children=[
         obj("Pivot", [{"type": "TweenAlpha", "from": 0, "to": 1, "duration": 0.25},
                       {"type": "TweenScale", "from": [0.1, 0.1, 0.1], "to": [1, 1, 1], "duration": 0.25}], children=[
-            _sprite("Back", [0, 34, 0], 110, 40, DARK, 40, touchable=True,
-                    extra=[{"type": "WidgetButton", "defaultColor": DARK,
-                            "onClick": [{"target": "#mapChallengeInfo", "method": "SetActive", "args": [False]}]}]),
+            _closer(_sprite("Back", [0, 34, 0], 110, 40, DARK, 40, touchable=True, id="mapChallengeInfoBack",
+                            extra=[{"type": "WidgetButton", "defaultColor": DARK, "onClick": []}]),
+                    "#mapChallengeInfo"),
             _label("Name", "", [0, 44, 0], 104, 16, 12, 41, id="mapChallengeName"),
             _label("Bet", "", [0, 27, 0], 104, 16, 13, 41, color=[0.5, 1, 0.5, 1], id="mapChallengeBet"),
             _sprite("Icon", [0, 14, 0], 6, 6, WHITE, 41, id="mapChallengeIcon", rot=[0, 0, 45])])])
@@ -351,8 +359,8 @@ def reward_panel():
                children=[
         _sprite("Back", [0, 0, 0], 520, 200, DARK, 55),
         _label("Text", "+500 CASH!", [0, 40, 0], 480, 50, 40, 56, color=[0.5, 1, 0.5, 1]),
-        _button("Close", "OK", [0, -50, 0], 140, 56, [0.2, 0.6, 0.25, 1],
-                [{"target": "#rewardAdSuccess", "method": "SetActive", "args": [False]}], 57)])
+        _closer(_button("Close", "OK", [0, -50, 0], 140, 56, [0.2, 0.6, 0.25, 1], [], 57, id="rewardAdSuccessOk"),
+                "#rewardAdSuccess")])
 
 
 def menu_controller_refs():

@@ -108,7 +108,8 @@ void TrafficCar::Drive(float dt, float gap) {
         l->PointAt(distance + ahead, &there);
         if (glm::dot(here, there) >= 0.85f) continue;
         const float corner = cornerSpeed / kKmh;
-        want = std::min(want, std::sqrt(corner * corner + 2.0f * braking * std::max(0.0f, ahead - 5.0f)) * kKmh);
+        want =
+            std::min(want, std::sqrt(corner * corner + 2.0f * braking * std::max(0.0f, ahead - 5.0f)) * kKmh);
         break;
     }
     if (gap >= 0.0f) {

@@ -21,23 +21,23 @@ class TrafficCar : public engine::Component {
     KESTREL_COMPONENT(TrafficCar, engine::Component)
 
 public:
-    float speedFactor = 1.0f;         // share of the lane's speed this car drives at
-    float acceleration = 3.0f;        // m/s²
-    float braking = 7.0f;             // m/s² it brakes with for what is ahead
-    float lookAhead = 35.0f;          // m it watches its path for
-    float stopGap = 4.0f;             // m of bumper gap it stops at
-    float length = 4.2f;              // m, bumper to bumper
-    float crashImpactSpeed = 4.0f;    // m/s of a hit (relative speed) that crashes the car
-    float cornerSpeed = 20.0f;        // km/h it takes a sharp turn of its lane at
+    float speedFactor = 1.0f;       // share of the lane's speed this car drives at
+    float acceleration = 3.0f;      // m/s²
+    float braking = 7.0f;           // m/s² it brakes with for what is ahead
+    float lookAhead = 35.0f;        // m it watches its path for
+    float stopGap = 4.0f;           // m of bumper gap it stops at
+    float length = 4.2f;            // m, bumper to bumper
+    float crashImpactSpeed = 4.0f;  // m/s of a hit (relative speed) that crashes the car
+    float cornerSpeed = 20.0f;      // km/h it takes a sharp turn of its lane at
 
     // ---- State (read by its spawner, scripts and tests) -----------------------------------------------
     engine::Ref<TrafficLane> lane;
-    float distance = 0.0f;   // m along the lane
-    float speed = 0.0f;      // km/h it is driving at
+    float distance = 0.0f;     // m along the lane
+    float speed = 0.0f;        // km/h it is driving at
     float targetSpeed = 0.0f;  // km/h it wants this step
     bool crashed = false;
-    float crashedTime = 0.0f;  // s since the crash
-    float stoppedTime = 0.0f;  // s it has been standing without a crash
+    float crashedTime = 0.0f;   // s since the crash
+    float stoppedTime = 0.0f;   // s it has been standing without a crash
     float obstacleGap = -1.0f;  // m of bumper gap to what is in its path; -1 for a free path
 
     engine::Rigidbody* Body() const;

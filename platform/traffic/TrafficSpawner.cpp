@@ -41,9 +41,15 @@ float FlatDistance(engine::Vec3 a, engine::Vec3 b) {
 
 // What drive scripts read of the running scene's traffic ("expect-call Traffic ActiveCars => 20").
 struct TrafficCalls {
-    static int ActiveCars() { return TrafficSpawner::Instance() ? TrafficSpawner::Instance()->ActiveCars() : 0; }
-    static float SpawnOffset() { return TrafficSpawner::Instance() ? TrafficSpawner::Instance()->spawnOffset : 0.0f; }
-    static bool TrafficActive() { return TrafficSpawner::Instance() && TrafficSpawner::Instance()->TrafficActive(); }
+    static int ActiveCars() {
+        return TrafficSpawner::Instance() ? TrafficSpawner::Instance()->ActiveCars() : 0;
+    }
+    static float SpawnOffset() {
+        return TrafficSpawner::Instance() ? TrafficSpawner::Instance()->spawnOffset : 0.0f;
+    }
+    static bool TrafficActive() {
+        return TrafficSpawner::Instance() && TrafficSpawner::Instance()->TrafficActive();
+    }
     static int CrashedCars() {
         int n = 0;
         if (const TrafficSpawner* s = TrafficSpawner::Instance()) {
@@ -324,7 +330,10 @@ void TrafficSpawner::FixedUpdate() {
     spawnTimer_ += dt;
     if (spawnTimer_ >= spawnInterval && ActiveCars() < maxCars) {
         spawnTimer_ = 0.0f;
-        SpawnOne(Lanes());
+        const std::vector<TrafficLane*> onLanes = Lanes();
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (SpawnOne(onLanes)) break;
+        }
     }
 }
 

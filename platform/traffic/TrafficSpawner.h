@@ -35,14 +35,14 @@ public:
     // What else traffic keeps clear of (the player car): none means the object the spawner sits on.
     engine::Ref<engine::Transform> player;
     int maxCars = 20;
-    float spawnOffset = 250.0f;       // m: cars are kept within this distance of the spawner
-    float minSpawnDistance = 45.0f;   // m: no car appears closer than this
-    float spawnClearance = 14.0f;     // m: no car appears this close to another
-    float spawnInterval = 0.2f;       // s between two spawns once the first cars are out
-    float crashedLifetime = 20.0f;    // s a crashed car stays
-    float stuckLifetime = 25.0f;      // s a car may stand without a crash before it is taken away
-    float playerLength = 4.5f;        // m
-    uint32_t seed = 1;                // the traffic's own draws, so it leaves the game's alone
+    float spawnOffset = 250.0f;      // m: cars are kept within this distance of the spawner
+    float minSpawnDistance = 45.0f;  // m: no car appears closer than this
+    float spawnClearance = 14.0f;    // m: no car appears this close to another
+    float spawnInterval = 0.1f;      // s between two spawns once the first cars are out
+    float crashedLifetime = 20.0f;   // s a crashed car stays
+    float stuckLifetime = 25.0f;     // s a car may stand without a crash before it is taken away
+    float playerLength = 4.5f;       // m
+    uint32_t seed = 1;               // the traffic's own draws, so it leaves the game's alone
 
     // The spawner of the running scene (the last one enabled); none when there is none.
     static TrafficSpawner* Instance();

@@ -56,9 +56,12 @@ TEST_F(DebugScriptsTest, TheScreenshotKeyNeverWritesOverAnEarlierShot) {
 TEST_F(DebugScriptsTest, TheMouseOrbitBringsAnAngleBackByOneTurnBeforeClamping) {
     struct Case {
         float angle, min, max, expected;
-    } cases[] = {{370.0f, -20.0f, 80.0f, 10.0f}, {-370.0f, -20.0f, 80.0f, -10.0f}, {100.0f, -20.0f, 80.0f, 80.0f},
+    } cases[] = {{370.0f, -20.0f, 80.0f, 10.0f},
+                 {-370.0f, -20.0f, 80.0f, -10.0f},
+                 {100.0f, -20.0f, 80.0f, 80.0f},
                  {-30.0f, -20.0f, 80.0f, -20.0f}};
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(CFMMouseOrbit::ClampAngle(c.angle, c.min, c.max), c.expected) << c.angle;
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(CFMMouseOrbit::ClampAngle(c.angle, c.min, c.max), c.expected) << c.angle;
 }
 
 TEST_F(DebugScriptsTest, TheEscapeKeyPausesAndResumesWithItsMenu) {

@@ -52,14 +52,16 @@ TEST_F(FreeroamTest, CinematicViewpointsFewerThanThreeLeaveTheChaseView) {
     MenuController* menu = Menu();
     for (int children : {0, 1, 2}) {
         SceneObject* viewpoints = SceneObject::Create("Viewpoints");
-        for (int n = 0; n < children; ++n) SceneObject::Create("V")->transform().SetParent(&viewpoints->transform());
+        for (int n = 0; n < children; ++n)
+            SceneObject::Create("V")->transform().SetParent(&viewpoints->transform());
         TheManager::cinematicCameraPositionsParent = viewpoints;
         menu->UseCinematicCamera();
         EXPECT_FALSE(menu->usingCinematicCamera) << children;
         EXPECT_EQ(menu->currentCameraMode, "TPS") << children;
         menu->StartCoroutine(menu->ChangeCinematicCameraPosition());
         Seconds(1.2f);
-        EXPECT_EQ(TheManager::vpk_camera->transform()->Parent(), nullptr) << children << ": still the chase rig";
+        EXPECT_EQ(TheManager::vpk_camera->transform()->Parent(), nullptr)
+            << children << ": still the chase rig";
     }
 }
 
@@ -71,7 +73,8 @@ TEST_F(FreeroamTest, EveryFreezeReusesTheOneScreenSizedTexture) {
         menu->PauseGame();
         Frames(3);
         ASSERT_NE(TheManager::mainGamePlayCam->targetTexture, nullptr);
-        used.push_back(static_cast<const engine::RenderTexture*>(TheManager::mainGamePlayCam->targetTexture.get()));
+        used.push_back(
+            static_cast<const engine::RenderTexture*>(TheManager::mainGamePlayCam->targetTexture.get()));
         menu->PlayGame();
         Frames(2);
     }

@@ -66,7 +66,8 @@ TEST_F(FreeroamTest, OffscreenPicturesShowTrafficAheadAndTheMapOfTheWorld) {
     ASSERT_TRUE(render.CaptureScreen(road));
     render.Screenshot("freeroam_traffic.png");  // in the build folder, for a look
     // Red paint in the middle of the picture, above the car's own bonnet.
-    const int redPixels = Count(road, 560, 200, 720, 420, [](Rgb p) { return p.r > 120 && p.r > 2 * p.g && p.r > 2 * p.b; });
+    const int redPixels =
+        Count(road, 560, 200, 720, 420, [](Rgb p) { return p.r > 120 && p.r > 2 * p.g && p.r > 2 * p.b; });
     EXPECT_GT(redPixels, 150) << "the traffic car ahead is drawn";
 
     // The full map: the player's cursor in the middle over the road picture of the world.

@@ -30,7 +30,8 @@ protected:
 TEST_F(FreeroamTrafficTest, TrafficDrivesItsLanesAroundThePlayerAtTheDensityChosen) {
     Load();
     ASSERT_NE(Spawner(), nullptr);
-    EXPECT_EQ(Spawner()->transform()->Parent(), &TheManager::carObject->transform()) << "traffic rides with the car";
+    EXPECT_EQ(Spawner()->transform()->Parent(), &TheManager::carObject->transform())
+        << "traffic rides with the car";
     Seconds(3.0f);
     EXPECT_EQ(Spawner()->ActiveCars(), Spawner()->maxCars);
     for (TrafficCar* car : OnTheRoad()) {
@@ -44,7 +45,8 @@ TEST_F(FreeroamTrafficTest, TrafficDrivesItsLanesAroundThePlayerAtTheDensityChos
     Menu()->ShortTrafficOffset();
     EXPECT_EQ(Spawner()->spawnOffset, 130.0f);
     Seconds(4.0f);
-    for (TrafficCar* car : OnTheRoad()) EXPECT_LE(Flat(car->transform()->GetPosition(), CarPosition()), 143.0f + 5.0f);
+    for (TrafficCar* car : OnTheRoad())
+        EXPECT_LE(Flat(car->transform()->GetPosition(), CarPosition()), 143.0f + 5.0f);
     Menu()->LongTrafficOffset();
     EXPECT_EQ(Spawner()->spawnOffset, 250.0f);
 }
@@ -76,7 +78,8 @@ TEST_F(FreeroamTrafficTest, TrafficStopsForThePlayerInItsLaneAndCrashesWhenRamme
     Vec3 direction;
     const Vec3 ahead = car->lane->PointAt(car->distance + 30.0f, &direction);
     Teleport(ahead + Vec3(0.0f, 0.3f, 0.0f));
-    TheManager::carObject->transform().SetRotation(engine::QuatOps::LookRotation(Vec3(direction.z, 0, -direction.x)));
+    TheManager::carObject->transform().SetRotation(
+        engine::QuatOps::LookRotation(Vec3(direction.z, 0, -direction.x)));
     Seconds(5.0f);
     EXPECT_LT(car->speed, 1.0f) << "it waits behind the player";
     EXPECT_FALSE(car->crashed);

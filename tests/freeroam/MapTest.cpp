@@ -19,7 +19,8 @@ protected:
     }
 
     // A challenge of a kind at a place in a set, with the win amount of its bet.
-    static EventProperties* Challenge(SceneObject* set, const char* type, const char* number, Vec3 at, int winCash) {
+    static EventProperties* Challenge(SceneObject* set, const char* type, const char* number, Vec3 at,
+                                      int winCash) {
         SceneObject* o = SceneObject::Create(std::string(type) + number);
         o->transform().SetParent(&set->transform());
         o->transform().SetPosition(at);
@@ -65,17 +66,20 @@ TEST_F(MapTest, TheMinimapTurnsWithTheCarUnderUprightCursors) {
                                                               engine::QuatOps::Euler(0.0f, 90.0f, 0.0f));
     Frames(1);
     const Vec3 at = CarPosition();
-    EXPECT_NEAR(glm::distance(menu->miniMapPositionPivot->GetLocalPosition(), Vec3(-at.x, -at.z, 0.0f)), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::distance(menu->miniMapPositionPivot->GetLocalPosition(), Vec3(-at.x, -at.z, 0.0f)), 0.0f,
+                1e-3f);
     const float yaw = TheManager::carObject->transform().GetEulerAngles().y;
     EXPECT_LT(engine::QuatOps::Angle(menu->miniMapRotationPivot->GetLocalRotation(),
-                                     engine::QuatOps::Euler(0.0f, 0.0f, yaw)), 0.01f);
+                                     engine::QuatOps::Euler(0.0f, 0.0f, yaw)),
+              0.01f);
     for (const auto& cursor : menu->miniMapCursors) {
         EXPECT_LT(engine::QuatOps::Angle(cursor->GetRotation(), engine::QuatOps::Identity()), 0.01f);
     }
     // The car heads east: a point east of it shows straight above it on the minimap.
     const engine::Transform* layer = menu->miniMapEventCursorParent->transform().Parent();
     const engine::Transform* minimap = menu->miniMapRotationPivot->Parent();
-    const Vec3 ahead = minimap->InverseTransformPoint(layer->TransformPoint(Vec3(-(at.x + 30.0f), -at.z, 0.0f)));
+    const Vec3 ahead =
+        minimap->InverseTransformPoint(layer->TransformPoint(Vec3(-(at.x + 30.0f), -at.z, 0.0f)));
     EXPECT_NEAR(ahead.x, 0.0f, 0.5f);
     EXPECT_NEAR(ahead.y, 30.0f * 0.8f, 0.5f) << "30 m at 0.8 px a metre";
 }
@@ -92,8 +96,10 @@ TEST_F(MapTest, CursorsShowTheHeatOfTheirBetsAndCompletedChallengesHaveNone) {
         const char* number;
         int winCash;
         int bars;
-    } cases[] = {{"Parkour", "010", 0, 0},        {"Parkour", "020", bet * 3, 3},
-                 {"TimeTrial", "010", bet * 6, 6}, {"StreetShow", "010", bet * 6 - 1, 5},
+    } cases[] = {{"Parkour", "010", 0, 0},
+                 {"Parkour", "020", bet * 3, 3},
+                 {"TimeTrial", "010", bet * 6, 6},
+                 {"StreetShow", "010", bet * 6 - 1, 5},
                  {"DriftExtreme", "010", bet * 40, 6}};
     std::vector<EventProperties*> events;
     for (const Case& c : cases) {
@@ -118,7 +124,8 @@ TEST_F(MapTest, CursorsShowTheHeatOfTheirBetsAndCompletedChallengesHaveNone) {
     EXPECT_EQ(done->cursorForMiniMap.Get(), nullptr);
     for (size_t n = 0; n < events.size(); ++n) {
         ASSERT_NE(events[n]->cursorForMiniMap.Get(), nullptr);
-        EXPECT_EQ(Bars(events[n]->cursorForMiniMap.Get()), Heat(cases[n].bars)) << cases[n].type << cases[n].number;
+        EXPECT_EQ(Bars(events[n]->cursorForMiniMap.Get()), Heat(cases[n].bars))
+            << cases[n].type << cases[n].number;
         EXPECT_EQ(events[n]->cursorForMiniMap->transform().GetLocalPosition(), Vec3(-10.0f, -20.0f, 0.0f));
     }
     ASSERT_NE(camera->cursorForMiniMap.Get(), nullptr);
@@ -166,8 +173,10 @@ TEST_F(MapTest, TheFullMapStopsTheGameSwitchesTheCameraOffAndClosesBackToDriving
     const Vec3 at = CarPosition();
     EXPECT_EQ(menu->playerMapCursor->transform().GetLocalPosition(), Vec3(-at.x, -at.z, 0.0f));
     EXPECT_LT(engine::QuatOps::Angle(menu->playerMapCursor->transform().GetLocalRotation(),
-                                     engine::QuatOps::Euler(0.0f, 0.0f, -30.0f)), 0.05f);
-    EXPECT_TRUE(CareerFloat(Keys::kDriveKM) >= 0.0f && engine::Prefs::HasKey(CareerKey(kPlayer, Keys::kDriveKM)))
+                                     engine::QuatOps::Euler(0.0f, 0.0f, -30.0f)),
+              0.05f);
+    EXPECT_TRUE(CareerFloat(Keys::kDriveKM) >= 0.0f &&
+                engine::Prefs::HasKey(CareerKey(kPlayer, Keys::kDriveKM)))
         << "opening the map saves the visit";
 
     // The camera stays on while the map fades in, and goes off 0.36 s of real time later.
@@ -257,12 +266,14 @@ TEST_F(MapTest, LockedAreasShowOnBothMapsUntilTheirPieceIsTakenAndExplainThemsel
     EXPECT_EQ(LabelText("UI Root/LockedMap/Title"), "COUNTRYSIDE");
     EXPECT_EQ(LabelText("UI Root/LockedMap/Info"), "  New maps are coming soon! Wait for the next update!");
     menu->LockedMapInfo("BUY A CAR");
-    EXPECT_EQ(LabelText("UI Root/LockedMap/Info"),
-              "  You need to buy a car to explore the rest of the world! Complete the available challenges and "
-              "drive to the CAR SHOP. Remember, you are driving your TEST car right now!");
+    EXPECT_EQ(
+        LabelText("UI Root/LockedMap/Info"),
+        "  You need to buy a car to explore the rest of the world! Complete the available challenges and "
+        "drive to the CAR SHOP. Remember, you are driving your TEST car right now!");
     menu->LockedMapInfo("ELSEWHERE");
     EXPECT_EQ(LabelText("UI Root/LockedMap/Title"), "ELSEWHERE");
-    EXPECT_EQ(LabelText("UI Root/LockedMap/Info").substr(0, 12), "  You need t") << "an unknown name keeps the text";
+    EXPECT_EQ(LabelText("UI Root/LockedMap/Info").substr(0, 12), "  You need t")
+        << "an unknown name keeps the text";
     Teleport(Vec3(0.0f, 0.3f, 60.0f));
     Frames(3);
     EXPECT_FALSE(menu->lockedMapParent->ActiveSelf());

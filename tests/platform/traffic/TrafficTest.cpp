@@ -122,7 +122,8 @@ TEST_F(TrafficTest, TheSpawnerKeepsItsCountWithinItsOffsetAndFollowsTheOffsetItI
     const auto within = [&](float reach) {
         for (const auto& car : spawner->Cars()) {
             if (!car->gameObject()->ActiveSelf()) continue;
-            const float d = FlatDistance(car->transform()->GetPosition(), spawner->transform()->GetPosition());
+            const float d =
+                FlatDistance(car->transform()->GetPosition(), spawner->transform()->GetPosition());
             if (d > reach) return false;
         }
         return true;
@@ -184,7 +185,8 @@ TEST_F(TrafficTest, CarsKeepTheirLaneAtTheLaneSpeedRoundTheTurn) {
     EXPECT_NEAR(car->speed, 54.0f, 1.0f);
     EXPECT_LT(car->transform()->GetPosition().x, 0.0f) << "it has come round onto the far side";
     EXPECT_NEAR(glm::dot(car->transform()->Forward(), Vec3(0, 0, -1)), 1.0f, 0.05f) << "facing its way";
-    EXPECT_LT(std::fabs(car->Body()->GetAngularVelocity().x) + std::fabs(car->Body()->GetAngularVelocity().z), 0.01f);
+    EXPECT_LT(std::fabs(car->Body()->GetAngularVelocity().x) + std::fabs(car->Body()->GetAngularVelocity().z),
+              0.01f);
 }
 
 TEST_F(TrafficTest, AFasterCarSlowsBehindASlowerOneAndStopsShortOfACrashedOne) {
@@ -212,7 +214,8 @@ TEST_F(TrafficTest, AHardHitCrashesTheCarAndLeavesItToThePhysics) {
     TrafficCar* car = CarOn(road, 500.0f);
     DriveTogether({car}, 1.0f);
     // A 1.5 t block comes across at 12 m/s.
-    SceneObject* block = Box("Block", car->transform()->GetPosition() + Vec3(-6.0f, 0.9f, 0.0f), Vec3(1.8f, 1.4f, 4.0f));
+    SceneObject* block =
+        Box("Block", car->transform()->GetPosition() + Vec3(-6.0f, 0.9f, 0.0f), Vec3(1.8f, 1.4f, 4.0f));
     Rigidbody* body = block->AddComponent<Rigidbody>();
     body->mass = 1500.0f;
     body->SetVelocity(Vec3(12.0f, 0.0f, 0.0f));
@@ -223,7 +226,8 @@ TEST_F(TrafficTest, AHardHitCrashesTheCarAndLeavesItToThePhysics) {
     // A gentle touch does not.
     TrafficCar* other = CarOn(road, 300.0f);
     DriveTogether({other}, 0.5f);
-    SceneObject* nudge = Box("Nudge", other->transform()->GetPosition() + Vec3(-3.0f, 0.9f, 0.0f), Vec3(1.0f));
+    SceneObject* nudge =
+        Box("Nudge", other->transform()->GetPosition() + Vec3(-3.0f, 0.9f, 0.0f), Vec3(1.0f));
     Rigidbody* slow = nudge->AddComponent<Rigidbody>();
     slow->mass = 50.0f;
     slow->SetVelocity(Vec3(2.0f, 0.0f, 0.0f));
