@@ -100,6 +100,23 @@ def write_sounds():
     wav("Audios/BoxImpact", 0.3, tone(120, 14, 0.6))
     for n, freq in enumerate([180, 240, 300], start=1):
         wav("Audios/CrashHuman/Crash%d" % n, 0.4, tone(freq, 9, 0.5))
+    write_music()
+
+
+def write_music():
+    """The map's music: a two-bar intro that rises into an eight-second loop of four chords, each a whole
+    number of periods of the bar so that the loop joins without a click."""
+    chords = [(220.0, 277.18, 329.63), (196.0, 246.94, 293.66), (174.61, 220.0, 261.63), (196.0, 246.94, 329.63)]
+
+    def bar(t, chord, level):
+        beat = (t * 2) % 1  # two beats a second
+        pulse = math.exp(-beat * 6)
+        notes = sum(math.sin(2 * math.pi * f * t) for f in chord) / 3
+        bass = math.sin(2 * math.pi * chord[0] / 2 * t)
+        return level * (0.22 * notes * (0.6 + 0.4 * pulse) + 0.18 * bass * pulse)
+
+    wav("Audios/Music/FreeroamIntro", 4.0, lambda t: bar(t, chords[0], 0.4 + 0.6 * t / 4.0))
+    wav("Audios/Music/FreeroamLoop", 8.0, lambda t: bar(t, chords[int(t // 2) % 4], 1.0))
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -552,6 +569,8 @@ def pause_menu():
                active=False),
         button("Resume", "RESUME", [0, -270, 0], 220, 50, [0.2, 0.6, 0.25, 1], [call("PlayGame")], depth=11),
         button("Market", "SHOP", [330, -270, 0], 160, 50, [0.85, 0.65, 0.1, 1], [call("OpenMarket")], depth=11),
+        button("Garage", "GARAGE", [-330, -270, 0], 200, 50, grey, [], depth=11,
+               extra=[{"type": "SceneOpenerButton", "sceneName": "MainGarage"}]),
         general, settings], id="pause", depth=10, active=False, extra=[tween_alpha(0, 1, 0.3)])
 
 
@@ -707,7 +726,8 @@ def menu_controller(lighting_points):
         "extraTimeLabel": "#extraTimeLabel", "gravityEffect": "#gravityEffect",
     }
     refs.update(freeroam_map.menu_controller_refs())
-    return obj("MenuController", [dict({"type": "MenuController"}, **refs)], id="menu", children=[
+    return obj("MenuController", [dict({"type": "MenuController"}, **refs), {"type": "DesktopControls"}], id="menu",
+               children=[
         obj("ClickAudio", [{"type": "AudioSource", "playOnAwake": False}], id="clickAudio"),
         obj("EffectAudio", [{"type": "AudioSource", "playOnAwake": False}], id="effectAudio")])
 
@@ -733,6 +753,9 @@ def write_scene():
             box("Planter%d" % n, [14, 0.5, -40 + 20 * n], [3, 1, 3], MAT + "Foliage") for n in range(5)]),
         obj("ReverbZone", [{"type": "AudioReverbZone", "minDistance": 20, "maxDistance": 60}], pos=[0, 0, 120],
             id="reverbZone", active=False),
+        obj("Music", [{"type": "AudioSource", "playOnAwake": False, "volume": 0.35, "spatialBlend": 0},
+                      {"type": "MusicPlayer", "intro": "Audios/Music/FreeroamIntro",
+                       "loop": "Audios/Music/FreeroamLoop"}], id="music"),
         obj("Lamps", children=posts),
     ] + roads() + ramps() + buildings() + shops() + spawn_points() + restart_zones() + world_pickups() + zones() + \
         freeroam_map.locked_area_objects()
