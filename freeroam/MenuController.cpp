@@ -111,12 +111,11 @@ KESTREL_REGISTER(MenuController) {
         DestroyFader, CheckFirstChallangesCompleted, InstantiateNavArrow, SpeedCamera, DisableCapturedSpeed,
         DisableTooSlow, DisableFlash, EventInfo, eventBoostDiamond, ExtraTime, ExtraTimeSmash,
         NextParkourCheckpoint, DoubleDrift, DisableExtraTimeParent, EnterNoGravityZone, ExitNoGravityZone,
-        DisableGravityEffect, ActivateEventTriggerParent, CancelEventTrigger, StreetShowPointUp,
-        StreetShowPointDown, MoveCheckpointCollider, ReturnParkour, SetDriftExtremeDashboard,
-        CheckForNextLeague, RecreateMiniMapObjects, UpdateMiniMapCursors, OpenMap, UpdateMapCursors, CloseMap,
+        DisableGravityEffect, RecreateMiniMapObjects, UpdateMiniMapCursors, OpenMap, UpdateMapCursors, CloseMap,
         UiCenterMap, DisableMainCamera, LockedMapInfo, DisableLockedMapInfo, OpenMarket, CloseMarket,
         CloseMarketAsk, ShowRewardedAd, ShowRewardedAdGameplay, ShowRewardedVideoEngineAds, RewardVideo,
         RewardVideoGameplay);
+    MenuController::DescribeChallengeFlow(t);
 }
 
 std::string MenuController::Career(const char* name) {
@@ -392,7 +391,8 @@ void MenuController::Update() {
     // 7. The popup goes once the score has gone.
     if (scoreToShow < 2.0f) SetActive(scorePopupParent, false);
 
-    // 8. The wrong-way watch of checkpoint DRIFT-X belongs to the challenge flow (activateWrongWay).
+    // 8. The wrong-way watch of checkpoint DRIFT-X.
+    if (activateWrongWay) WrongWayCheck();
 
     // 9.-10. Rev needle and the cinematic viewpoints.
     if (engine::Transform* needle = rpmArrowGui.Get()) {
@@ -570,17 +570,3 @@ void MenuController::DisableExtraNosLabel() {
 void MenuController::DisableCinematicFade() {
     SetActive(finishedEventCinematicFade, false);
 }
-
-// ---- Hooks of the challenge flow ---------------------------------------------------------------------
-
-void MenuController::ActivateEventTriggerParent() {}  // the challenge's entry prompt opens here
-void MenuController::CancelEventTrigger() {}          // and closes here
-void MenuController::StreetShowPointUp(int /*points*/) {}
-void MenuController::StreetShowPointDown(int /*points*/) {}
-void MenuController::MoveCheckpointCollider() {}  // a running challenge's checkpoint was passed
-void MenuController::ReturnParkour() {}
-void MenuController::SetDriftExtremeDashboard() {}
-void MenuController::CheckForNextLeague() {}  // league promotion after a reward
-bool MenuController::AddChallengeTime(float /*seconds*/) {
-    return false;
-}  // the running challenge's clock

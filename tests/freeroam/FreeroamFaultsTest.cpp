@@ -85,6 +85,7 @@ TEST_F(FreeroamTest, EveryFreezeReusesTheOneScreenSizedTexture) {
 }
 
 TEST_F(FreeroamTest, ASpeedCameraPassedDuringAChallengePromptLeavesTheOfferedChallenge) {
+    SetCareerInt(Keys::kCup, 60);  // NOVICE: its set has speed cameras
     Load();
     MenuController* menu = Menu();
     SceneObject* offer = SceneObject::Create("Offer");

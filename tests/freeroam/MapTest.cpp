@@ -52,9 +52,13 @@ protected:
 TEST_F(MapTest, TheMinimapTurnsWithTheCarUnderUprightCursors) {
     Load();
     MenuController* menu = Menu();
-    // The league's three speed cameras, after the two shop cursors.
-    ASSERT_EQ(menu->miniMapEventCursorParent->transform().ChildCount(), 3);
-    ASSERT_EQ(menu->miniMapCursors.size(), 5u);
+    // A cursor for each challenge of the league's set, after the two shop cursors.
+    const EventKeeper* keeper = TheManager::currentEventParent->GetComponent<EventKeeper>();
+    const size_t challenges = keeper->parkours.size() + keeper->timeTrials.size() + keeper->speedCameras.size() +
+                              keeper->streetShows.size() + keeper->driftExtremes.size();
+    ASSERT_GT(challenges, 0u);
+    ASSERT_EQ(static_cast<size_t>(menu->miniMapEventCursorParent->transform().ChildCount()), challenges);
+    ASSERT_EQ(menu->miniMapCursors.size(), challenges + 2);
     EXPECT_EQ(menu->miniMapCursors[0].Get(), &menu->tuningShopMiniMapCursor->transform());
     EXPECT_EQ(menu->miniMapCursors[1].Get(), &menu->carShopMiniMapCursor->transform());
     Frames(1);

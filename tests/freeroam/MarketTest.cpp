@@ -1,4 +1,5 @@
 #include "core/RewardedAdTimer.h"
+#include "freeroam/EventProperties.h"
 #include "garage/ShopManager.h"
 #include "platform/ads/Advertisement.h"
 #include "platform/effects/BlurEffect.h"
@@ -75,10 +76,10 @@ TEST_F(MarketTest, ClosingReturnsToThePauseMenuTheBetScreenOrTheMapWithTheGameSt
         {"pause", [&] { menu->PauseGame(); }, menu->pauseParent.Get()},
         {"bet screen",
          [&] {
-             menu->eventMenu = true;
-             menu->eventTriggerParent->SetActive(true);
-             engine::Time::SetTimeScale(0.0f);
-             Car()->SetEnabled(false);
+             const EventKeeper* keeper = TheManager::currentEventParent->GetComponent<EventKeeper>();
+             menu->eventProperties = keeper->timeTrials.front()->GetComponent<EventProperties>();
+             menu->ActivateEventTriggerParent();
+             menu->ActivateAcceptBetParent();
          },
          menu->eventTriggerParent.Get()},
         {"map", [&] { menu->OpenMap(); }, menu->mapParent.Get()},
@@ -106,10 +107,8 @@ TEST_F(MarketTest, ClosingReturnsToThePauseMenuTheBetScreenOrTheMapWithTheGameSt
         if (menu->map) menu->CloseMap();
         if (menu->paused) menu->PlayGame();
         if (menu->eventMenu) {
-            menu->eventMenu = false;
-            menu->eventTriggerParent->SetActive(false);
-            engine::Time::SetTimeScale(1.0f);
-            Car()->SetEnabled(true);
+            menu->DisableAcceptBetParent();
+            menu->CancelEventTrigger();
         }
         Frames(2);
         ASSERT_EQ(engine::Time::TimeScale(), 1.0f) << c.from;
