@@ -1,81 +1,117 @@
-// Free roam: a driving frame with the minimap and the traffic at its full count, and opening the full map.
+// Free roam and scene loads as a player meets them: a headless frame of free roam with the player car
+// driving and the HUD up, the load of the hub, free roam and the test race track, and the peak memory
+// of a free-roam run that renders offscreen (run that one alone: the peak is the process's).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <memory>
 
 #include "core/TheManager.h"
-#include "freeroam/MenuController.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
-#include "platform/engine/Time.h"
+#include "platform/engine/input/Input.h"
 #include "platform/engine/physics/Physics.h"
-#include "platform/traffic/TrafficSpawner.h"
 #include "tests/support/StoredCars.h"
 
 namespace {
 
-// A headless engine on the game's assets and "Freeroam" loaded for a career with a bought car.
-class FreeroamBench {
+// A career with its test car bought, through the presenter of `mode` ("headless" or "offscreen").
+class Career {
 public:
-    explicit FreeroamBench(int trafficCars) {
+    explicit Career(const char* mode) {
         engine::Log::SetEcho(false);
         engine::Engine::Get().Reset();
         engine::Physics::ResetWorld();
+        engine::Random::Seed(1);
         engine::AssetStore::SetRoot(KESTREL_ASSETS);
         engine::Prefs::Open("");
+        presenter_ = engine::Application::CreatePresenter(mode);
+        engine::RunOptions options;
+        options.mode = mode;
+        if (presenter_ && !presenter_->Start(options)) presenter_.reset();
         stored_cars::StoreTestCar("Bob");
+        engine::Prefs::SetString(Keys::kCurrentPlayerName, "Bob");
+        engine::Prefs::SetString(CareerKey("Bob", Keys::kCurrentCarNo), "0");
         engine::Prefs::SetInt(Keys::kGameStatus, 3);
+        engine::Prefs::SetInt(Keys::kLoadedBefore, 1);
+        engine::Prefs::SetInt(Keys::kCurrentInstalledVersion, 200);
         engine::Prefs::SetInt(CareerKey("Bob", Keys::kCareerStatus), 2);
-        engine::Prefs::SetString(CareerKey("Bob", Keys::kDistanceUnit), "KM");
+        engine::Prefs::SetInt(CareerKey("Bob", Keys::kCup), 60);
         TheManager::GetCurrentCarValues(1);
-        engine::SceneManager::LoadSceneNow("Freeroam");
-        if (traffic::TrafficSpawner* spawner = traffic::TrafficSpawner::Instance()) {
-            spawner->maxCars = trafficCars;
-            spawner->SpawnNow();
-        }
-        for (int n = 0; n < 180; ++n) Frame();  // settled, traffic under way
     }
-    ~FreeroamBench() {
+    ~Career() {
         engine::Engine::Get().Reset();
+        if (presenter_) presenter_->Shutdown();
         engine::Physics::ResetWorld();
         engine::AssetStore::ClearCache();
         engine::Prefs::Close();
-        engine::Time::SetTimeScale(1.0f);
     }
-    static void Frame() { engine::Engine::Get().Frame(engine::Application::kHeadlessFrameSeconds); }
+    bool Presented() const { return presenter_ != nullptr; }
+    void Frame() {
+        if (presenter_) presenter_->PumpEvents();
+        engine::Engine::Get().Frame(engine::Application::kHeadlessFrameSeconds);
+        if (presenter_) presenter_->Present();
+    }
+    // Free roam with the gas held on the on-screen pedal.
+    void DriveFreeroam(int frames) {
+        engine::SceneManager::LoadSceneNow("Freeroam");
+        for (int i = 0; i < 120; ++i) Frame();
+        engine::Input::TouchDown(0, {1200.0f, 130.0f});
+        for (int i = 0; i < frames; ++i) Frame();
+    }
+
+private:
+    std::unique_ptr<engine::Presenter> presenter_;
 };
 
-// One headless frame while driving: physics with the player car and the traffic, the traffic's driving,
-// the HUD and the turning minimap.
-void BM_DrivingFrame(benchmark::State& state) {
-    const int cars = static_cast<int>(state.range(0));
-    FreeroamBench bench(cars);
-    int onRoad = 0;
-    for (auto _ : state) FreeroamBench::Frame();
-    if (traffic::TrafficSpawner* spawner = traffic::TrafficSpawner::Instance())
-        onRoad = spawner->ActiveCars();
-    state.counters["trafficCars"] = onRoad;
+// One headless frame of free roam: the player car driving, the HUD, the traffic and the null renderer.
+void BM_FreeroamFrame(benchmark::State& state) {
+    Career career("headless");
+    career.DriveFreeroam(60);
+    if (!engine::SceneObject::Find("080_Car(Clone)")) state.SkipWithError("no player car in free roam");
+    for (auto _ : state) career.Frame();
+    engine::Input::TouchUp(0, {1200.0f, 130.0f});
 }
-BENCHMARK(BM_DrivingFrame)->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FreeroamFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// Opening the full map (with its cursors rebuilt, as on the first opening after a new challenge set)
-// and the frame that shows it.
-void BM_OpenFullMap(benchmark::State& state) {
-    FreeroamBench bench(24);
-    MenuController* menu = engine::SceneObject::FindObjectOfType<MenuController>();
+// A scene load with its first frame, from cold (no asset cached): the hub, free roam and the test
+// race track.
+void BM_LoadScene(benchmark::State& state) {
+    Career career("headless");
+    const char* names[] = {"MainGarage", "Freeroam", "TestTrack"};
+    const char* scene = names[state.range(0)];
+    if (state.range(0) == 2) engine::AssetStore::SetRoot(KESTREL_FIXTURES);
     for (auto _ : state) {
-        menu->recreateMapObjects = true;
-        menu->OpenMap();
-        FreeroamBench::Frame();
         state.PauseTiming();
-        menu->CloseMap();
-        FreeroamBench::Frame();
+        engine::Engine::Get().Reset();
+        engine::AssetStore::ClearCache();
         state.ResumeTiming();
+        engine::SceneManager::LoadSceneNow(scene);
+        career.Frame();
     }
+    state.counters["objects"] = static_cast<double>(engine::Engine::Get().CurrentScene().ObjectCount());
+    state.SetLabel(scene);
 }
-BENCHMARK(BM_OpenFullMap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadScene)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// Peak resident memory of 8 s of free roam drawn offscreen (the process's peak so far).
+void BM_FreeroamOffscreenPeakMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        Career career("offscreen");
+        if (!career.Presented()) state.SkipWithError("no offscreen rendering here");
+        career.DriveFreeroam(360);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_FreeroamOffscreenPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "core/AdvertServices.h"
 #include "tests/freeroam/ChallengeFixture.h"
 
 using engine::Prefs;
@@ -263,4 +264,75 @@ TEST_F(ChallengeTest, CheckpointDriftWatchesTheWayAndWantsThePointsAtTheEnd) {
     EXPECT_TRUE(menu->eventFinished);
     EXPECT_EQ(Prefs::GetInt(ChallengeKey(kPlayer, 1, "DriftExtreme", "020")), 1);
     EXPECT_FALSE(menu->activateWrongWay);
+}
+
+namespace {
+
+class CountedAdverts : public AdvertServices {
+public:
+    void ShowInterstitial() override { ++interstitials; }
+    void ShowEngineAdvert() override {}
+    int interstitials = 0;
+};
+
+}  // namespace
+
+TEST_F(ChallengeTest, LeavingDriftXRestoresFreeRoamAndInterstitialsArePaced) {
+    CountedAdverts adverts;
+    AdvertServices::Set(&adverts);
+    LoadCareer(20, 5000);
+    MenuController* menu = Menu();
+    StartChallenge(Challenge("DriftExtreme", "010"), 1000, 200);
+    ASSERT_TRUE(TheManager::driftMode);
+    menu->LeaveButton();
+    Seconds(0.3f);
+    EXPECT_FALSE(TheManager::driftExtremeMode);
+    EXPECT_FALSE(TheManager::driftMode);  // the handbrake switches drift mode in free roam again
+    EXPECT_EQ(menu->timerObject.Get(), nullptr);
+    EXPECT_EQ(menu->driftExtremeParent.Get(), nullptr);
+    EXPECT_EQ(adverts.interstitials, 1);  // every leave
+
+    // Wins show one at the third continue.
+    Teleport(engine::Vec3(0.0f, 0.3f, -20.0f));
+    const std::pair<const char*, const char*> wins[] = {
+        {"Parkour", "010"}, {"TimeTrial", "010"}, {"TimeTrial", "020"}};
+    for (const auto& [type, number] : wins) {
+        EventProperties* event = Challenge(type, number);
+        ASSERT_NE(event, nullptr) << type << number;
+        StartChallenge(event, 500, 100);
+        while (!menu->eventFinished) menu->MoveCheckpointCollider();
+        Seconds(15.0f);
+        EXPECT_EQ(adverts.interstitials, 1) << type << number;
+        menu->FinishedContinue();
+        Seconds(0.3f);
+        Teleport(engine::Vec3(0.0f, 0.3f, -20.0f));
+        Frames(2);
+    }
+    EXPECT_EQ(adverts.interstitials, 2);
+    AdvertServices::Set(nullptr);
+}
+
+TEST_F(ChallengeTest, TheLeagueCheckPromotesOnceAndNeverPastLegend) {
+    struct Case {
+        int cups, stored;
+        bool promoted;
+        int level;
+    } cases[] = {{49, 1, false, 1}, {50, 1, true, 2}, {7900, 9, true, 10}, {9000, 10, false, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cups);
+        LoadCareer(20, 0);
+        SetCareerInt(Keys::kCup, c.cups);
+        SetCareerInt(Keys::kCurrentEventLevel, c.stored);
+        Menu()->nextLeague = false;
+        Menu()->CheckForNextLeague();
+        EXPECT_EQ(Menu()->nextLeague, c.promoted);
+        EXPECT_EQ(CareerInt(Keys::kCurrentEventLevel), c.level);
+        if (c.promoted) {
+            EXPECT_EQ(Menu()->eventLevel, c.level);
+        }
+    }
+    EXPECT_EQ(Menu()->PromotionMessage(10),
+              "Now my friend, you are THE LEGEND! There is nothing left to say...");
+    EXPECT_EQ(Menu()->PromotionMessage(1),
+              "Wow! You have been promoted again! Just continue, you are learning fast!");
 }
