@@ -16,7 +16,8 @@ import struct
 from pathlib import Path
 
 ASSETS = Path(__file__).resolve().parent.parent / "assets"
-OWNED = ["Racing", "Efectos"]
+# The race scenes' generator owns the other folders under Racing/.
+OWNED = ["Racing/Cars", "Racing/Materials", "Racing/PhysicMaterials", "Racing/Sounds", "Efectos"]
 
 CAR_LAYER = 8
 # Wheel rays see every layer but the cars' own.

@@ -27,13 +27,15 @@ RunOptions currentOptions;
 const char* kUsage =
     "usage: kestrel [--headless|--offscreen] [--scene NAME] [--prefs FILE] [--fresh-prefs] [--assets DIR]\n"
     "               [--seed N] [--script FILE] [--frames N] [--racing] [--size WxH]\n"
+    "               [--track NAME] [--mode MODE] [--ai N] [--laps L]   (with --racing)\n"
     "       kestrel --dump-prefs FILE\n";
 
 std::string DefaultAssets(const char* argv0) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
-    for (const fs::path& candidate : {exe.parent_path() / "../share/kestrel/assets", exe.parent_path() / "assets"}) {
+    for (const fs::path& candidate :
+         {exe.parent_path() / "../share/kestrel/assets", exe.parent_path() / "assets"}) {
         if (fs::is_directory(candidate, ec)) return candidate.string();
     }
     return KESTREL_SOURCE_ASSETS;
@@ -48,9 +50,15 @@ int DumpPrefs(const std::string& path) {
     for (const PrefEntry& e : Prefs::All()) {
         std::string value;
         switch (e.kind) {
-            case PrefKind::Int: value = std::to_string(e.intValue); break;
-            case PrefKind::Float: value = Format::RoundTrip(e.floatValue); break;
-            case PrefKind::String: value = e.stringValue; break;
+            case PrefKind::Int:
+                value = std::to_string(e.intValue);
+                break;
+            case PrefKind::Float:
+                value = Format::RoundTrip(e.floatValue);
+                break;
+            case PrefKind::String:
+                value = e.stringValue;
+                break;
         }
         std::printf("%s\t%s\t%s\n", e.key.c_str(), Prefs::KindName(e.kind), value.c_str());
     }
@@ -64,9 +72,13 @@ void Application::RegisterPresenter(const std::string& mode, PresenterFactory fa
     Presenters()[mode] = std::move(factory);
 }
 
-bool Application::HasPresenter(const std::string& mode) { return Presenters().count(mode) > 0; }
+bool Application::HasPresenter(const std::string& mode) {
+    return Presenters().count(mode) > 0;
+}
 
-const RunOptions& Application::Options() { return currentOptions; }
+const RunOptions& Application::Options() {
+    return currentOptions;
+}
 
 bool Application::ParseArgs(int argc, char** argv, RunOptions& o, int& exitCode) {
     exitCode = 2;
@@ -82,16 +94,25 @@ bool Application::ParseArgs(int argc, char** argv, RunOptions& o, int& exitCode)
             return true;
         };
         std::string v;
-        if (a == "--headless") o.mode = "headless";
-        else if (a == "--offscreen") o.mode = "offscreen";
-        else if (a == "--racing") o.racing = true;
-        else if (a == "--fresh-prefs") o.freshPrefs = true;
-        else if (a == "--scene") { if (!value(o.scene)) return false; }
-        else if (a == "--prefs") { if (!value(o.prefsPath)) return false; }
-        else if (a == "--assets") { if (!value(o.assetsDir)) return false; }
-        else if (a == "--script") { if (!value(o.scriptPath)) return false; }
-        else if (a == "--dump-prefs") { if (!value(o.dumpPrefsPath)) return false; }
-        else if (a == "--seed") {
+        if (a == "--headless")
+            o.mode = "headless";
+        else if (a == "--offscreen")
+            o.mode = "offscreen";
+        else if (a == "--racing")
+            o.racing = true;
+        else if (a == "--fresh-prefs")
+            o.freshPrefs = true;
+        else if (a == "--scene") {
+            if (!value(o.scene)) return false;
+        } else if (a == "--prefs") {
+            if (!value(o.prefsPath)) return false;
+        } else if (a == "--assets") {
+            if (!value(o.assetsDir)) return false;
+        } else if (a == "--script") {
+            if (!value(o.scriptPath)) return false;
+        } else if (a == "--dump-prefs") {
+            if (!value(o.dumpPrefsPath)) return false;
+        } else if (a == "--seed") {
             int seed = 0;
             if (!value(v) || !Format::ParseInt(v, seed)) {
                 std::fprintf(stderr, "--seed needs a whole number\n");
@@ -107,7 +128,8 @@ bool Application::ParseArgs(int argc, char** argv, RunOptions& o, int& exitCode)
             }
             o.frames = frames;
         } else if (a == "--size") {
-            if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0) {
+            if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 ||
+                o.height <= 0) {
                 std::fprintf(stderr, "--size needs WIDTHxHEIGHT\n");
                 return false;
             }
@@ -179,7 +201,10 @@ int Application::Run(const RunOptions& options) {
         engine.AddModule(&script, -1000);
     }
 
-    std::string scene = options.scene;
+    RunOptions started = options;
+    if (started.beforeFirstScene) started.beforeFirstScene(started);
+    currentOptions = started;
+    std::string scene = started.scene;
     if (scene.empty()) {
         const char* candidates[] = {"MainGarage", "Demo"};
         if (options.racing) scene = "RacingSplash";
@@ -191,7 +216,7 @@ int Application::Run(const RunOptions& options) {
         Log::Error("Starting with an empty scene");
     }
 
-    int64_t limit = options.frames;
+    int64_t limit = started.frames;
     if (limit < 0 && (runHeadless || !presenter) && options.scriptPath.empty()) limit = 600;
     for (int64_t frame = 0; limit < 0 || frame < limit; ++frame) {
         if (presenter && !presenter->PumpEvents()) break;

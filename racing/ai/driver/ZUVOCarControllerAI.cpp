@@ -122,6 +122,8 @@ KESTREL_REGISTER(ZUVOCarControllerAI) {
     t.Field("overrideNitroInput", &AI::overrideNitroInput);
     t.Field("speedOverride", &AI::speedOverride);
     t.Field("carNumber", &AI::carNumber);
+    KESTREL_FIELDS(AI, copAgressivenessMultiplier, copBrakeRange, copPatrolSpeed, copLockOnDistance,
+                   subTrackChoosedMode, speedTrapPoints, captureTheFlagHitStrength);
     t.Method("GetPosition", &AI::GetPosition);
     t.Method("SetPosition", &AI::SetPosition);
     t.Method("GetLap", &AI::GetLap);
