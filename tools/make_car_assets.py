@@ -7,14 +7,10 @@ Every mesh is a built-in primitive (box, cylinder, sphere, plane, wheel). A car 
 its own origin on the ground, midway between the axles: +x right, +y up, +z forward, metres.
 
 Run from anywhere: tools/make_car_assets.py (it rewrites the folders it owns under assets/)."""
-import json
 import math
 import shutil
-import struct
-import zlib
-from pathlib import Path
+from assetwriter import ASSETS, png, wav, write_json as write
 
-ASSETS = Path(__file__).resolve().parent.parent / "assets"
 
 # The folders this generator owns; they are removed and written again on every run. Files it writes
 # elsewhere (effects, the camera rig) are overwritten; the market overlay root only when absent, since
@@ -24,50 +20,6 @@ OWNED = ["CarStocks", "CarPrefabs", "CarPartsSimple", "CarParts", "CarLeds", "Ca
 
 # ---------------------------------------------------------------------------------------------------
 # Output helpers
-
-
-def dump(value, indent=0):
-    """JSON with short arrays and objects on one line."""
-    flat = json.dumps(value, separators=(", ", ": "))
-    if len(flat) + indent <= 110 or not isinstance(value, (dict, list)):
-        return flat
-    pad = " " * (indent + 2)
-    if isinstance(value, list):
-        return "[\n" + ",\n".join(pad + dump(v, indent + 2) for v in value) + "\n" + " " * indent + "]"
-    items = [pad + json.dumps(k) + ": " + dump(v, indent + 2) for k, v in value.items()]
-    return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
-
-
-def write(path, value):
-    file = ASSETS / (path + ".json")
-    file.parent.mkdir(parents=True, exist_ok=True)
-    file.write_text(dump(value) + "\n")
-
-
-def png(path, width, height, pixel):
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(bytes(pixel(x, y)))
-
-    def chunk(tag, data):
-        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
-    file = ASSETS / (path + ".png")
-    file.parent.mkdir(parents=True, exist_ok=True)
-    file.write_bytes(data)
-
-
-def wav(path, seconds, rate, sample):
-    frames = int(seconds * rate)
-    body = b"".join(struct.pack("<h", max(-32767, min(32767, int(sample(i / rate) * 32767)))) for i in range(frames))
-    header = b"RIFF" + struct.pack("<I", 36 + len(body)) + b"WAVEfmt " + struct.pack("<IHHIIHH", 16, 1, 1, rate, rate * 2, 2, 16)
-    file = ASSETS / (path + ".wav")
-    file.parent.mkdir(parents=True, exist_ok=True)
-    file.write_bytes(header + b"data" + struct.pack("<I", len(body)) + body)
 
 
 def r(v):

@@ -25,9 +25,8 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-import make_racing_assets as racing  # noqa: E402  (the shared writer and the test car)
-
-ASSETS = racing.ASSETS
+import make_racing_assets as racing  # noqa: E402  (the test car's pieces)
+from assetwriter import ASSETS, dump, write_json as write  # noqa: E402
 OWNED = ["Racing/RaceCars", "Racing/PlayerCars", "Racing/Race"]
 
 SPACING = 4.0        # m between racing-line points, about
@@ -346,7 +345,7 @@ def race_scene(name, pts, closed, pits):
         ],
     }
     out = ASSETS / "Scenes" / (name + ".json")
-    out.write_text(racing.dump(scene) + "\n")
+    out.write_text(dump(scene) + "\n")
     return length_of(pts, closed), len(pts)
 
 
@@ -378,12 +377,12 @@ def race_car(test_car, name, player):
 
 
 def props():
-    racing.write("Racing/Race/Road", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.22, 0.22, 0.24, 1]})
-    racing.write("Racing/Race/PitRoad", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.3, 0.3, 0.32, 1]})
-    racing.write("Racing/Race/Grass", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.23, 0.45, 0.2, 1]})
-    racing.write("Racing/Race/Kerb", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.85, 0.15, 0.12, 1]})
-    racing.write("Racing/Race/FlagCloth", {"kind": "material", "shader": "Kestrel/Lit", "color": [1.0, 0.85, 0.1, 1]})
-    racing.write("Racing/Race/Flag", racing.obj("Flag", components=[
+    write("Racing/Race/Road", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.22, 0.22, 0.24, 1]})
+    write("Racing/Race/PitRoad", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.3, 0.3, 0.32, 1]})
+    write("Racing/Race/Grass", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.23, 0.45, 0.2, 1]})
+    write("Racing/Race/Kerb", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.85, 0.15, 0.12, 1]})
+    write("Racing/Race/FlagCloth", {"kind": "material", "shader": "Kestrel/Lit", "color": [1.0, 0.85, 0.1, 1]})
+    write("Racing/Race/Flag", racing.obj("Flag", components=[
         {"type": "BoxCollider", "isTrigger": True, "size": [2.0, 3.0, 2.0]}], children=[
         racing.obj("Pole", pos=[0, 1.5, 0], scale=[0.08, 3.0, 0.08], components=racing.mesh("cylinder", "Racing/Materials/Rim")),
         racing.obj("Cloth", pos=[0.45, 2.6, 0], scale=[0.9, 0.6, 0.03], components=racing.mesh("box", "Racing/Race/FlagCloth"))]))
@@ -394,10 +393,10 @@ def main():
         shutil.rmtree(ASSETS / folder, ignore_errors=True)
     test_car = json.loads((ASSETS / "Racing" / "Cars" / "TestCar.json").read_text())
     for name in CAR_NAMES:
-        racing.write("Racing/RaceCars/" + name, race_car(test_car, name, False))
-    racing.write("Racing/PlayerCars/RaceCar", race_car(test_car, "RaceCar", True))
+        write("Racing/RaceCars/" + name, race_car(test_car, name, False))
+    write("Racing/PlayerCars/RaceCar", race_car(test_car, "RaceCar", True))
     props()
-    racing.write("Racing/Race/RaceSettings", racing.obj("RaceSettings", components=[settings("Circuit", 3, 7)]))
+    write("Racing/Race/RaceSettings", racing.obj("RaceSettings", components=[settings("Circuit", 3, 7)]))
     circuit = race_scene("RaceCircuit", circuit_line(), True, True)
     sprint = race_scene("RaceSprint", sprint_line(), False, False)
     print(f"RaceCircuit: {circuit[0]:.0f} m, {circuit[1]} points; RaceSprint: {sprint[0]:.0f} m, {sprint[1]} points")

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "racing/vehicle/ZUVOSceneData.h"
+#include "platform/engine/RecordFields.h"
 
 // A player's control layout, carried in the player's race settings and copied into the car's player
 // controls when the car is set up for that player.
@@ -8,14 +8,13 @@ struct ZUVOControlAsigment {
     // Keep the car's own control settings and copy nothing.
     bool useCarInputControls = false;
 
-    static const zuvo::RecordFields<ZUVOControlAsigment>& Fields() {
-        static const auto fields = zuvo::RecordFields<ZUVOControlAsigment>().Add(
-            "useCarInputControls", &ZUVOControlAsigment::useCarInputControls);
+    static const engine::RecordFields<ZUVOControlAsigment>& Fields() {
+        static const auto fields = KESTREL_RECORD_FIELDS(ZUVOControlAsigment, useCarInputControls);
         return fields;
     }
 };
 
 namespace engine {
 template <>
-struct JsonTraits<ZUVOControlAsigment> : zuvo::RecordTraits<ZUVOControlAsigment> {};
+struct JsonTraits<ZUVOControlAsigment> : engine::RecordTraits<ZUVOControlAsigment> {};
 }  // namespace engine

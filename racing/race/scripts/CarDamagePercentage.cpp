@@ -17,12 +17,8 @@ KESTREL_REGISTER(CarDamagePercentage) {
     KESTREL_METHODS(CarDamagePercentage, TotalDamage, CalculatePartsDamage);
 }
 
-const zuvo::RecordFields<D>& D::Fields() {
-    static const auto fields = zuvo::RecordFields<D>()
-                                   .Add("name", &D::name)
-                                   .Add("damage", &D::damage)
-                                   .Add("health", &D::health)
-                                   .Add("textComponent", &D::textComponent);
+const engine::RecordFields<D>& D::Fields() {
+    static const auto fields = KESTREL_RECORD_FIELDS(D, name, damage, health, textComponent);
     return fields;
 }
 

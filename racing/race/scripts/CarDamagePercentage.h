@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/RecordFields.h"
 #include "racing/race/scripts/RaceScriptText.h"
-#include "racing/vehicle/ZUVOSceneData.h"
 
 // Shows the current car's damage in percent and shares each rise out over named parts at random.
 class CarDamagePercentage : public engine::Component {
@@ -16,7 +16,7 @@ public:
         float damage = 0.0f;  // percent
         float health = 0.0f;  // percent
         engine::Ref<ui::Text> textComponent;
-        static const zuvo::RecordFields<DamageDetail>& Fields();
+        static const engine::RecordFields<DamageDetail>& Fields();
     };
 
     std::vector<DamageDetail> damageDetail;
@@ -36,6 +36,6 @@ public:
 
 namespace engine {
 template <>
-struct JsonTraits<CarDamagePercentage::DamageDetail> : zuvo::RecordTraits<CarDamagePercentage::DamageDetail> {
-};
+struct JsonTraits<CarDamagePercentage::DamageDetail>
+    : engine::RecordTraits<CarDamagePercentage::DamageDetail> {};
 }  // namespace engine

@@ -2,79 +2,25 @@
 
 using D = DriversSettings;
 
-const zuvo::RecordFields<DriversSettings>& DriversSettings::Fields() {
-    static const auto fields = zuvo::RecordFields<D>()
-                                   .Add("subTrackChoosedMode", &D::subTrackChoosedMode)
-                                   .Add("AggressivenessOnBrakeMin", &D::AggressivenessOnBrakeMin)
-                                   .Add("AggressivenessOnBrakeMax", &D::AggressivenessOnBrakeMax)
-                                   .Add("speedSteeringFactorMin", &D::speedSteeringFactorMin)
-                                   .Add("speedSteeringFactorMax", &D::speedSteeringFactorMax)
-                                   .Add("LOOKAHEAD_FACTORMin", &D::LOOKAHEAD_FACTORMin)
-                                   .Add("LOOKAHEAD_FACTORMax", &D::LOOKAHEAD_FACTORMax)
-                                   .Add("LookAheadConst", &D::LookAheadConst)
-                                   .Add("CorneringSpeedFactorMin", &D::CorneringSpeedFactorMin)
-                                   .Add("CorneringSpeedFactorMax", &D::CorneringSpeedFactorMax)
-                                   .Add("maxDriftAngleMin", &D::maxDriftAngleMin)
-                                   .Add("maxDriftAngleMax", &D::maxDriftAngleMax)
-                                   .Add("driftingThrotleFactorMin", &D::driftingThrotleFactorMin)
-                                   .Add("driftingThrotleFactorMax", &D::driftingThrotleFactorMax)
-                                   .Add("steeringDriftFactorMin", &D::steeringDriftFactorMin)
-                                   .Add("steeringDriftFactorMax", &D::steeringDriftFactorMax)
-                                   .Add("sideAvoidingFactorMin", &D::sideAvoidingFactorMin)
-                                   .Add("sideAvoidingFactorMax", &D::sideAvoidingFactorMax)
-                                   .Add("collisionSideFactorMin", &D::collisionSideFactorMin)
-                                   .Add("collisionSideFactorMax", &D::collisionSideFactorMax)
-                                   .Add("overtakeFactorMin", &D::overtakeFactorMin)
-                                   .Add("overtakeFactorMax", &D::overtakeFactorMax)
-                                   .Add("humanErrorMin", &D::humanErrorMin)
-                                   .Add("humanErrorMax", &D::humanErrorMax)
-                                   .Add("overtakeSpeedDiferenceMin", &D::overtakeSpeedDiferenceMin)
-                                   .Add("overtakeSpeedDiferenceMax", &D::overtakeSpeedDiferenceMax)
-                                   .Add("overtakeOffsetIncrementMinMin", &D::overtakeOffsetIncrementMinMin)
-                                   .Add("overtakeOffsetIncrementMinMax", &D::overtakeOffsetIncrementMinMax)
-                                   .Add("overtakeOffsetIncrementMaxMin", &D::overtakeOffsetIncrementMaxMin)
-                                   .Add("overtakeOffsetIncrementMaxMax", &D::overtakeOffsetIncrementMaxMax)
-                                   .Add("backToLineIncrementMin", &D::backToLineIncrementMin)
-                                   .Add("backToLineIncrementMax", &D::backToLineIncrementMax)
-                                   .Add("shifFactorMin", &D::shifFactorMin)
-                                   .Add("shifFactorMax", &D::shifFactorMax)
-                                   .Add("shiftUpFactorMin", &D::shiftUpFactorMin)
-                                   .Add("shiftUpFactorMax", &D::shiftUpFactorMax)
-                                   .Add("tyrechangePorcentageMin", &D::tyrechangePorcentageMin)
-                                   .Add("tyrechangePorcentageMax", &D::tyrechangePorcentageMax)
-                                   .Add("fuelloadPorcentageMin", &D::fuelloadPorcentageMin)
-                                   .Add("fuelloadPorcentageMax", &D::fuelloadPorcentageMax)
-                                   .Add("FullAccelMaringMin", &D::FullAccelMaringMin)
-                                   .Add("FullAccelMaringMax", &D::FullAccelMaringMax)
-                                   .Add("frontCollDistMin", &D::frontCollDistMin)
-                                   .Add("frontCollDistMax", &D::frontCollDistMax)
-                                   .Add("backCollDistMin", &D::backCollDistMin)
-                                   .Add("backCollDistMax", &D::backCollDistMax)
-                                   .Add("sideMarginMin", &D::sideMarginMin)
-                                   .Add("sideMarginMax", &D::sideMarginMax)
-                                   .Add("heightMarginMin", &D::heightMarginMin)
-                                   .Add("heightMarginMax", &D::heightMarginMax)
-                                   .Add("LENGTH_MARGINMin", &D::LENGTH_MARGINMin)
-                                   .Add("LENGTH_MARGINMax", &D::LENGTH_MARGINMax)
-                                   .Add("SIDE_MARGINMin", &D::SIDE_MARGINMin)
-                                   .Add("SIDE_MARGINMax", &D::SIDE_MARGINMax)
-                                   .Add("offTrackThrottleMulpilierMin", &D::offTrackThrottleMulpilierMin)
-                                   .Add("offTrackThrottleMulpilierMax", &D::offTrackThrottleMulpilierMax)
-                                   .Add("jumpThrottleMulpilierMin", &D::jumpThrottleMulpilierMin)
-                                   .Add("jumpThrottleMulpilierMax", &D::jumpThrottleMulpilierMax)
-                                   .Add("jumpThrottleTimeMin", &D::jumpThrottleTimeMin)
-                                   .Add("jumpThrottleTimeMax", &D::jumpThrottleTimeMax)
-                                   .Add("trgtDistFromPlayerMin", &D::trgtDistFromPlayerMin)
-                                   .Add("trgtDistFromPlayerMax", &D::trgtDistFromPlayerMax)
-                                   .Add("trgtDistPlayerThresholdMin", &D::trgtDistPlayerThresholdMin)
-                                   .Add("trgtDistPlayerThresholdMax", &D::trgtDistPlayerThresholdMax)
-                                   .Add("minAgressOnBrkDACMin", &D::minAgressOnBrkDACMin)
-                                   .Add("minAgressOnBrkDACMax", &D::minAgressOnBrkDACMax)
-                                   .Add("maxAgressOnBrkDACMin", &D::maxAgressOnBrkDACMin)
-                                   .Add("maxAgressOnBrkDACMax", &D::maxAgressOnBrkDACMax)
-                                   .Add("minCornerSpdFctrDACMin", &D::minCornerSpdFctrDACMin)
-                                   .Add("minCornerSpdFctrDACMax", &D::minCornerSpdFctrDACMax)
-                                   .Add("maxCornerSpdFctrDACMin", &D::maxCornerSpdFctrDACMin)
-                                   .Add("maxCornerSpdFctrDACMax", &D::maxCornerSpdFctrDACMax);
+const engine::RecordFields<DriversSettings>& DriversSettings::Fields() {
+    static const auto fields = KESTREL_RECORD_FIELDS(
+        D, subTrackChoosedMode, AggressivenessOnBrakeMin, AggressivenessOnBrakeMax, speedSteeringFactorMin,
+        speedSteeringFactorMax, LOOKAHEAD_FACTORMin, LOOKAHEAD_FACTORMax, LookAheadConst,
+        CorneringSpeedFactorMin, CorneringSpeedFactorMax, maxDriftAngleMin, maxDriftAngleMax,
+        driftingThrotleFactorMin, driftingThrotleFactorMax, steeringDriftFactorMin, steeringDriftFactorMax,
+        sideAvoidingFactorMin, sideAvoidingFactorMax, collisionSideFactorMin, collisionSideFactorMax,
+        overtakeFactorMin, overtakeFactorMax, humanErrorMin, humanErrorMax, overtakeSpeedDiferenceMin,
+        overtakeSpeedDiferenceMax, overtakeOffsetIncrementMinMin, overtakeOffsetIncrementMinMax,
+        overtakeOffsetIncrementMaxMin, overtakeOffsetIncrementMaxMax, backToLineIncrementMin,
+        backToLineIncrementMax, shifFactorMin, shifFactorMax, shiftUpFactorMin, shiftUpFactorMax,
+        tyrechangePorcentageMin, tyrechangePorcentageMax, fuelloadPorcentageMin, fuelloadPorcentageMax,
+        FullAccelMaringMin, FullAccelMaringMax, frontCollDistMin, frontCollDistMax, backCollDistMin,
+        backCollDistMax, sideMarginMin, sideMarginMax, heightMarginMin, heightMarginMax, LENGTH_MARGINMin,
+        LENGTH_MARGINMax, SIDE_MARGINMin, SIDE_MARGINMax, offTrackThrottleMulpilierMin,
+        offTrackThrottleMulpilierMax, jumpThrottleMulpilierMin, jumpThrottleMulpilierMax, jumpThrottleTimeMin,
+        jumpThrottleTimeMax, trgtDistFromPlayerMin, trgtDistFromPlayerMax, trgtDistPlayerThresholdMin,
+        trgtDistPlayerThresholdMax, minAgressOnBrkDACMin, minAgressOnBrkDACMax, maxAgressOnBrkDACMin,
+        maxAgressOnBrkDACMax, minCornerSpdFctrDACMin, minCornerSpdFctrDACMax, maxCornerSpdFctrDACMin,
+        maxCornerSpdFctrDACMax);
     return fields;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/engine/RecordFields.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
-#include "racing/vehicle/ZUVOSceneData.h"
 
 // One skill level of the AI drivers: for each tunable value of the driver a range [Min, Max] from which
 // a car draws its own value (units as on ZUVOCarControllerAI).
@@ -45,10 +45,10 @@ struct DriversSettings {
     float minCornerSpdFctrDACMin = 0.8f, minCornerSpdFctrDACMax = 1.1f;
     float maxCornerSpdFctrDACMin = 1.5f, maxCornerSpdFctrDACMax = 2.0f;
 
-    static const zuvo::RecordFields<DriversSettings>& Fields();
+    static const engine::RecordFields<DriversSettings>& Fields();
 };
 
 namespace engine {
 template <>
-struct JsonTraits<DriversSettings> : zuvo::RecordTraits<DriversSettings> {};
+struct JsonTraits<DriversSettings> : engine::RecordTraits<DriversSettings> {};
 }  // namespace engine

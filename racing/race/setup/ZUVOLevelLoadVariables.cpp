@@ -37,58 +37,26 @@ KESTREL_REGISTER(ZUVOLevelLoadVariables) {
     KESTREL_METHODS(L, SetDontDestroyOnLoad, OnApplicationQuit);
 }
 
-const zuvo::RecordFields<ZUVOPlayerSettings>& ZUVOPlayerSettings::Fields() {
-    static const auto fields = zuvo::RecordFields<ZUVOPlayerSettings>()
-                                   .Add("playerName", &ZUVOPlayerSettings::playerName)
-                                   .Add("selectedCarColor", &ZUVOPlayerSettings::selectedCarColor)
-                                   .Add("selectedCar", &ZUVOPlayerSettings::selectedCar)
-                                   .Add("carNumber", &ZUVOPlayerSettings::carNumber)
-                                   .Add("controlDigital", &ZUVOPlayerSettings::controlDigital)
-                                   .Add("automaticGearShifting", &ZUVOPlayerSettings::automaticGearShifting)
-                                   .Add("automaticClutch", &ZUVOPlayerSettings::automaticClutch)
-                                   .Add("startEngineOnStart", &ZUVOPlayerSettings::startEngineOnStart)
-                                   .Add("pitsAutoPilot", &ZUVOPlayerSettings::pitsAutoPilot)
-                                   .Add("autoSteering", &ZUVOPlayerSettings::autoSteering)
-                                   .Add("autoBrake", &ZUVOPlayerSettings::autoBrake)
-                                   .Add("autoThrottle", &ZUVOPlayerSettings::autoThrottle)
-                                   .Add("preferredCameraView", &ZUVOPlayerSettings::preferredCameraView)
-                                   .Add("gridPosNumber", &ZUVOPlayerSettings::gridPosNumber)
-                                   .Add("imACop", &ZUVOPlayerSettings::imACop)
-                                   .Add("enableTCL", &ZUVOPlayerSettings::enableTCL)
-                                   .Add("tcl", &ZUVOPlayerSettings::tcl)
-                                   .Add("tclMinSpd", &ZUVOPlayerSettings::tclMinSpd)
-                                   .Add("enableABS", &ZUVOPlayerSettings::enableABS)
-                                   .Add("abs", &ZUVOPlayerSettings::abs)
-                                   .Add("enableESC", &ZUVOPlayerSettings::enableESC)
-                                   .Add("esc", &ZUVOPlayerSettings::esc)
-                                   .Add("enableSteerHelp", &ZUVOPlayerSettings::enableSteerHelp)
-                                   .Add("steerHelp", &ZUVOPlayerSettings::steerHelp)
-                                   .Add("controlAsigments", &ZUVOPlayerSettings::controlAsigments);
+const engine::RecordFields<ZUVOPlayerSettings>& ZUVOPlayerSettings::Fields() {
+    static const auto fields = KESTREL_RECORD_FIELDS(
+        ZUVOPlayerSettings, playerName, selectedCarColor, selectedCar, carNumber, controlDigital,
+        automaticGearShifting, automaticClutch, startEngineOnStart, pitsAutoPilot, autoSteering, autoBrake,
+        autoThrottle, preferredCameraView, gridPosNumber, imACop, enableTCL, tcl, tclMinSpd, enableABS, abs,
+        enableESC, esc, enableSteerHelp, steerHelp, controlAsigments);
     return fields;
 }
 
-const zuvo::RecordFields<AICarsDrivers>& AICarsDrivers::Fields() {
-    static const auto fields = zuvo::RecordFields<AICarsDrivers>()
-                                   .Add("car", &AICarsDrivers::car)
-                                   .Add("driverName", &AICarsDrivers::driverName)
-                                   .Add("carNumber", &AICarsDrivers::carNumber)
-                                   .Add("randomCarNumber", &AICarsDrivers::randomCarNumber)
-                                   .Add("carColor", &AICarsDrivers::carColor)
-                                   .Add("gridPosNumber", &AICarsDrivers::gridPosNumber)
-                                   .Add("useOwnSettings", &AICarsDrivers::useOwnSettings)
-                                   .Add("showSettings", &AICarsDrivers::showSettings)
-                                   .Add("driverSettings", &AICarsDrivers::driverSettings);
+const engine::RecordFields<AICarsDrivers>& AICarsDrivers::Fields() {
+    static const auto fields =
+        KESTREL_RECORD_FIELDS(AICarsDrivers, car, driverName, carNumber, randomCarNumber, carColor,
+                              gridPosNumber, useOwnSettings, showSettings, driverSettings);
     return fields;
 }
 
-const zuvo::RecordFields<ZUVOLevelLoadVariables::ZUVOCarsPaths>&
+const engine::RecordFields<ZUVOLevelLoadVariables::ZUVOCarsPaths>&
 ZUVOLevelLoadVariables::ZUVOCarsPaths::Fields() {
-    static const auto fields = zuvo::RecordFields<Paths>()
-                                   .Add("preloadedCarsPath", &Paths::preloadedCarsPath)
-                                   .Add("folderName", &Paths::folderName)
-                                   .Add("enabled", &Paths::enabled)
-                                   .Add("enabledForAI", &Paths::enabledForAI)
-                                   .Add("enabledForPlayers", &Paths::enabledForPlayers);
+    static const auto fields =
+        KESTREL_RECORD_FIELDS(Paths, preloadedCarsPath, folderName, enabled, enabledForAI, enabledForPlayers);
     return fields;
 }
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/RecordFields.h"
 #include "racing/ai/track/ZUVOManager.h"
 #include "racing/race/input/ZUVOControlAsigment.h"
 #include "racing/race/setup/DriversSettings.h"
-#include "racing/race/setup/ZUVOMonobehaviorSingleton.h"
-#include "racing/vehicle/ZUVOSceneData.h"
+#include "racing/vehicle/ZUVOMonobehaviorSingleton.h"
 
 namespace engine {
 class Prefab;
@@ -43,7 +43,7 @@ struct ZUVOPlayerSettings {
     float steerHelp = 0.01f;
     ZUVOControlAsigment controlAsigments;
 
-    static const zuvo::RecordFields<ZUVOPlayerSettings>& Fields();
+    static const engine::RecordFields<ZUVOPlayerSettings>& Fields();
 };
 
 // One named AI driver: car, name, race number, colour, grid slot and optionally its own skill level.
@@ -58,7 +58,7 @@ struct AICarsDrivers {
     bool showSettings = false;
     DriversSettings driverSettings;
 
-    static const zuvo::RecordFields<AICarsDrivers>& Fields();
+    static const engine::RecordFields<AICarsDrivers>& Fields();
 };
 
 // The race configuration that the front end fills and the race scene's grid placement reads: track,
@@ -76,7 +76,7 @@ public:
         bool enabledForAI = true;
         bool enabledForPlayers = true;
 
-        static const zuvo::RecordFields<ZUVOCarsPaths>& Fields();
+        static const engine::RecordFields<ZUVOCarsPaths>& Fields();
     };
     enum class RaceStartType : int { Standing = 0, Rolling = 1 };
 
@@ -197,12 +197,12 @@ public:
 
 namespace engine {
 template <>
-struct JsonTraits<ZUVOPlayerSettings> : zuvo::RecordTraits<ZUVOPlayerSettings> {};
+struct JsonTraits<ZUVOPlayerSettings> : engine::RecordTraits<ZUVOPlayerSettings> {};
 template <>
-struct JsonTraits<AICarsDrivers> : zuvo::RecordTraits<AICarsDrivers> {};
+struct JsonTraits<AICarsDrivers> : engine::RecordTraits<AICarsDrivers> {};
 template <>
 struct JsonTraits<ZUVOLevelLoadVariables::ZUVOCarsPaths>
-    : zuvo::RecordTraits<ZUVOLevelLoadVariables::ZUVOCarsPaths> {};
+    : engine::RecordTraits<ZUVOLevelLoadVariables::ZUVOCarsPaths> {};
 template <>
 struct EnumNames<ZUVOLevelLoadVariables::RaceStartType> {
     static constexpr bool kDefined = true;

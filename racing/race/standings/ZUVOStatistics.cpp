@@ -48,6 +48,11 @@ int Compare(float a, float b) {
 }
 
 }  // namespace
+// The drivers ask for a sort when a car finishes a lap or the race.
+[[maybe_unused]] static const bool kStandingsHook = [] {
+    ZUVORaceState::onStandingsChanged = &ZUVOStatistics::ForceStandingsUpdate;
+    return true;
+}();
 
 void ZUVOStatistics::SetCurrentCar(ZUVOCarControllerAI* car) {
     CurrentCar = engine::Ref<ZUVOCarControllerAI>(car);

@@ -8,14 +8,15 @@
 #include "platform/engine/Event.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
-#include "racing/race/setup/ZUVOMonobehaviorSingleton.h"
+#include "racing/ai/driver/ZUVOCarControllerAI.h"
+#include "racing/vehicle/ZUVOMonobehaviorSingleton.h"
+#include "racing/vehicle/ZUVORaceState.h"
 
 namespace engine {
 class AudioClip;
 class AudioSource;
 }  // namespace engine
 class ZUVOCarCamera;
-class ZUVOCarControllerAI;
 class ZUVOManager;
 
 // The race scene's statistics object: whether the cars may race yet, the car the player looks at, the
@@ -26,12 +27,14 @@ class ZUVOStatistics : public ZUVOMonobehaviorSingleton<ZUVOStatistics> {
     KESTREL_COMPONENT(ZUVOStatistics, ZUVOMonobehaviorSingleton<ZUVOStatistics>)
 
 public:
-    static inline int totalLaps = 5;
-    static inline bool canRace = false;                         // the start has been given
-    static inline engine::Ref<ZUVOCarControllerAI> CurrentCar;  // the car the camera follows
-    static inline float raceStartTime = 0.0f;                   // s of game time, the go
-    static inline float startTime1 = 0.0f;                      // s of game time
-    static inline int racePositionFlag = 0;  // capture the flag: the place last given to the holder
+    // The race state the cars and drivers read, kept where they can reach it.
+    static inline int& totalLaps = ZUVORaceState::totalLaps;
+    static inline bool& canRace = ZUVORaceState::canRace;  // the start has been given
+    static inline engine::Ref<ZUVOCarControllerAI>& CurrentCar =
+        ZUVOCarControllerAI::followedCar;      // followed by the camera
+    static inline float raceStartTime = 0.0f;  // s of game time, the go
+    static inline float startTime1 = 0.0f;     // s of game time
+    static inline int racePositionFlag = 0;    // capture the flag: the place last given to the holder
     static inline engine::Event<> onRaceRestarted;
 
     std::shared_ptr<engine::AudioClip> StartRace;   // the count-down beep
