@@ -408,7 +408,8 @@ def drivable_car(car):
         {"type": "CarController", "chassis": "#chassis", "COM": "#com",
          "frontLeftWheelCollider": "#colliderFL", "frontRightWheelCollider": "#colliderFR",
          "rearLeftWheelCollider": "#colliderRL", "rearRightWheelCollider": "#colliderRR",
-         "engineTorque": m["torque"] / 1.2, "maxSpeed": m["top"] / 1.3, "gearShiftingDelay": m["delay"]},
+         "engineTorque": m["torque"] / 1.2, "maxSpeed": m["top"] / 1.3, "gearShiftingDelay": m["delay"],
+         "engineSound": "#engineSound"},
         {"type": "CarCollision"},
         {"type": "CarKeeper", "hoodCameraTransform": "#hoodCam", "insideCameraTransform": "#insideCam",
          "wheelTransforms": "#wheels", "shadowProjector": "#shadow", "skidAudioPitch": 1,
@@ -422,8 +423,15 @@ def drivable_car(car):
     wheels["id"] = "wheels"
     o = obj(c.id + "_Car", comps, children=[
         obj("c", pos=[0, c.top, 0]), obj("COM", pos=[0, c.gc + c.H * 0.35, 0], id="com"), chassis, wheels,
-        colliders, brakes(c), shadow])
+        colliders, brakes(c), shadow, engine_sound()])
     write("CarPrefabs/" + c.id + "_Car", o)
+
+
+def engine_sound():
+    """The looping engine note the controller drives: pitch and volume follow the rpm and the pedal."""
+    return obj("EngineSound", [{"type": "AudioSource", "clip": "Sounds/Car/Engine", "loop": True, "playOnAwake": True,
+                                "volume": 0.35, "spatialBlend": 1, "minDistance": 3, "maxDistance": 60}],
+               pos=[0, 0.6, 1.2], id="engineSound")
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -771,6 +779,11 @@ def effects():
     write("Misc/CinematicCameraPositions", obj("CinematicCameraPositions", children=[
         obj("FrontLow", pos=[1.2, 0, 3.5], rot=[0, 200, 0]), obj("SideHigh", pos=[-3.5, 1.2, 0], rot=[15, 90, 0]),
         obj("RearWide", pos=[2.5, 0.8, -5], rot=[5, -25, 0]), obj("WheelClose", pos=[-1.6, -0.2, 1.6], rot=[0, 135, 0])]))
+    # Engine: a 50 Hz firing note with its harmonics and a little roughness, a whole number of periods
+    # long so that the loop joins without a click.
+    wav("Sounds/Car/Engine", 1.0, 22050, lambda t: 0.5 * (0.6 * math.sin(2 * math.pi * 50 * t) + 0.3 * math.sin(2 * math.pi * 100 * t)
+                                                         + 0.2 * math.sin(2 * math.pi * 150 * t + 0.5) + 0.1 * math.sin(2 * math.pi * 250 * t))
+        * (0.85 + 0.15 * math.sin(2 * math.pi * 25 * t)))
     wav("Sounds/Car/Offroad", 1.0, 22050, lambda t: 0.25 * math.sin(2 * math.pi * 40 * t) * math.sin(2 * math.pi * 7 * t)
         + 0.12 * math.sin(2 * math.pi * 93 * t + math.sin(2 * math.pi * 3 * t)))
     write("Misc/OffroadSound", obj("OffroadSound", [

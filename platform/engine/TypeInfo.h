@@ -151,6 +151,12 @@ public:
         info_.AddField(std::move(f));
         return *this;
     }
+    // A member declared in a base that reflection does not see as a type of its own.
+    template <class F, class B>
+    requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>) TypeBuilder& Field(const std::string& name,
+                                                                                  F B::*member) {
+        return Field(name, static_cast<F T::*>(member));
+    }
 
     template <class R, class C, class... A>
     TypeBuilder& Method(const std::string& name, R (C::*fn)(A...)) {
