@@ -12,6 +12,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/canvas/DrawList.h"
 #include "platform/engine/script/DriveScript.h"
 
 namespace engine {
@@ -34,8 +35,7 @@ std::string DefaultAssets(const char* argv0) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
-    for (const fs::path& candidate :
-         {exe.parent_path() / "../share/kestrel/assets", exe.parent_path() / "assets"}) {
+    for (const fs::path& candidate : {exe.parent_path() / "../share/kestrel/assets", exe.parent_path() / "assets"}) {
         if (fs::is_directory(candidate, ec)) return candidate.string();
     }
     return KESTREL_SOURCE_ASSETS;
@@ -50,15 +50,9 @@ int DumpPrefs(const std::string& path) {
     for (const PrefEntry& e : Prefs::All()) {
         std::string value;
         switch (e.kind) {
-            case PrefKind::Int:
-                value = std::to_string(e.intValue);
-                break;
-            case PrefKind::Float:
-                value = Format::RoundTrip(e.floatValue);
-                break;
-            case PrefKind::String:
-                value = e.stringValue;
-                break;
+            case PrefKind::Int: value = std::to_string(e.intValue); break;
+            case PrefKind::Float: value = Format::RoundTrip(e.floatValue); break;
+            case PrefKind::String: value = e.stringValue; break;
         }
         std::printf("%s\t%s\t%s\n", e.key.c_str(), Prefs::KindName(e.kind), value.c_str());
     }
@@ -72,13 +66,14 @@ void Application::RegisterPresenter(const std::string& mode, PresenterFactory fa
     Presenters()[mode] = std::move(factory);
 }
 
-bool Application::HasPresenter(const std::string& mode) {
-    return Presenters().count(mode) > 0;
+bool Application::HasPresenter(const std::string& mode) { return Presenters().count(mode) > 0; }
+
+std::unique_ptr<Presenter> Application::CreatePresenter(const std::string& mode) {
+    auto it = Presenters().find(mode);
+    return it == Presenters().end() ? nullptr : it->second();
 }
 
-const RunOptions& Application::Options() {
-    return currentOptions;
-}
+const RunOptions& Application::Options() { return currentOptions; }
 
 bool Application::ParseArgs(int argc, char** argv, RunOptions& o, int& exitCode) {
     exitCode = 2;
@@ -94,25 +89,16 @@ bool Application::ParseArgs(int argc, char** argv, RunOptions& o, int& exitCode)
             return true;
         };
         std::string v;
-        if (a == "--headless")
-            o.mode = "headless";
-        else if (a == "--offscreen")
-            o.mode = "offscreen";
-        else if (a == "--racing")
-            o.racing = true;
-        else if (a == "--fresh-prefs")
-            o.freshPrefs = true;
-        else if (a == "--scene") {
-            if (!value(o.scene)) return false;
-        } else if (a == "--prefs") {
-            if (!value(o.prefsPath)) return false;
-        } else if (a == "--assets") {
-            if (!value(o.assetsDir)) return false;
-        } else if (a == "--script") {
-            if (!value(o.scriptPath)) return false;
-        } else if (a == "--dump-prefs") {
-            if (!value(o.dumpPrefsPath)) return false;
-        } else if (a == "--seed") {
+        if (a == "--headless") o.mode = "headless";
+        else if (a == "--offscreen") o.mode = "offscreen";
+        else if (a == "--racing") o.racing = true;
+        else if (a == "--fresh-prefs") o.freshPrefs = true;
+        else if (a == "--scene") { if (!value(o.scene)) return false; }
+        else if (a == "--prefs") { if (!value(o.prefsPath)) return false; }
+        else if (a == "--assets") { if (!value(o.assetsDir)) return false; }
+        else if (a == "--script") { if (!value(o.scriptPath)) return false; }
+        else if (a == "--dump-prefs") { if (!value(o.dumpPrefsPath)) return false; }
+        else if (a == "--seed") {
             int seed = 0;
             if (!value(v) || !Format::ParseInt(v, seed)) {
                 std::fprintf(stderr, "--seed needs a whole number\n");
@@ -128,8 +114,7 @@ bool Application::ParseArgs(int argc, char** argv, RunOptions& o, int& exitCode)
             }
             o.frames = frames;
         } else if (a == "--size") {
-            if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 ||
-                o.height <= 0) {
+            if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0) {
                 std::fprintf(stderr, "--size needs WIDTHxHEIGHT\n");
                 return false;
             }
@@ -199,6 +184,8 @@ int Application::Run(const RunOptions& options) {
             return script.ExitCode();
         }
         engine.AddModule(&script, -1000);
+        // The script reads what the frames show.
+        Canvas2D::SetKeeping(Canvas2D::Current().KeepsGeometry(), true);
     }
 
     RunOptions started = options;
