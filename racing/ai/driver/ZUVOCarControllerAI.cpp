@@ -50,13 +50,11 @@ KESTREL_REGISTER(ZUVOCarControllerAI) {
                     SetHFactorExternalPhysics, SetClFactorExternalPhysics, SetWingaFactorExternalPhysics,
                     SetMaxSteerLockExternalPhysics, TriggerOnWrongWayEvent, GetMaxRpms, GetStucked,
                     GetCurrentLapTime, GetCurrentTotalRaceTime, DisableSpeedRestriction);
-    KESTREL_FIELDS(ZUVOCarControllerAI, copTargetBehind, copAgressivenessMultiplier, copBrakeRange,
-                   copHitBrakes, copPatrolMode, copPatrolSpeed, copCurrentTarget, copTargetDist,
-                   copLockOnDistance, currentTrail, lastManStandingTimeLeft, speedTrapPoints, hitObject, flag,
-                   captureTheFlagHitStrength, lastTimeWithFlag, pts, carup, obstacleLayer,
-                   nearestObstacleIndex, nearestCollObstacleIndex, nearestSideObstacleIndex,
-                   obstacleAvoidOffset, obstacleSidesAvoidOffset, haveTheFlag, checkPointTimeLeft, isPitting,
-                   timerTyreChange, overrideMaxSpeed, hasPitBox, obstacleVars);
+    KESTREL_FIELDS(ZUVOCarControllerAI, copTargetBehind, copHitBrakes, copPatrolMode, copCurrentTarget,
+                   copTargetDist, currentTrail, lastManStandingTimeLeft, hitObject, flag, lastTimeWithFlag,
+                   pts, carup, obstacleLayer, nearestObstacleIndex, nearestCollObstacleIndex,
+                   nearestSideObstacleIndex, obstacleAvoidOffset, obstacleSidesAvoidOffset, haveTheFlag,
+                   checkPointTimeLeft, isPitting, timerTyreChange, overrideMaxSpeed, hasPitBox, obstacleVars);
     KESTREL_METHODS(ZUVOCarControllerAI, GetFastestLapTimeString, GetEllapsedTimeString, GetTotalTimeString,
                     GetStartTimeString, GetCurrentLapTimeString, GetCurrentTotalRaceTimeString,
                     MakeMeInvisible, StartPitting, FinishPitting, SubTrackChoose, GetMyPit,

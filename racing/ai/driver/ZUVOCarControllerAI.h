@@ -225,31 +225,17 @@ public:
         float speed = std::numeric_limits<float>::max();  // m/s while the target was steering hard
     };
     bool copTargetBehind = false;
-    float copAgressivenessMultiplier = 1.0f;
-    float copBrakeRange = 10.0f;  // m
     bool copHitBrakes = false;
     bool copPatrolMode = false;
-    float copPatrolSpeed = 27.0f;  // m/s
     engine::Ref<ZUVOCarControllerAI> copCurrentTarget;
-    float copTargetDist = 0.0f;      // m², to the target
-    float copLockOnDistance = 5.0f;  // m, held squared from the driver's creation on
+    float copTargetDist = 0.0f;  // m², to the target
     std::vector<ZUVOCopTrails> copTrail;
     engine::Ref<engine::Transform> currentTrail;
 
-    // Sub-tracks, race modes and the flag.
-    enum class SubTrackChooseModes {
-        Randomly = 0,
-        Fastest = 1,
-        Shortest = 2,
-        Fastest_and_Shortest = 3,
-        All = 4
-    };
-    SubTrackChooseModes subTrackChoosedMode = SubTrackChooseModes::Fastest;
+    // Race modes and the flag.
     float lastManStandingTimeLeft = 0.0f;  // s
-    float speedTrapPoints = 0.0f;          // sum of speeds, m/s
     bool hitObject = false;
     engine::Ref<engine::SceneObject> flag;
-    float captureTheFlagHitStrength = 1.0f;
     float lastTimeWithFlag = 0.0f;  // s
 
     // Pits: the pit-lane spline's control points, this car's pit box and the lift under the car.
