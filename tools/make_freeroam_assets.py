@@ -14,8 +14,9 @@ import math
 import random
 import shutil
 
-from make_car_assets import ASSETS, obj, png, r, write
-from make_car_assets import wav as write_wav
+from assetwriter import ASSETS, png, write_json as write
+from assetwriter import wav as write_wav
+from make_car_assets import obj, r
 
 OWNED = ["Freeroam", "CashParents", "Misc/CarParents", "Misc/LeagueIcons", "Audios", "Events"]
 OWNED_FILES = ["Misc/FirstMapLocked", "Misc/CarShopFirstArrows", "Misc/TuningShopFirstArrows", "Misc/NavArrow",
@@ -703,7 +704,7 @@ def menu_controller(lighting_points):
         "tooSlowText": "#tooSlowText", "extraTimeParent": "#extraTime", "extraTimePivot": "#extraTimePivot",
         "extraTimeLabel": "#extraTimeLabel", "gravityEffect": "#gravityEffect",
     }
-    return obj("MenuController", [dict({"type": "MenuController"}, **refs)], id="menu", children=[
+    return obj("MenuController", [dict({"type": "MenuController"}, **refs), {"type": "DesktopControls"}], id="menu", children=[
         obj("ClickAudio", [{"type": "AudioSource", "playOnAwake": False}], id="clickAudio"),
         obj("EffectAudio", [{"type": "AudioSource", "playOnAwake": False}], id="effectAudio")])
 
