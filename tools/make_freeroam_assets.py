@@ -14,14 +14,18 @@ import math
 import random
 import shutil
 
+import types
+
+import freeroam_challenges as challenges
 from assetwriter import ASSETS, png, write_json as write
 from assetwriter import wav as write_wav
 from make_car_assets import obj, r
 
-OWNED = ["Freeroam", "CashParents", "Misc/CarParents", "Misc/LeagueIcons", "Audios", "Events"]
+# Sounds are written one by one over the old ones: other generators keep theirs under "Audios" too.
+OWNED = ["Freeroam", "CashParents", "Misc/CarParents", "Misc/LeagueIcons", "Audios/CrashHuman", "Audios/Music", "Events"]
 OWNED_FILES = ["Misc/FirstMapLocked", "Misc/CarShopFirstArrows", "Misc/TuningShopFirstArrows", "Misc/NavArrow",
                "Misc/SpeedBooster", "Misc/TntEffect", "Misc/PointBoxRigidbody", "Misc/AntiBoxRigidbody",
-               "Misc/GravitySound", "Misc/BrokenCone", "Scenes/Freeroam"]
+               "Misc/GravitySound", "Misc/BrokenCone", "Scenes/Freeroam", "TimerObject"]
 
 LEAGUES = ["UNRANKED", "NOVICE", "ROOKIE", "COMPETITOR", "CHALLENGER", "RACER", "PRO", "SUPERIOR", "MASTER",
            "CHAMPION", "LEGEND"]
@@ -98,6 +102,23 @@ def write_sounds():
     wav("Audios/BoxImpact", 0.3, tone(120, 14, 0.6))
     for n, freq in enumerate([180, 240, 300], start=1):
         wav("Audios/CrashHuman/Crash%d" % n, 0.4, tone(freq, 9, 0.5))
+    write_music()
+
+
+def write_music():
+    """The map's music: a two-bar intro that rises into an eight-second loop of four chords, each a whole
+    number of periods of the bar so that the loop joins without a click."""
+    chords = [(220.0, 277.18, 329.63), (196.0, 246.94, 293.66), (174.61, 220.0, 261.63), (196.0, 246.94, 329.63)]
+
+    def bar(t, chord, level):
+        beat = (t * 2) % 1  # two beats a second
+        pulse = math.exp(-beat * 6)
+        notes = sum(math.sin(2 * math.pi * f * t) for f in chord) / 3
+        bass = math.sin(2 * math.pi * chord[0] / 2 * t)
+        return level * (0.22 * notes * (0.6 + 0.4 * pulse) + 0.18 * bass * pulse)
+
+    wav("Audios/Music/FreeroamIntro", 4.0, lambda t: bar(t, chords[0], 0.4 + 0.6 * t / 4.0))
+    wav("Audios/Music/FreeroamLoop", 8.0, lambda t: bar(t, chords[int(t // 2) % 4], 1.0))
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -312,29 +333,26 @@ def write_small_assets():
                           "color": [0.05, 0.05, 0.08, 1], "depth": 31}])]))
 
 
-def write_challenge_sets():
-    """The speed cameras of every league's challenge set. Each camera: a trigger tagged "speedCamera"
-    across the road, its icon post, and an info trigger 40 m before it."""
+def speed_cameras(level):
+    """The speed cameras of a league's challenge set, and the set's references to them. Each camera: a
+    trigger tagged "speedCamera" across the road, its icon post, and an info trigger 40 m before it."""
     cameras = [(0, -60, 0), (120, 40, 0), (-40, 0, 90)]  # x, z, heading the car drives through it
-    for level in range(11):
-        children, refs = [], []
-        for n, (x, z, heading) in enumerate(cameras):
-            number = "%03d" % ((n + 1) * 10)
-            required = 60 + 5 * level + 10 * n
-            cam_id = "camera%d" % n
-            refs.append("#" + cam_id)
-            children.append(trigger("SpeedCamera" + number, [x, 2, z], [12, 4, 2], "speedCamera", [
-                {"type": "EventProperties", "eventType": "SpeedCamera", "eventNo": number, "eventName": "SpeedCamera",
-                 "cashReward": 150 * (level + 1) + 50 * n, "cupReward": 0, "winCash": 100 * (level + 1),
-                 "loseCash": 50 * (level + 1)},
-                {"type": "SpeedCameraKeeper", "requiredSpeed": required}], id=cam_id, rot=[0, heading, 0], children=[
-                obj("Post", mesh("box", MAT + "Camera"), pos=[7, 1, 0], scale=[0.3, 6, 0.3]),
-                obj("Icon", [{"type": "EventIconRotator"}] + mesh("box", MAT + "Camera"), pos=[7, 4.5, 0],
-                    scale=[0.8, 0.6, 1.0]),
-                trigger("InfoTrigger", [0, 0, -40], [12, 4, 2], "eventInfoTrigger")]))
-        write("Events/%d_EventsParent" % level, obj("EventsParent%d" % level,
-                                                    [{"type": "EventKeeper", "eventLevel": level, "speedCameras": refs}],
-                                                    children=children))
+    children, refs = [], []
+    for n, (x, z, heading) in enumerate(cameras):
+        number = "%03d" % ((n + 1) * 10)
+        required = 60 + 5 * level + 10 * n
+        cam_id = "camera%d" % n
+        refs.append("#" + cam_id)
+        children.append(trigger("SpeedCamera" + number, [x, 2, z], [12, 4, 2], "speedCamera", [
+            {"type": "EventProperties", "eventType": "SpeedCamera", "eventNo": number, "eventName": "SpeedCamera",
+             "cashReward": 150 * (level + 1) + 50 * n, "cupReward": 0, "winCash": 100 * (level + 1),
+             "loseCash": 50 * (level + 1)},
+            {"type": "SpeedCameraKeeper", "requiredSpeed": required}], id=cam_id, rot=[0, heading, 0], children=[
+            obj("Post", mesh("box", MAT + "Camera"), pos=[7, 1, 0], scale=[0.3, 6, 0.3]),
+            obj("Icon", [{"type": "EventIconRotator"}] + mesh("box", MAT + "Camera"), pos=[7, 4.5, 0],
+                scale=[0.8, 0.6, 1.0]),
+            trigger("InfoTrigger", [0, 0, -40], [12, 4, 2], "eventInfoTrigger")]))
+    return children, refs
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -416,6 +434,11 @@ def slider(name, caption, pos, id, on_change):
         label("Caption", caption, [-260, 0, 0], 200, 30, 20, depth=13)])
 
 
+def widget_kit():
+    return types.SimpleNamespace(label=label, sprite=sprite, button=button, panel=panel, call=call,
+                                 tween_alpha=tween_alpha, tween_position=tween_position)
+
+
 def hud():
     """The driving HUD: speed, gear, distances, score popup, nitrous, the pedals and steering."""
     grey = [0.2, 0.22, 0.28, 0.85]
@@ -457,20 +480,21 @@ def hud():
             button("GearDown", "-", [420, -140, 0], 70, 60, grey, [call("GearDown")])]),
     ]
     buttons = [
-        button("Pause", "II", [590, 320, 0], 80, 60, grey, [call("PauseGame")]),
-        button("Camera", "CAM", [490, 320, 0], 90, 60, grey, [call("ChangeCamera")]),
-        button("Reset", "RESET", [380, 320, 0], 110, 60, grey, [call("ResetCar")]),
+        button("Pause", "II", [590, 320, 0], 80, 60, grey, [call("PauseGame")], id="pauseButton"),
+        button("Camera", "CAM", [490, 320, 0], 90, 60, grey, [call("ChangeCamera")], id="cameraButton"),
+        button("Reset", "RESET", [380, 320, 0], 110, 60, grey, [call("ResetCar")], id="resetButton"),
         sprite("Repair", [260, 320, 0], 110, 60, grey, depth=2, touchable=True, extra=[
             {"type": "WidgetButton", "defaultColor": grey}, {"type": "RepairButton"}],
             children=[label("Caption", "REPAIR", [0, 0, 0], 100, 50, 22, depth=3)]),
         button("RewardedVideo", "FREE CASH", [120, 320, 0], 150, 60, [0.8, 0.6, 0.1, 0.9], [], id="rewardedGameplay"),
     ]
     dash = [
-        label("Speed", "0", [0, -290, 0], 200, 70, 64, id="speedLabel"),
-        label("Unit", "KPH", [0, -340, 0], 120, 30, 22, id="kmhLabel"),
-        label("Gear", "1", [110, -290, 0], 60, 60, 44, color=[1, 0.8, 0.2, 1], id="gearLabel"),
+        # The speedometer stands above the steering arrows, clear of the car and its number plate.
+        label("Speed", "0", [-470, -100, 0], 200, 70, 64, id="speedLabel"),
+        label("Unit", "KPH", [-470, -150, 0], 120, 30, 22, id="kmhLabel"),
+        label("Gear", "1", [-360, -100, 0], 60, 60, 44, color=[1, 0.8, 0.2, 1], id="gearLabel"),
         obj("RpmNeedle", [{"type": "WidgetSprite", "width": 6, "height": 70, "color": [1, 0.3, 0.2, 1],
-                           "depth": 6, "pivot": "Bottom"}], pos=[-120, -330, 0], id="rpmNeedle"),
+                           "depth": 6, "pivot": "Bottom"}], pos=[-590, -140, 0], id="rpmNeedle"),
         label("DriveKM", "0.0", [-560, 320, 0], 140, 36, 26, id="driveKMLabel"),
         label("DriveUnit", "KM", [-470, 320, 0], 60, 36, 22, id="kmLabel"),
         label("Score", "0", [-560, 280, 0], 140, 36, 26, color=[1, 0.8, 0.2, 1], id="bountyLabel"),
@@ -487,7 +511,7 @@ def hud():
         label("Score", "0 m", [0, -20, 0], 400, 50, 44, id="scoreLabel")],
         id="scorePopup", depth=0, active=False, pos=[0, 180, 0],
         extra=[tween_alpha(1, 0, 0.6, enabled=False, finished="DisableScorePopup")])
-    return panel("HUD", controls + buttons + dash + [popup], id="hud", depth=0)
+    return panel("HUD", controls + buttons + dash + [popup] + challenges.dashboards(widget_kit()), id="hud", depth=0)
 
 
 def top_bar():
@@ -542,7 +566,7 @@ def pause_menu():
         slider("ControlSize", "SIZE", [100, -220, 0], "guiSizeSlider", "SetGuiSizeValue")],
         id="pauseSettings", depth=11, active=False)
     return panel("Pause", [
-        sprite("Back", [0, -20, 0], 1000, 560, DARK, depth=10),
+        sprite("Back", [0, -20, 0], 1000, 560, DARK[:3] + [1], depth=10),  # opaque: nothing of the game shows through
         label("Title", "PAUSED", [0, 220, 0], 300, 50, 40, depth=11),
         button("GeneralTab", "GENERAL", [-330, 220, 0], 160, 50, grey, [call("OpenPauseGeneral")], depth=11),
         sprite("GeneralActive", [-330, 190, 0], 160, 6, [1, 0.8, 0.1, 1], id="generalActive", depth=11),
@@ -550,15 +574,21 @@ def pause_menu():
         sprite("SettingsActive", [330, 190, 0], 160, 6, [1, 0.8, 0.1, 1], id="settingsActive", depth=11,
                active=False),
         button("Resume", "RESUME", [0, -270, 0], 220, 50, [0.2, 0.6, 0.25, 1], [call("PlayGame")], depth=11),
-        general, settings], id="pause", depth=10, active=False, extra=[tween_alpha(0, 1, 0.3)])
+        button("Garage", "GARAGE", [-330, -270, 0], 200, 50, grey, [], depth=11,
+               extra=[{"type": "SceneOpenerButton", "sceneName": "MainGarage"}]),
+        general, settings, challenges.pause_challenge_page(widget_kit())], id="pause", depth=10, active=False,
+        extra=[tween_alpha(0, 1, 0.3)])
 
 
 def popups():
     """Messages and the panels pickups, shops, speed cameras and boosts open."""
+    # The text sits on a dark band of its own, so it reads on sky, sand and road; the band fades with it.
+    message_label = label("Text", "", [0, 0, 0], 730, 56, 21, id="messageLabel", depth=40,
+                          extra=[tween_alpha(1, 0, 4, finished="DisableMessage")])
+    message_label["children"] = [sprite("Band", [0, 0, 0], 740, 56, [0.03, 0.04, 0.07, 0.7], depth=39)]
+    # It rises below the top buttons, between the minimap and the nitrous bars, clear of every control.
     message = obj("Message", [], id="messageParent", active=False, children=[
-        obj("Pivot", [tween_position([0, 90, 0], [0, 130, 0], 0.5)], id="messagePivot", children=[
-            label("Text", "", [0, 0, 0], 1000, 60, 30, id="messageLabel", depth=40,
-                  extra=[tween_alpha(1, 0, 4, finished="DisableMessage")])])])
+        obj("Pivot", [tween_position([0, 130, 0], [0, 160, 0], 0.5)], id="messagePivot", children=[message_label])])
     cash = obj("GeneralCash", [], id="generalCash", active=False, children=[
         obj("Pivot", [tween_position([0, 40, 0], [0, 90, 0], 1.0),
                       tween_alpha(1, 0, 1.5, finished="DisableGeneralCash")], id="generalCashPivot", children=[
@@ -645,7 +675,8 @@ def faders():
             sprite("FaderEvent", [0, 0, 0], 1280, 720, [0, 0, 0, 0], id="faderEvent", depth=70,
                    extra=[tween_alpha(1, 0, 1.5, enabled=False, finished="DisableFaderPanel")]),
             sprite("FaderStart", [0, 0, 0], 1280, 720, black, id="faderStart", depth=71,
-                   extra=[tween_alpha(1, 0, 0.8, finished="DestroyFader")])],
+                   extra=[tween_alpha(1, 0, 0.8, finished="DestroyFader")]),
+            challenges.flash_continue(widget_kit())],
             id="faderPanel", depth=70, active=False)]
 
 
@@ -704,7 +735,9 @@ def menu_controller(lighting_points):
         "tooSlowText": "#tooSlowText", "extraTimeParent": "#extraTime", "extraTimePivot": "#extraTimePivot",
         "extraTimeLabel": "#extraTimeLabel", "gravityEffect": "#gravityEffect",
     }
-    return obj("MenuController", [dict({"type": "MenuController"}, **refs), {"type": "DesktopControls"}], id="menu", children=[
+    refs.update(challenges.MENU_REFS)
+    return obj("MenuController", [dict({"type": "MenuController"}, **refs), {"type": "DesktopControls"}], id="menu",
+               children=[
         obj("ClickAudio", [{"type": "AudioSource", "playOnAwake": False}], id="clickAudio"),
         obj("EffectAudio", [{"type": "AudioSource", "playOnAwake": False}], id="effectAudio")])
 
@@ -731,6 +764,9 @@ def write_scene():
         obj("ReverbZone", [{"type": "AudioReverbZone", "minDistance": 20, "maxDistance": 60}], pos=[0, 0, 120],
             id="reverbZone", active=False),
         obj("TrafficSpawner", id="trafficSpawner"),
+        obj("Music", [{"type": "AudioSource", "playOnAwake": False, "volume": 0.35, "spatialBlend": 0},
+                      {"type": "MusicPlayer", "intro": "Audios/Music/FreeroamIntro",
+                       "loop": "Audios/Music/FreeroamLoop"}], id="music"),
         obj("Lamps", children=posts),
     ] + roads() + ramps() + buildings() + shops() + spawn_points() + restart_zones() + world_pickups() + zones()
     manager = obj("GamePlayManager", [{
@@ -742,7 +778,9 @@ def write_scene():
         "lightingPoints": lighting_points, "sky": "#sky"}], id="gpm")
     ui = obj("UI Root", [{"type": "WidgetRoot", "manualHeight": 720}], children=faders() + [
         hud(), top_bar(), pause_menu()] + popups() + [
-        obj("EventTrigger", id="eventTrigger", active=False), obj("Map", id="mapParent", active=False)])
+        panel("EventTrigger", challenges.prompt_and_bet_screen(widget_kit()), id="eventTrigger", depth=30,
+              active=False, extra=[tween_alpha(0, 1, 0.3)]),
+        challenges.results(widget_kit()), obj("Map", id="mapParent", active=False)])
     write("Scenes/Freeroam", {"name": "Freeroam", "first": ["GamePlayManager"],
                               "objects": world + [manager, menu_controller(lighting_points), ui]})
 
@@ -756,7 +794,7 @@ def main():
     write_sounds()
     write_layouts()
     write_small_assets()
-    write_challenge_sets()
+    challenges.write_content(speed_cameras)
     write_scene()
 
 

@@ -243,3 +243,19 @@ TEST_F(FreeroamTest, TheEngineSoundPlaysAndRisesWithTheRevs) {
     EXPECT_GT(engineSound->pitch, idlePitch + 0.1f);
     EXPECT_GT(engineSound->Volume(), Car()->minEngineSoundVolume);
 }
+
+TEST_F(FreeroamTest, TheMapPlaysItsMusicIntroThenTheLoop) {
+    Load();
+    engine::SceneObject* music = Find("Music");
+    ASSERT_NE(music, nullptr);
+    auto* source = music->GetComponent<engine::AudioSource>();
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source->clip, nullptr);
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_EQ(source->clip->name, "FreeroamIntro");
+    Seconds(4.1f);
+    ASSERT_NE(source->clip, nullptr);
+    EXPECT_EQ(source->clip->name, "FreeroamLoop");
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_TRUE(source->loop);
+}
