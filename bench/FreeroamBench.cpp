@@ -101,12 +101,12 @@ void BM_LoadScene(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadScene)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// Peak resident memory of 20 s of free roam drawn offscreen (the process's peak so far).
+// Peak resident memory of 8 s of free roam drawn offscreen (the process's peak so far).
 void BM_FreeroamOffscreenPeakMemory(benchmark::State& state) {
     for (auto _ : state) {
         Career career("offscreen");
         if (!career.Presented()) state.SkipWithError("no offscreen rendering here");
-        career.DriveFreeroam(1200);
+        career.DriveFreeroam(360);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -785,9 +785,28 @@ def write_scene():
                               "objects": world + [manager, menu_controller(lighting_points), ui]})
 
 
+# Folders inside an owned folder that other generators write (the tuning shop's sounds); never removed here.
+NOT_OWNED = {"Audios/TuningShop"}
+
+
+def clear(folder):
+    """Removes what this generator wrote under the folder, leaving what other generators keep there."""
+    root = ASSETS / folder
+    if not root.exists():
+        return
+    for entry in root.iterdir():
+        name = folder + "/" + entry.name
+        if name in NOT_OWNED:
+            continue
+        if entry.is_dir():
+            shutil.rmtree(entry, ignore_errors=True)
+        else:
+            entry.unlink()
+
+
 def main():
     for folder in OWNED:
-        shutil.rmtree(ASSETS / folder, ignore_errors=True)
+        clear(folder)
     for file in OWNED_FILES:
         (ASSETS / (file + ".json")).unlink(missing_ok=True)
     write_materials()
