@@ -13,7 +13,8 @@ import random
 import shutil
 from assetwriter import ASSETS, write_json as write, write_samples
 
-OWNED = ["Racing", "Efectos"]
+# The race scenes' generator owns the other folders under Racing/.
+OWNED = ["Racing/Cars", "Racing/Materials", "Racing/PhysicMaterials", "Racing/Sounds", "Efectos"]
 
 CAR_LAYER = 8
 # Wheel rays see every layer but the cars' own.

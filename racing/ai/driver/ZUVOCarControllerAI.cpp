@@ -41,6 +41,8 @@ KESTREL_REGISTER(ZUVOCarControllerAI) {
                    maxCorneringSpeedFactorDAC, targetDistanceFromPlayerThreshold, shiftUpFactor, respawnSpeed,
                    alwaysRespawn, offTrackThrottleMulpilier, jumpThrottleMulpilier, jumpThrottleTime,
                    overrideNitroInput, speedOverride, carNumber);
+    KESTREL_FIELDS(ZUVOCarControllerAI, copAgressivenessMultiplier, copBrakeRange, copPatrolSpeed,
+                   copLockOnDistance, subTrackChoosedMode, speedTrapPoints, captureTheFlagHitStrength);
     KESTREL_METHODS(ZUVOCarControllerAI, GetPosition, SetPosition, GetLap, SetLap, GetEndRace,
                     GetMaxSpeedEspec, GetCurrentWaypointS, GetCurrentWaypoint, GetLapCompletionPercentage,
                     FlipCar, Initialize, GetEllapsedTime, GetTotalTime, GetFastestLapTime, GetCarName,

@@ -6,6 +6,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/JsonTraits.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "racing/ai/track/TrackArrays.h"
@@ -31,6 +32,15 @@ class ZUVOCarControllerAI : public engine::Component {
     KESTREL_COMPONENT(ZUVOCarControllerAI, engine::Component)
 
 public:
+    // How the car picks a sub-track at a fork.
+    enum class SubTrackChooseModes : int {
+        Randomly = 0,
+        Fastest = 1,
+        Shortest = 2,
+        Fastest_and_Shortest = 3,
+        All = 4
+    };
+
     ZUVOCarControllerAI();
 
     static inline engine::Ref<ZUVOCarControllerAI>
@@ -184,6 +194,14 @@ public:
     float halfCarWidth = 0.0f, halfCarDepth = 0.0f;
     bool respawn = true;      // flipped-car detection is on
     bool respawnAtWP = true;  // respawn at the waypoint the car is at
+    // Cop, flag, speed-trap and sub-track settings that the grid placement hands each car.
+    float copAgressivenessMultiplier = 1.0f;  // scales the lateral steps when ramming
+    float copBrakeRange = 10.0f;              // m
+    float copPatrolSpeed = 27.0f;             // m/s
+    float copLockOnDistance = 5.0f;           // m (held squared once the cop logic runs)
+    SubTrackChooseModes subTrackChoosedMode = SubTrackChooseModes::Fastest;
+    float speedTrapPoints = 0.0f;  // sum of the speeds (m/s) at the checkpoints
+    float captureTheFlagHitStrength = 1.0f;
 
     // Race events, raised only when someone listens.
     engine::Event<> onRaceStart, onLapCompleted, onRaceEnd, onRespawn, onUnstuck, onUnStucked,
@@ -344,3 +362,18 @@ private:
     float SpeedLimit(int i, float radius, const TransformList& line, const FloatArray* bankAngles,
                      bool banked) const;
 };
+
+namespace engine {
+template <>
+struct EnumNames<ZUVOCarControllerAI::SubTrackChooseModes> {
+    static constexpr bool kDefined = true;
+    static std::vector<std::pair<ZUVOCarControllerAI::SubTrackChooseModes, std::string>> Values() {
+        using M = ZUVOCarControllerAI::SubTrackChooseModes;
+        return {{M::Randomly, "Randomly"},
+                {M::Fastest, "Fastest"},
+                {M::Shortest, "Shortest"},
+                {M::Fastest_and_Shortest, "Fastest_and_Shortest"},
+                {M::All, "All"}};
+    }
+};
+}  // namespace engine

@@ -88,8 +88,15 @@ protected:
         return r;
     }
 
-    // The grid: the cars stand with their engines running, then the start is given.
+    // The grid: the cars stand with their engines running, then the start is given. The test gives it
+    // itself, so the track's count-down waits; the cars are the racers, the first one the current car.
     static void Start() {
+        if (ZUVOStatistics* stats = ZUVOStatistics::Instance()) {
+            stats->startRaceManually = true;
+            stats->InitializeDriverList();
+            if (!ZUVOStatistics::CurrentCar && !stats->OpponentsVar.empty())
+                ZUVOStatistics::SetCurrentCar(stats->OpponentsVar.front().Get());
+        }
         Seconds(1.5f);
         ZUVOStatistics::canRace = true;
     }
