@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MenuHandles.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
@@ -56,15 +57,10 @@ class TimerObject;
 // Split by duty: set-up, frame loop and shared operations (MenuController.cpp), scoring and saving
 // (MenuControllerScoring.cpp), pause and settings (MenuControllerPause.cpp), cameras and recovery
 // (MenuControllerCamera.cpp), pickups, speed cameras and boosts (MenuControllerPickups.cpp).
-class MenuController : public engine::Component {
+class MenuController : public engine::Component, public MenuHandles {
     KESTREL_COMPONENT(MenuController, engine::Component)
 
 public:
-    template <class T>
-    using Ref = engine::Ref<T>;
-    using ObjectRef = Ref<engine::SceneObject>;
-    using LabelRef = Ref<widgets::WidgetLabel>;
-    using ButtonRef = Ref<widgets::WidgetButton>;
     using SliderRef = Ref<widgets::WidgetSlider>;
     using TransformRef = Ref<engine::Transform>;
 

@@ -93,6 +93,7 @@ void MenuController::CloseMarket() {
         EnableCarSounds(true);
         engine::Time::SetTimeScale(1.0f);
         ResetCarInputs();
+        SetActiveAllButtons(true);
         if (vehicle::CarController* car = vpkController.Get()) car->SetEnabled(true);
         DisableBlur();
         return;
@@ -103,6 +104,7 @@ void MenuController::CloseMarket() {
         SetActive(mapParent, true);
     } else if (eventMenu) {
         SetActive(eventTriggerParent, true);
+        CheckBetCash();  // cash bought in the market may cover the stake now
     } else {
         SetActive(pauseParent, true);
     }
@@ -112,6 +114,7 @@ void MenuController::CloseMarketAsk() {
     EnableCarSounds(true);
     engine::Time::SetTimeScale(1.0f);
     ResetCarInputs();
+    SetActiveAllButtons(true);
     DisableBlur();
 }
 

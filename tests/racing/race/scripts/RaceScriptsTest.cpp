@@ -24,6 +24,7 @@ navfixture::Car CarAt(const std::string& name, Vec3 at) {
 TEST_F(RaceScriptsTest, AutoThrottleLeavesAnAIDrivenCarAlone) {
     navfixture::Car ai = CarAt("AI", Vec3(0.0f, 0.0f, 300.0f));
     navfixture::Car human = CarAt("Human", Vec3(10.0f, 0.0f, 300.0f));
+    human.ai->rollingStart = false;  // a human drives it from the grid, not the AI until the start
     human.hub->carPilot = true;
     auto* off = ai.object->AddComponent<AutoThrottle>();
     auto* on = human.object->AddComponent<AutoThrottle>();
