@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # Plays a drive script in a real window on a virtual X server. Usage: run_under_xvfb.sh KESTREL ARGS...
+# (KESTREL may be an emulator followed by the program: everything after the script's name is run.)
 # Without Xvfb on the machine the test is skipped (exit 77) with a message saying so.
 set -uo pipefail
 if ! command -v Xvfb >/dev/null 2>&1; then
   echo "skipped: no virtual X server here (install the Debian package xvfb, scripts/setup lists it)"
   exit 77
 fi
-kestrel=$1
-shift
 work=$(mktemp -d)
 # Xvfb picks a free display and writes its number to the descriptor it is given.
 exec 3>"$work/display"
@@ -26,7 +25,7 @@ if [ ! -s "$work/display" ]; then
 fi
 export DISPLAY=":$(head -n1 "$work/display")"
 # A virtual server has no sound card: OpenAL reports that and the game goes on silent.
-"$kestrel" "$@" 2>&1 | tee "$work/run.log"
+"$@" 2>&1 | tee "$work/run.log"
 rc=${PIPESTATUS[0]}
 kill "$xvfb" 2>/dev/null
 wait "$xvfb" 2>/dev/null
