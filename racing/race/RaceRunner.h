@@ -25,6 +25,7 @@ public:
     };
 
     static constexpr const char* kFirstTrack = "RaceCircuit";
+    static constexpr const char* kSplashScene = "RacingSplash";
     static constexpr const char* kSettingsAsset = "Racing/Race/RaceSettings";
 
     // Takes the runner's options (--track, --mode, --ai, --laps) out of the command line; false with a
