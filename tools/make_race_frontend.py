@@ -212,7 +212,7 @@ def slider(name, label, anchor, pos, method, id):
 
 def slot_template(id, text_part, text_id, logo_id):
     """An inactive slot: a button with a caption and a picture, its parts named for the slot managers."""
-    return {"name": "SlotTemplate", "id": id, "active": False, "components": [
+    return {"name": "Slot", "id": id, "active": False, "components": [
         rect([0, 1], [0, 1], [180, 150], [0, 0]), {"type": "Image", "color": [0.12, 0.13, 0.17, 0.9]}, {"type": "Button"},
         {"type": "ZUVOSlotDetail", "components": [{"name": text_part, "UIComponent": f"#{text_id}:Text"},
                                                   {"name": "Logo", "UIComponent": f"#{logo_id}:Image"}]}],
@@ -225,7 +225,7 @@ def slot_template(id, text_part, text_id, logo_id):
 
 def slot_list(name, title, anchor, pos, manager, part, id, extra=None):
     """A titled grid of slots filled by `manager` from its list."""
-    comps = [dict({"type": manager, "slotsParent": f"#{id}grid:Transform", "slotTemplate": f"#{id}slot:ZUVOSlotDetail"}, **(extra or {}))]
+    comps = [dict({"type": manager, "slotsParent": f"#{id}grid", "slotTemplate": f"#{id}slot:ZUVOSlotDetail"}, **(extra or {}))]
     return {"name": name, "components": [rect(anchor, anchor, [600, 220], pos)] + comps, "children": [
         text("Title", title, [0.5, 1], [600, 36], [0, -18], font=26),
         {"name": "Grid", "id": f"{id}grid", "components": [
@@ -303,11 +303,11 @@ def garage_scene():
     layouts = [button(f"Layout{i}", name.upper(), [1, 1], [160, 50], [-100, -60 - i * 60], [call("#garage", "SetControlInput", i)],
                       colour=(0.25, 0.45, 0.8, 1)) for i, name in enumerate(LAYOUTS)]
     scene(GARAGE, showroom(spot) + [
-        camera([3.2, 1.7, -5.6], [0, 0.5, 0]),
+        camera([4.4, 2.2, -7.8], [0, 0.5, 0]),
         *fallbacks(),
         {"name": "Spot", "id": "spot", "transform": {"position": spot, "rotation": [0, 215, 0]}},
         {"name": "Garage", "id": "garage", "components": [
-            {"type": "GarageCarSelectionManager", "carInstantiatePosition": "#spot:Transform"}]},
+            {"type": "GarageCarSelectionManager", "carInstantiatePosition": "#spot"}]},
         canvas([
             text("Title", "CHOOSE YOUR CAR", [0.5, 1], [600, 60], [0, -45], font=40),
             button("Previous", "<", [0, 0.5], [80, 80], [80, 0], [call("#garage", "PreviousCar")]),

@@ -26,6 +26,8 @@ void ZUVOSlotManager::InitSlots(int amount) {
         ZUVOSlotDetail* copy = engine::Instantiate(original, parent);
         if (!copy) break;
         engine::Transform& t = copy->gameObject()->transform();
+        // Numbered, so that each slot has a path of its own.
+        copy->gameObject()->SetName(original->gameObject()->GetName() + std::to_string(slots.size()));
         copy->gameObject()->SetActive(true);
         t.SetParent(parent, false);
         t.SetLocalScale(engine::Vec3(1.0f));
