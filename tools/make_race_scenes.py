@@ -108,15 +108,21 @@ def length_of(pts, closed):
 def circuit_line():
     """Clockwise: the start straight heading +z, a hairpin of two right bends, the back straight with an
     S, and a wide bend home. Point 0 is 130 m into the start straight so that the grid fits behind it."""
-    start_z = -300.0
+    return hairpin_loop(-300.0, 700.0, 70.0, 60.0, 150.0, 90.0, 40.0)
+
+
+def hairpin_loop(start_z, straight, bend_radius, gap, back, s_radius, s_degrees):
+    """A closed loop clockwise from (0, start_z): the start straight heading +z, two right bends of
+    `bend_radius` with `gap` m between them, `back` m of back straight, an S of two `s_degrees` bends, a
+    straight back level with the start and a half circle home. Point 0 lies 130 m into the start straight."""
     p = Path2D(0.0, start_z, 0.0)
-    p.straight(700.0)
-    p.arc(70.0, 90.0)
-    p.straight(60.0)
-    p.arc(70.0, 90.0)  # heading -z now
-    p.straight(150.0)
-    p.arc(90.0, -40.0)  # the S
-    p.arc(90.0, 40.0)
+    p.straight(straight)
+    p.arc(bend_radius, 90.0)
+    p.straight(gap)
+    p.arc(bend_radius, 90.0)  # heading -z now
+    p.straight(back)
+    p.arc(s_radius, -s_degrees)  # the S
+    p.arc(s_radius, s_degrees)
     x, z = p.pts[-1]
     p.straight(z - start_z)
     x, z = p.pts[-1]
