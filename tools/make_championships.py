@@ -4,10 +4,13 @@
 - assets/Scenes/RaceRing.json: a closed ring of about 1.6 km without pits (a long start straight, a
   hairpin, a short back straight with an S and a wide bend home), built like the circuit and the sprint by
   tools/make_race_scenes.py.
-- assets/Racing/Race/ChampionShips: the championship system with every championship, team and driver,
+- assets/Racing/Championships/ChampionShips: the championship system with every championship, team and driver,
   the global points table and the results window. The front end puts it under an object it keeps across
   scene loads, so that points add up from race to race.
 - assets/Racing/Championships/Icons/*: flat icons of the championships, teams and tracks.
+
+The ring is stored processed like the other tracks (the processor is built by scripts/build);
+--unprocessed leaves its track data to be processed at scene start.
 
 Two championships of three tracks each, three teams of two drivers in each; the player drives for the
 team chosen in the set-up menus and takes the place of its first driver. Team cars come from the AI race
@@ -21,7 +24,8 @@ import make_race_scenes as scenes  # noqa: E402
 import make_racing_assets as racing  # noqa: E402
 from assetwriter import ASSETS, png, write_json as write  # noqa: E402
 
-ICONS = "Racing/Championships/Icons"
+OWNED = "Racing/Championships"
+ICONS = OWNED + "/Icons"
 MAIN_MENU = "MainMenu"
 GLOBAL_POINTS = [25, 18, 15, 12, 10, 8, 6, 4, 2, 1]
 
@@ -100,9 +104,11 @@ def system():
 
 
 def main():
-    shutil.rmtree(ASSETS / ICONS, ignore_errors=True)
+    shutil.rmtree(ASSETS / OWNED, ignore_errors=True)
     length, points = scenes.race_scene("RaceRing", ring_line(), True, False)
-    write("Racing/Race/ChampionShips", system())
+    if "--unprocessed" not in sys.argv[1:]:
+        scenes.process("RaceRing")
+    write("Racing/Championships/ChampionShips", system())
     print(f"RaceRing: {length:.0f} m, {points} points; {len(CHAMPIONSHIPS)} championships, {len(TEAMS)} teams")
 
 

@@ -13,7 +13,7 @@
 
 Each scene carries the race settings of assets/Racing/Race/RaceSettings (7 AI drivers, 3 laps of Circuit;
 on the open track the placer makes it a sprint), the race camera with its trackside points, the
-statistics with its count-down sounds, the car placer and a player car. Each scene is stored processed:
+statistics with its count-down sounds, the car placer, the replay and a player car. Each scene is stored processed:
 after writing it the generator runs the track processor (build/kestrel_process_track, or the program
 named by KESTREL_PROCESS_TRACK) over it, so a race starts without processing its track.
 
@@ -372,6 +372,7 @@ def race_scene(name, pts, closed, pits):
                              "clearFlags": "Skybox"},
                             {"type": "AudioListener"}, {"type": "ZUVOCarCamera"}]},
             {"name": "PlayerCar", "prefab": "Racing/PlayerCars/RaceCar", "transform": player_slot},
+            {"name": "Replay", "components": [{"type": "ZUVOReplaySystem"}]},  # R, T, U, Y, I, G
             {"name": "Race", "components": [{"type": "ZUVOPlaceCars", "gridPositionsCars": "#grid"},
                                              {"type": "RestartRace"}, {"type": "KeyPressFlipCurrentCar", "key": 102}],  # F flips
              "children": [grid(pts, hs, closed)]},

@@ -22,14 +22,14 @@ public:
         int ai = -1;        // AI cars; -1: the settings' number
         int laps = -1;      // -1: the settings' laps
         int championship =
-            -1;  // >= 0: race that championship of "Racing/Race/ChampionShips" from its first track
+            -1;  // >= 0: race that championship of "Racing/Championships/ChampionShips" from its first track
         bool headless = false;
         bool runToEnd = false;  // run the race to its end and quit (headless without a script)
     };
 
     static constexpr const char* kFirstTrack = "RaceCircuit";
     static constexpr const char* kSettingsAsset = "Racing/Race/RaceSettings";
-    static constexpr const char* kChampionshipsAsset = "Racing/Race/ChampionShips";
+    static constexpr const char* kChampionshipsAsset = "Racing/Championships/ChampionShips";
 
     // Takes the runner's options (--track, --mode, --ai, --laps, --championship) out of the command line;
     // false with a message on a malformed value.

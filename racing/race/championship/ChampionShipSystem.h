@@ -27,7 +27,7 @@ class Prefab;
 //
 // The system stays with the object that carries it. Points only add up across the races of a
 // championship while that object lives on across the race scenes, so put it (the prefab
-// "Racing/Race/ChampionShips") under an object the front end keeps, such as its kept level-load
+// "Racing/Championships/ChampionShips") under an object the front end keeps, such as its kept level-load
 // settings or menu manager. The first system of a run stays the instance.
 class ChampionShipSystem : public engine::Component {
     KESTREL_COMPONENT(ChampionShipSystem, engine::Component)
