@@ -495,7 +495,7 @@ def race_scene(name, pts, closed, pits):
             {"name": "RaceCamera", "tag": "MainCamera", "transform": {"position": r3((player_slot["position"][0], 4, player_slot["position"][2] - 10))},
              "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1500,
                              "clearFlags": "Skybox"},
-                            {"type": "AudioListener"}, {"type": "ZUVOCarCamera"}]},
+                            {"type": "AudioListener"}, {"type": "ZUVOCarCamera"}, {"type": "CameraControll"}]},
             {"name": "PlayerCar", "prefab": "Racing/PlayerCars/RaceCar", "transform": player_slot},
             {"name": "Race", "components": [{"type": "ZUVOPlaceCars", "gridPositionsCars": "#grid"},
                                              {"type": "RestartRace"}, {"type": "KeyPressFlipCurrentCar", "key": 102}],  # F flips
