@@ -26,7 +26,7 @@ from assetwriter import ASSETS, png, write_json as write  # noqa: E402
 
 OWNED = "Racing/Championships"
 ICONS = OWNED + "/Icons"
-MAIN_MENU = "MainMenu"
+MAIN_MENU = "RacingMainMenu"  # the race front end's widget main menu
 GLOBAL_POINTS = [25, 18, 15, 12, 10, 8, 6, 4, 2, 1]
 
 # name, colour, car, drivers

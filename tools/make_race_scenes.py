@@ -509,7 +509,7 @@ def race_scene(name, pts, closed, pits):
     player_slot = grid(pts, hs, closed)["children"][0]["transform"]
     scene = {
         "name": name,
-        "first": ["ZUVOLevelLoadVariables", "ZUVOWPManager", "ZUVOManager", "ZUVOStatistics"],
+        "first": ["ZUVOLevelLoadVariables", "ZUVOWPManager", "ZUVOManager", "ZUVOStatistics", "PlayerCarFromSettings"],
         "objects": [
             {"name": "Sun", "transform": {"rotation": [50, 30, 0]}, "components": [
                 {"type": "Light", "lightType": "Directional", "color": [1, 0.96, 0.88, 1], "intensity": 1.1,
@@ -529,9 +529,11 @@ def race_scene(name, pts, closed, pits):
              "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1500,
                              "clearFlags": "Skybox"},
                             {"type": "AudioListener"}, {"type": "ZUVOCarCamera"}, {"type": "CameraControll"}]},
-            {"name": "PlayerCar", "prefab": "Racing/PlayerCars/RaceCar", "transform": player_slot},
+            {"name": "PlayerCar", "id": "playercar", "prefab": "Racing/PlayerCars/RaceCar", "transform": player_slot},
             {"name": "Replay", "components": [{"type": "ZUVOReplaySystem"}]},  # R, T, U, Y, I, G
-            {"name": "Race", "components": [{"type": "ZUVOPlaceCars", "gridPositionsCars": "#grid"},
+            {"name": "Race", "components": [{"type": "PlayerCarFromSettings", "standingCar": "#playercar"},
+                                             {"type": "InGameUIManager", "mainMenuScene": "RacingMainMenu"},
+                                             {"type": "ZUVOPlaceCars", "gridPositionsCars": "#grid"},
                                              {"type": "RestartRace"}, {"type": "KeyPressFlipCurrentCar", "key": 102}],  # F flips
              "children": [grid(pts, hs, closed)]},
             race_hud(),

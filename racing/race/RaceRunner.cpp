@@ -88,7 +88,9 @@ void RaceRunner::Prepare(engine::RunOptions& run) {
         Log::Error("There is no race track \"" + track + "\"; racing on " + kFirstTrack + " instead");
         track = kFirstTrack;
     }
-    if (track.empty() && !engine::SceneManager::SceneExists("RacingSplash")) track = kFirstTrack;
+    // Without a track the front end starts at its splash; a headless race run to its end needs one.
+    if (track.empty() && (options.runToEnd || !engine::SceneManager::SceneExists(kSplashScene)))
+        track = kFirstTrack;
     if (!track.empty()) run.scene = track;
     // The settings the race front end would hand over: kept across the scene load, so the track's own
     // settings object stands aside.
@@ -102,7 +104,7 @@ void RaceRunner::Prepare(engine::RunOptions& run) {
     }
     settings->destroy = false;
     settings->SetDontDestroyOnLoad(false);
-    settings->trackToRace = track;
+    settings->trackToRace = track.empty() ? std::string(kFirstTrack) : track;
     ZUVOManager::RaceModes mode{};
     if (!options.mode.empty() && ParseMode(options.mode, mode)) settings->raceModes = mode;
     if (options.ai >= 0) settings->numberOfAiCars = options.ai;

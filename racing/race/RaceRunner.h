@@ -31,6 +31,7 @@ public:
     };
 
     static constexpr const char* kFirstTrack = "RaceCircuit";
+    static constexpr const char* kSplashScene = "RacingSplash";
     static constexpr const char* kSettingsAsset = "Racing/Race/RaceSettings";
     static constexpr const char* kChampionshipsAsset = "Racing/Championships/ChampionShips";
 
