@@ -235,6 +235,15 @@ bool PrefsCodec::SetStringArray(const std::string& key, const std::vector<std::s
         header.push_back(static_cast<uint8_t>(units));
         joined += value;
     }
+    // Lengths in units cannot tell every cut of bytes that are not whole characters from another: a
+    // list that would read back as a different one is refused rather than stored wrong.
+    std::vector<std::string> readBack;
+    if (!SplitBody(joined, std::basic_string_view<uint8_t>(header.data() + 1, header.size() - 1), readBack) ||
+        readBack != values) {
+        Log::Error("The strings of " + key +
+                   " cut characters in a way that would read back differently; the list is not stored");
+        return false;
+    }
     Prefs::SetString(key, Base64Encode(header) + kSeparator + joined);
     return true;
 }

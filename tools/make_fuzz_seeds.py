@@ -4,7 +4,8 @@
 Seeds are small, valid (or nearly valid) inputs the fuzzer starts from: stored preference strings,
 scene and asset JSON, drive scripts, and save files (first byte 0: a file alone; 1: a file and its
 write-ahead log, in halves). Inputs the fuzzer found crashing are kept beside them as crash-* files;
-this tool leaves those alone.
+this tool leaves those alone. It also writes tests/fixtures/Broken/damaged-save.db, a save cut in half,
+for the test of --dump-prefs on a damaged file.
 """
 import base64
 import os
@@ -121,6 +122,19 @@ def save_files(work):
     write("save_file", "not-a-database", b"\x00" + b"garbage" * 100)
 
 
+def damaged_save(work):
+    path = os.path.join(work, "damaged.db")
+    db = sqlite3.connect(path, isolation_level=None)
+    db.execute("CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value)")
+    for i in range(200):
+        db.execute("INSERT INTO prefs VALUES(?, 'string', ?)", ("Car%d" % i, "paint %d" % i))
+    db.close()
+    with open(path, "rb") as f:
+        data = f.read()
+    with open(os.path.join(FIXTURES, "Broken", "damaged-save.db"), "wb") as f:
+        f.write(data[: len(data) // 2])
+
+
 def main():
     for target in ("save_codec", "scene_json", "drive_script", "save_file"):
         folder = os.path.join(CORPUS, target)
@@ -134,6 +148,7 @@ def main():
     work = tempfile.mkdtemp()
     try:
         save_files(work)
+        damaged_save(work)
     finally:
         shutil.rmtree(work)
 

@@ -114,6 +114,27 @@ bool IsDamage(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// Failures that may pass: another process, the disk, permissions, memory. Anything else SQLite says
+// while it reads a file (an unsupported format, a schema it cannot parse) is the file's own.
+bool MayPass(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_READONLY:
+        case SQLITE_INTERRUPT:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PROTOCOL:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return true;
+        default:
+            return false;
+    }
+}
+
 Failure SqlFailure(sqlite3* db, int rc) {
     return {db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), IsDamage(rc)};
 }
@@ -194,7 +215,7 @@ int ReadSaveId(sqlite3* db, uint32_t& id) {
 bool CheckAndLoad(sqlite3* db, Loaded& loaded, Failure& failure, bool mayCreate) {
     sqlite3_stmt* stmt = nullptr;
     auto fail = [&](int rc) {
-        failure = SqlFailure(db, rc);
+        failure = {db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), !MayPass(rc)};
         sqlite3_finalize(stmt);
         return false;
     };
@@ -635,7 +656,7 @@ bool OpenOrRecover(const std::string& path, bool logFailures) {
         if (!fs::is_regular_file(status)) {
             return unavailable(
                 "Preference path " + path + " is not a file; preferences are kept in memory only",
-                path + " is not a file");
+                "the save path is not a file");
         }
         if (OpenFile(path, false, loaded, failure)) {
             if (loaded.created) {

@@ -66,6 +66,20 @@ TEST_F(PrefsCodecTest, StringArrayRoundTripsCharactersSplitAcrossStrings) {
         EXPECT_EQ(log.Count(LogLevel::Error), 0u);
     }
 
+    // Bytes that are no characters can make two lists encode alike; such a list is refused, not stored
+    // wrong: {"\xCD", "\x97", "\xCD\x97", "x"} and {"\xCD\x97", "\xCD", "\x97", "x"} have the same lengths
+    // and bytes. The second (whole characters first) is the one that reads back.
+    PrefsCodec::SetStringArray("Names", {"kept"});
+    {
+        LogCapture log;
+        EXPECT_FALSE(PrefsCodec::SetStringArray("Names", {"\xCD", "\x97", "\xCD\x97", "x"}));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "would read back differently"));
+        EXPECT_EQ(PrefsCodec::GetStringArray("Names"), std::vector<std::string>{"kept"});
+        const std::vector<std::string> other = {"\xCD\x97", "\xCD", "\x97", "x"};
+        EXPECT_TRUE(PrefsCodec::SetStringArray("Names", other));
+        EXPECT_EQ(PrefsCodec::GetStringArray("Names"), other);
+    }
+
     // A long list of emoji halves reads back whole too, and in bounded work.
     std::vector<std::string> halves;
     for (int i = 0; i < 3000; ++i) halves.push_back(i % 2 ? "\x9A\x97" : "\xF0\x9F");

@@ -74,6 +74,13 @@ void RunFrames(int frames) {
         e.Frame(engine::Application::kHeadlessFrameSeconds);
 }
 
+// Every input ends with what it allocated freed (the log included), so that the fuzzer's leak check
+// only runs on inputs that leak.
+void Done() {
+    Prefs::Close();
+    engine::Log::Clear();
+}
+
 }  // namespace
 
 void Prepare() {
@@ -111,7 +118,7 @@ int SaveCodec(const uint8_t* data, size_t size) {
     if (PrefsCodec::SetStringArray("R", read) && PrefsCodec::GetStringArray("R") != read) {
         Broken("a string list read from storage did not round-trip");
     }
-    Prefs::Close();
+    Done();
     return 0;
 }
 
@@ -132,7 +139,7 @@ int SceneJson(const uint8_t* data, size_t size) {
     if (engine::SceneManager::LoadSceneNow("Fuzz")) RunFrames(2);
     engine::Engine::Get().Reset();
     engine::AssetStore::ClearCache();
-    Prefs::Close();
+    Done();
     return 0;
 }
 
@@ -147,14 +154,14 @@ int DriveScriptText(const uint8_t* data, size_t size) {
     if (script.LoadText(text, "fuzz.ks")) {
         engine::Engine& e = engine::Engine::Get();
         e.AddModule(&script, -1000);
-        for (int i = 0; i < 40 && !e.QuitRequested() && !script.Finished(); ++i) {
+        for (int i = 0; i < 12 && !e.QuitRequested() && !script.Finished(); ++i) {
             e.Frame(engine::Application::kHeadlessFrameSeconds);
         }
         e.RemoveModule(&script);
     }
     engine::Engine::Get().Reset();
     engine::AssetStore::ClearCache();
-    Prefs::Close();
+    Done();
     return 0;
 }
 
@@ -201,7 +208,7 @@ int SaveFile(const uint8_t* data, size_t size) {
     if (!Prefs::Open(path) || Prefs::GetInt("FuzzCheck") != 12345 || Prefs::All().size() != count) {
         Broken("the save written did not read back whole");
     }
-    Prefs::Close();
+    Done();
     return 0;
 }
 

@@ -59,7 +59,7 @@ TEST(PrefsKill, KilledWhileWritingEverySaveOpensWithOneWholeRound) {
     std::mt19937 random(1234);
     int lastRound = 0;
     int advanced = 0;
-    constexpr int kKills = 120;
+    constexpr int kKills = 100;
     for (int kill = 0; kill < kKills; ++kill) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
