@@ -39,6 +39,5 @@ void MarketParent::Close() {
 }
 
 KESTREL_STATIC_CLASS(Market) {
-    t.Method("Open", &MarketParent::Open);
-    t.Method("Close", &MarketParent::Close);
+    KESTREL_METHODS(MarketParent, Open, Close);
 }

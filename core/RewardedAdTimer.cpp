@@ -18,11 +18,8 @@ void Show(RewardedAdTimer& timer, float fill, bool enabled) {
 
 // The shared cooldown, for drive scripts and the scenes' reward handlers.
 KESTREL_STATIC_CLASS(RewardedVideoCooldown) {
-    t.Field("value", &RewardedAdTimer::value);
-    t.Field("startedTime", &RewardedAdTimer::startedTime);
-    t.Field("opened", &RewardedAdTimer::opened);
-    t.Method("RestartCooldown", &RewardedAdTimer::RestartCooldown);
-    t.Method("CooldownFull", &RewardedAdTimer::CooldownFull);
+    KESTREL_FIELDS(RewardedAdTimer, value, startedTime, opened);
+    KESTREL_METHODS(RewardedAdTimer, RestartCooldown, CooldownFull);
 }
 
 void RewardedAdTimer::Start() {

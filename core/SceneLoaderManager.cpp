@@ -4,7 +4,6 @@
 #include "core/Keys.h"
 #include "core/SceneOpenerButton.h"
 #include "core/TheManager.h"
-#include "freeroam/GamePlayManager.h"
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
@@ -15,11 +14,9 @@ KESTREL_REGISTER(SceneLoaderManager) {}
 // The class-wide state and operations, for drive scripts (the component's own name is taken by the
 // component type).
 KESTREL_STATIC_CLASS(SceneTransition) {
-    t.Field("sceneNameToLoad", &SceneLoaderManager::sceneNameToLoad);
-    t.Field("count", &SceneLoaderManager::count);
-    t.Field("previousSceneName", &GamePlayManager::previousSceneName);
-    t.Method("PaceAdverts", &SceneLoaderManager::PaceAdverts);
-    t.Method("TargetScene", &SceneLoaderManager::TargetScene);
+    KESTREL_FIELDS(SceneLoaderManager, sceneNameToLoad, count);
+    KESTREL_FIELDS(SceneOpenerButton, previousSceneName);
+    KESTREL_METHODS(SceneLoaderManager, PaceAdverts, TargetScene);
 }
 
 void SceneLoaderManager::Awake() {

@@ -1,7 +1,6 @@
 #include "core/SceneOpenerButton.h"
 
 #include "core/SceneLoaderManager.h"
-#include "freeroam/GamePlayManager.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 
@@ -13,6 +12,6 @@ KESTREL_REGISTER(SceneOpenerButton) {
 void SceneOpenerButton::OnClick() {
     SceneLoaderManager::sceneNameToLoad = sceneName;
     engine::Time::SetTimeScale(1.0f);
-    if (sceneName == "Freeroam") GamePlayManager::previousSceneName = engine::SceneManager::ActiveSceneName();
+    if (sceneName == "Freeroam") previousSceneName = engine::SceneManager::ActiveSceneName();
     engine::SceneManager::LoadScene(kTransitionScene);
 }

@@ -17,4 +17,6 @@ public:
     void OnClick();
 
     static constexpr const char* kTransitionScene = "SceneLoader";
+    // The scene that last opened free roam; free roam picks its spawn point by it.
+    static inline std::string previousSceneName;
 };

@@ -1,56 +1,15 @@
 #include "core/StockCarProperties.h"
 
 KESTREL_REGISTER(StockCarProperties) {
-    using S = StockCarProperties;
-    t.Field("carID", &S::carID);
-    t.Field("requiredLevel", &S::requiredLevel);
-    t.Field("price", &S::price);
-    t.Field("stockColor", &S::stockColor);
-    t.Field("stockRimColor", &S::stockRimColor);
-    t.Field("stockTireSizeID", &S::stockTireSizeID);
-    t.Field("stockTireType", &S::stockTireType);
-    t.Field("stockRimID", &S::stockRimID);
-    t.Field("stockTorque", &S::stockTorque);
-    t.Field("stockTopSpeed", &S::stockTopSpeed);
-    t.Field("stockHandling", &S::stockHandling);
-    t.Field("stockTransmissionType", &S::stockTransmissionType);
-    t.Field("stockGearDelay", &S::stockGearDelay);
-    t.Field("stockAccelerationMenu", &S::stockAccelerationMenu);
-    t.Field("stockTopSpeedMenu", &S::stockTopSpeedMenu);
-    t.Field("stockHandlingMenu", &S::stockHandlingMenu);
-    t.Field("stockNitroMenu", &S::stockNitroMenu);
-    t.Field("stockAerodynamicMenu", &S::stockAerodynamicMenu);
-    t.Field("stockOffroadMenu", &S::stockOffroadMenu);
-    t.Field("stockFuelMenu", &S::stockFuelMenu);
-    t.Field("electricLevel", &S::electricLevel);
-    t.Field("stockEngineLevel", &S::stockEngineLevel);
-    t.Field("stockTransmissionLevel", &S::stockTransmissionLevel);
-    t.Field("stockGearboxLevel", &S::stockGearboxLevel);
-    t.Field("stockNosLevel", &S::stockNosLevel);
-    t.Field("stockTurbochargerLevel", &S::stockTurbochargerLevel);
-    t.Field("stockSuperchargerLevel", &S::stockSuperchargerLevel);
-    t.Field("stockSteeringLevel", &S::stockSteeringLevel);
-    t.Field("stockTireLevel", &S::stockTireLevel);
-    t.Field("stockSuspensionLevel", &S::stockSuspensionLevel);
-    t.Field("stockAerodynamicLevel", &S::stockAerodynamicLevel);
-    t.Field("stockBrakeLevel", &S::stockBrakeLevel);
-    t.Field("stockECULevel", &S::stockECULevel);
-    t.Field("stockFuelTankLevel", &S::stockFuelTankLevel);
-    t.Field("stockRimMetallic", &S::stockRimMetallic);
-    t.Field("stockRimSoftness", &S::stockRimSoftness);
-    t.Field("stockWindowColor", &S::stockWindowColor);
-    t.Field("stockBuildType", &S::stockBuildType);
-    t.Field("stockCamber", &S::stockCamber);
-    t.Field("stockSuspensionHeight", &S::stockSuspensionHeight);
-    t.Field("stockCarAttraction", &S::stockCarAttraction);
-    t.Field("stockLevelPointMultiplier", &S::stockLevelPointMultiplier);
-    t.Field("stockFrontLightColor", &S::stockFrontLightColor);
-    t.Field("stockRearLightColor", &S::stockRearLightColor);
-    t.Field("stockCarViewDistance", &S::stockCarViewDistance);
-    t.Field("stockCaliperColor", &S::stockCaliperColor);
-    t.Field("stockOffroadAbility", &S::stockOffroadAbility);
-    t.Field("aerodynamicMultiplier", &S::aerodynamicMultiplier);
-    t.Field("carType", &S::carType);
-    t.Field("fuelType", &S::fuelType);
-    t.Field("weight", &S::weight);
+    KESTREL_FIELDS(StockCarProperties, carID, requiredLevel, price, stockColor, stockRimColor,
+                   stockTireSizeID, stockTireType, stockRimID, stockTorque, stockTopSpeed, stockHandling,
+                   stockTransmissionType, stockGearDelay, stockAccelerationMenu, stockTopSpeedMenu,
+                   stockHandlingMenu, stockNitroMenu, stockAerodynamicMenu, stockOffroadMenu, stockFuelMenu,
+                   electricLevel, stockEngineLevel, stockTransmissionLevel, stockGearboxLevel, stockNosLevel,
+                   stockTurbochargerLevel, stockSuperchargerLevel, stockSteeringLevel, stockTireLevel,
+                   stockSuspensionLevel, stockAerodynamicLevel, stockBrakeLevel, stockECULevel,
+                   stockFuelTankLevel, stockRimMetallic, stockRimSoftness, stockWindowColor, stockBuildType,
+                   stockCamber, stockSuspensionHeight, stockCarAttraction, stockLevelPointMultiplier,
+                   stockFrontLightColor, stockRearLightColor, stockCarViewDistance, stockCaliperColor,
+                   stockOffroadAbility, aerodynamicMultiplier, carType, fuelType, weight);
 }

@@ -131,6 +131,9 @@ public:
     static inline ObjectRef carObject;
     static inline Ref<vehicle::CarCamera> vpk_camera;
     static inline Ref<CarCollision> carCollision;
+    // Free roam binds the contact handler of a newly made player car (it lives with the free-roam
+    // rules); none where free roam is not built in.
+    static inline void (*bindPlayerCarContacts)(engine::SceneObject* car) = nullptr;
     static inline Ref<CarKeeper> carKeeper;
     static inline Ref<MiscPartKeeper> mpk;
     static inline Ref<PartKeeperSimple> currentPartKeeperSimple;
@@ -147,7 +150,8 @@ public:
     static inline Ref<engine::Light> headLight;
     static inline ObjectRef headLightsParent, windowsParent, nosLightEffectParent;
     // The five lens-flare groups of the player car's LensFlaresArray.
-    static inline ObjectRef brakeLensFlares, backLensFlares, reverseLensFlares, headLensFlares, indicatorLensFlares;
+    static inline ObjectRef brakeLensFlares, backLensFlares, reverseLensFlares, headLensFlares,
+        indicatorLensFlares;
     static inline Ref<engine::AudioSource> offroadAudioSource;
     static inline ObjectRef cinematicCameraPositionsParent;
 
@@ -256,7 +260,7 @@ public:
     // The stock record of a model ("CarStocks/" + ID + "_PartsStock"); nullptr (logged) when missing.
     // The holder keeps the record's asset alive while the caller reads it.
     static const StockCarProperties* LoadStockRecord(const std::string& carId,
-                                                    std::shared_ptr<engine::Prefab>& holder);
+                                                     std::shared_ptr<engine::Prefab>& holder);
 
     // ---- Shared car materials (TheManagerMaterials.cpp) ---------------------------------------------
     // Put the canonical material (wideBodyMat, hoodInletMat, frontWindowMat) into every slot of the

@@ -11,7 +11,7 @@
 #include "core/PartProperties.h"
 #include "core/PrefsCodec.h"
 #include "core/TheManager.h"
-#include "freeroam/CarPartUtilities.h"
+#include "core/CarPartUtilities.h"
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefab.h"

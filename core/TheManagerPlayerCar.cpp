@@ -5,13 +5,12 @@
 
 #include "core/CarAssembly.h"
 #include "core/CarKeeper.h"
+#include "core/CarPartUtilities.h"
 #include "core/Keys.h"
+#include "core/NOSButton.h"
 #include "core/PartKeeperSimple.h"
 #include "core/PlayerCarPerformance.h"
 #include "core/TheManager.h"
-#include "freeroam/CarCollision.h"
-#include "freeroam/CarPartUtilities.h"
-#include "freeroam/NOSButton.h"
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefab.h"
@@ -88,7 +87,8 @@ bool TheManager::InstantiateCarPrefab(engine::Transform* carPosition) {
     if (!car) return false;
     carObject = car;
     vpk_controller = car->GetComponent<CarController>();
-    carCollision = car->GetComponent<CarCollision>();
+    carCollision = Ref<CarCollision>();
+    if (bindPlayerCarContacts) bindPlayerCarContacts(car);
     carKeeper = car->GetComponent<CarKeeper>();
     currentPartKeeperSimple = car->GetComponent<PartKeeperSimple>();
     for (const char* missing : {vpk_controller ? nullptr : "CarController", carKeeper ? nullptr : "CarKeeper",

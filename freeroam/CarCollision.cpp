@@ -23,6 +23,16 @@ KESTREL_REGISTER(CarCollision) {
     KESTREL_FIELDS(CarCollision, grounded, firstTimeGrounded, touched, menuController, vpkController,
                    boosterObject, g, pointBoxRigidbody, antiBoxRigidbody);
 }
+
+// The car build hands every new player car here, so that free roam's contact handler is the one the
+// game knows.
+[[maybe_unused]] static const bool kContactsBound = [] {
+    TheManager::bindPlayerCarContacts = [](SceneObject* car) {
+        TheManager::carCollision = engine::Ref<CarCollision>(car->GetComponent<CarCollision>());
+    };
+    return true;
+}();
+
 KESTREL_REGISTER(SpeedBooster) {
     KESTREL_FIELDS(SpeedBooster, carRigidbody);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SceneOpenerButton.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 
@@ -82,7 +83,7 @@ public:
     // ---- Class-wide ----------------------------------------------------------------------------------
     // The scene that opened free roam ("MainGarage", "TuningShop", "CarShop"; empty at app start); the
     // free-roam set-up picks the spawn point by it.
-    static inline std::string previousSceneName;
+    static inline std::string& previousSceneName = SceneOpenerButton::previousSceneName;
     static inline Ref<engine::Transform> carStartTransform;  // the chosen spawn point
     // The heavy materials' shaders as found at the last graphics-level-0 start; empty until then.
     static inline std::vector<std::shared_ptr<engine::Shader>> defaultShaders;

@@ -10,7 +10,7 @@
 #include "core/SceneOpenerButton.h"
 #include "core/TheManager.h"
 #include "freeroam/CarCollision.h"
-#include "freeroam/CarPartUtilities.h"
+#include "core/CarPartUtilities.h"
 #include "freeroam/EventProperties.h"
 #include "freeroam/GamePlayManager.h"
 #include "freeroam/PedalButtons.h"

@@ -7,7 +7,7 @@
 #include "core/TheManager.h"
 #include "freeroam/EventProperties.h"
 #include "freeroam/MenuController.h"
-#include "freeroam/NOSButton.h"
+#include "core/NOSButton.h"
 #include "freeroam/SceneHelpers.h"
 #include "freeroam/TriggerData.h"
 #include "freeroam/WorldScripts.h"

@@ -38,11 +38,16 @@ void ArrowsControlButton::OnPress(bool isPressed) {
 
 void ArrowsControlButton::Update() {
     const float dt = engine::Time::DeltaTime();
-    auto ramp = [&](float& side, bool held) {
-        side = Mathf::Clamp01(side + (held ? dt * sensitivity : -dt * gravity));
-    };
-    if (right) ramp(rightInput, rpressing);
-    if (left) ramp(leftInput, lpressing);
+    if (right) Ramp(rightInput, rpressing, dt, gravity);
+    if (left) Ramp(leftInput, lpressing, dt, gravity);
+    ApplySides();
+}
+
+void ArrowsControlButton::Ramp(float& side, bool held, float dt, float gravity) {
+    side = Mathf::Clamp01(side + (held ? dt * sensitivity : -dt * gravity));
+}
+
+void ArrowsControlButton::ApplySides() {
     SetSteering(rightInput - leftInput);
 }
 

@@ -27,6 +27,11 @@ public:
 
     void OnPress(bool isPressed);
     void Update() override;
+
+    // One frame of a side's ramp: up at the class-wide sensitivity while held, down at gravity when not.
+    static void Ramp(float& side, bool held, float dt, float gravity);
+    // The car's steering from the two sides.
+    static void ApplySides();
 };
 
 // Tilt steering from the accelerometer's x.

@@ -33,130 +33,31 @@ using engine::Prefs;
 using engine::QuatOps;
 using engine::SceneObject;
 using engine::Vec3;
-using C = CarShopManager;
 
 KESTREL_REGISTER(CarShopManager) {
-    t.Field("i", &C::i);
-    t.Field("partsPosition", &C::partsPosition);
-    t.Field("wheelPositions", &C::wheelPositions);
-    t.Field("stockTireSizeIDtemp", &C::stockTireSizeIDtemp);
-    t.Field("stockTireTypetemp", &C::stockTireTypetemp);
-    t.Field("stockRimIDtemp", &C::stockRimIDtemp);
-    t.Field("carIDtemp", &C::carIDtemp);
-    t.Field("carPositions", &C::carPositions);
-    t.Field("carPositions2", &C::carPositions2);
-    t.Field("turnTable", &C::turnTable);
-    t.Field("turnTable2", &C::turnTable2);
-    t.Field("stockCarProperties", &C::stockCarProperties);
-    t.Field("pos", &C::pos);
-    t.Field("currentCarNumber", &C::currentCarNumber);
-    t.Field("currentDirection", &C::currentDirection);
-    t.Field("rightArrow", &C::rightArrow);
-    t.Field("leftArrow", &C::leftArrow);
-    t.Field("carBodyMaterials", &C::carBodyMaterials);
-    t.Field("currentCarID", &C::currentCarID);
-    t.Field("currentCash", &C::currentCash);
-    t.Field("currentPrice", &C::currentPrice);
-    t.Field("currentCar", &C::currentCar);
-    t.Field("uiRootObject", &C::uiRootObject);
-    t.Field("priceLabel", &C::priceLabel);
-    t.Field("purchaseButtonLabel", &C::purchaseButtonLabel);
-    t.Field("purchaseButton", &C::purchaseButton);
-    t.Field("purchasedColor", &C::purchasedColor);
-    t.Field("purchasableColor", &C::purchasableColor);
-    t.Field("purchasedParent", &C::purchasedParent);
-    t.Field("deliverButton", &C::deliverButton);
-    t.Field("enteredCarID", &C::enteredCarID);
-    t.Field("accelerationBar", &C::accelerationBar);
-    t.Field("topSpeedBar", &C::topSpeedBar);
-    t.Field("handlingBar", &C::handlingBar);
-    t.Field("nitroBar", &C::nitroBar);
-    t.Field("offroadBar", &C::offroadBar);
-    t.Field("electricIcon", &C::electricIcon);
-    t.Field("lockedParent", &C::lockedParent);
-    t.Field("requiredLevelLabel", &C::requiredLevelLabel);
-    t.Field("lookButton", &C::lookButton);
-    t.Field("lookBackButton", &C::lookBackButton);
-    t.Field("cameraPivot", &C::cameraPivot);
-    t.Field("mainCamera", &C::mainCamera);
-    t.Field("glossiness", &C::glossiness);
-    t.Field("metallic", &C::metallic);
-    t.Field("startFader", &C::startFader);
-    t.Field("clickedCount", &C::clickedCount);
-    t.Field("passingTime", &C::passingTime);
-    t.Field("cameraAroundButton", &C::cameraAroundButton);
-    t.Field("cameraRotatePivot", &C::cameraRotatePivot);
-    t.Field("lookMenuParent", &C::lookMenuParent);
-    t.Field("cameraCenter", &C::cameraCenter);
-    t.Field("todSky", &C::todSky);
-    t.Field("intro", &C::intro);
-    t.Field("loop", &C::loop);
-    t.Field("backgroundMusicSource", &C::backgroundMusicSource);
-    t.Field("secondaryLight", &C::secondaryLight);
-    t.Field("mainButtonsParent", &C::mainButtonsParent);
-    t.Field("leagueIcons", &C::leagueIcons);
-    t.Field("prevLeagueLevel", &C::prevLeagueLevel);
-    t.Field("eventLevel", &C::eventLevel);
-    t.Field("directionalLight", &C::directionalLight);
-    t.Field("blurEffect", &C::blurEffect);
-    t.Field("cashLabel", &C::cashLabel);
-    t.Field("diamondLabel", &C::diamondLabel);
-    t.Field("cupLabel", &C::cupLabel);
-    t.Field("playerNameLabel", &C::playerNameLabel);
-    t.Field("leagueIconPosition", &C::leagueIconPosition);
-    t.Field("leagueIcon", &C::leagueIcon);
-    t.Field("carTypeLabel", &C::carTypeLabel);
-    t.Field("drivelineLabel", &C::drivelineLabel);
-    t.Field("fuelTypeLabel", &C::fuelTypeLabel);
-    t.Field("weightLabel", &C::weightLabel);
-    t.Field("renderedTextureObject", &C::renderedTextureObject);
-    t.Field("confirmationParent", &C::confirmationParent);
-    t.Field("confirmationPivot", &C::confirmationPivot);
-    t.Field("confirmationPriceLabel", &C::confirmationPriceLabel);
-    t.Field("confirmationCashLabel", &C::confirmationCashLabel);
-    t.Field("purchasedPivot", &C::purchasedPivot);
-    t.Field("vortex", &C::vortex);
-    t.Field("deliverLockedSprite", &C::deliverLockedSprite);
-    t.Field("notEnoughCashParent", &C::notEnoughCashParent);
-    t.Field("notEnoughCashPivot", &C::notEnoughCashPivot);
-    t.Field("rewardedVideoAskPivot", &C::rewardedVideoAskPivot);
-    t.Field("rewardedAdSuccesParent", &C::rewardedAdSuccesParent);
-    t.Field("youNeedLabel", &C::youNeedLabel);
-    t.Field("rewardedVideoButton", &C::rewardedVideoButton);
-    t.Field("priceParent", &C::priceParent);
-    t.Field("unlockNowButton", &C::unlockNowButton);
-    t.Field("unlockDiamondLabel", &C::unlockDiamondLabel);
-    t.Field("unlockConfirmationDiamondLabel", &C::unlockConfirmationDiamondLabel);
-    t.Field("unlockBankDiamondLabel", &C::unlockBankDiamondLabel);
-    t.Field("unlockCarConfirmationParent", &C::unlockCarConfirmationParent);
-    t.Field("unlockedParent", &C::unlockedParent);
-    t.Field("unlockedPivot", &C::unlockedPivot);
-    t.Field("unlockedVortex", &C::unlockedVortex);
-    t.Method("UpdateShowingCar", &C::UpdateShowingCar);
-    t.Method("SetActiveArrows", &C::SetActiveArrows);
-    t.Method("UpdateCashLabel", &C::UpdateCashLabel);
-    t.Method("LookButton", &C::LookButton);
-    t.Method("BackFromLook", &C::BackFromLook);
-    t.Method("OpenMarket", &C::OpenMarket);
-    t.Method("CloseMarket", &C::CloseMarket);
-    t.Method("DestroyFader", &C::DestroyFader);
-    t.Method("DisableFadePanel", &C::DisableFadePanel);
-    t.Method("PlayLoop", &C::PlayLoop);
-    t.Method("requiredDiamondToUnlock", &C::requiredDiamondToUnlock);
-    t.Method("UnlockPrice", &C::UnlockPrice);
-    t.Method("UnlockNowButton", &C::UnlockNowButton);
-    t.Method("UnlockNowNo", &C::UnlockNowNo);
-    t.Method("UnlockNowYes", &C::UnlockNowYes);
-    t.Method("AskConfirmation", &C::AskConfirmation);
-    t.Method("DisableConfirmation", &C::DisableConfirmation);
-    t.Method("PurchaseCar", &C::PurchaseCar);
-    t.Method("DisableConfirmationAfterPurchase", &C::DisableConfirmationAfterPurchase);
-    t.Method("SendCarToGarage", &C::SendCarToGarage);
-    t.Method("CloseNotEnoughCash", &C::CloseNotEnoughCash);
-    t.Method("DisableNotEnoughCash", &C::DisableNotEnoughCash);
-    t.Method("ShowRewardedAdCash", &C::ShowRewardedAdCash);
-    t.Method("RewardVideoCash", &C::RewardVideoCash);
-    t.Method("CloseRewardSuccess", &C::CloseRewardSuccess);
+    KESTREL_FIELDS(
+        CarShopManager, i, partsPosition, wheelPositions, stockTireSizeIDtemp, stockTireTypetemp,
+        stockRimIDtemp, carIDtemp, carPositions, carPositions2, turnTable, turnTable2, stockCarProperties,
+        pos, currentCarNumber, currentDirection, rightArrow, leftArrow, carBodyMaterials, currentCarID,
+        currentCash, currentPrice, currentCar, uiRootObject, priceLabel, purchaseButtonLabel, purchaseButton,
+        purchasedColor, purchasableColor, purchasedParent, deliverButton, enteredCarID, accelerationBar,
+        topSpeedBar, handlingBar, nitroBar, offroadBar, electricIcon, lockedParent, requiredLevelLabel,
+        lookButton, lookBackButton, cameraPivot, mainCamera, glossiness, metallic, startFader, clickedCount,
+        passingTime, cameraAroundButton, cameraRotatePivot, lookMenuParent, cameraCenter, todSky, intro, loop,
+        backgroundMusicSource, secondaryLight, mainButtonsParent, leagueIcons, prevLeagueLevel, eventLevel,
+        directionalLight, blurEffect, cashLabel, diamondLabel, cupLabel, playerNameLabel, leagueIconPosition,
+        leagueIcon, carTypeLabel, drivelineLabel, fuelTypeLabel, weightLabel, renderedTextureObject,
+        confirmationParent, confirmationPivot, confirmationPriceLabel, confirmationCashLabel, purchasedPivot,
+        vortex, deliverLockedSprite, notEnoughCashParent, notEnoughCashPivot, rewardedVideoAskPivot,
+        rewardedAdSuccesParent, youNeedLabel, rewardedVideoButton, priceParent, unlockNowButton,
+        unlockDiamondLabel, unlockConfirmationDiamondLabel, unlockBankDiamondLabel,
+        unlockCarConfirmationParent, unlockedParent, unlockedPivot, unlockedVortex);
+    KESTREL_METHODS(CarShopManager, UpdateShowingCar, SetActiveArrows, UpdateCashLabel, LookButton,
+                    BackFromLook, OpenMarket, CloseMarket, DestroyFader, DisableFadePanel, PlayLoop,
+                    requiredDiamondToUnlock, UnlockPrice, UnlockNowButton, UnlockNowNo, UnlockNowYes,
+                    AskConfirmation, DisableConfirmation, PurchaseCar, DisableConfirmationAfterPurchase,
+                    SendCarToGarage, CloseNotEnoughCash, DisableNotEnoughCash, ShowRewardedAdCash,
+                    RewardVideoCash, CloseRewardSuccess);
 }
 
 KESTREL_REGISTER(CarShopArrowsButton) {

@@ -4,24 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "garage/MenuHelpers.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 
 namespace engine {
-class AudioClip;
-class AudioSource;
-class Camera;
 class Light;
 class Material;
-class Prefab;
-class RenderTexture;
-class SceneObject;
 }  // namespace engine
-namespace effects {
-class BlurEffect;
-}
 namespace sky {
 class DayNightSky;
 }
@@ -36,16 +28,10 @@ class StockCarProperties;
 // diamonds, buying one with cash (which writes the bought car's whole configuration), the cash
 // shortfall panels with a rewarded video, and the market overlay. Showroom in CarShopManager.cpp, the
 // unlock and the purchase in CarShopPurchase.cpp.
-class CarShopManager : public engine::Component {
+class CarShopManager : public engine::Component, public MenuHandles {
     KESTREL_COMPONENT(CarShopManager, engine::Component)
 
 public:
-    template <class T>
-    using Ref = engine::Ref<T>;
-    using ObjectRef = Ref<engine::SceneObject>;
-    using LabelRef = Ref<widgets::WidgetLabel>;
-    using ButtonRef = Ref<widgets::WidgetButton>;
-
     static constexpr const char* kSceneName = "CarShop";
     static constexpr const char* kStockFolder = "CarStocks/";
 

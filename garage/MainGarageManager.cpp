@@ -25,297 +25,84 @@
 using engine::Prefs;
 using engine::SceneObject;
 using engine::Vec3;
-using M = MainGarageManager;
 
 KESTREL_REGISTER(MainGarageManager) {
     // State.
-    t.Field("i", &M::i);
-    t.Field("currentButtonName", &M::currentButtonName);
-    t.Field("currentButtonNumber", &M::currentButtonNumber);
-    t.Field("currentDirection", &M::currentDirection);
-    t.Field("currentMenu", &M::currentMenu);
-    t.Field("cars", &M::cars);
-    t.Field("currentCarNumber", &M::currentCarNumber);
-    t.Field("currentDirectionGarage", &M::currentDirectionGarage);
-    t.Field("myCarsIDArray", &M::myCarsIDArray);
-    t.Field("myCarsNoArray", &M::myCarsNoArray);
-    t.Field("passingTime", &M::passingTime);
-    t.Field("currentDriveCarParent", &M::currentDriveCarParent);
-    t.Field("startCamCenterPosition", &M::startCamCenterPosition);
-    t.Field("startCamPivotPosition", &M::startCamPivotPosition);
-    t.Field("accelerations", &M::accelerations);
-    t.Field("topSpeeds", &M::topSpeeds);
-    t.Field("handlings", &M::handlings);
-    t.Field("currentGameStatus", &M::currentGameStatus);
-    t.Field("firstCarColor", &M::firstCarColor);
-    t.Field("windowColor", &M::windowColor);
-    t.Field("mileMultiplier", &M::mileMultiplier);
-    t.Field("enteredPlayerName", &M::enteredPlayerName);
-    t.Field("currentCareerStatus", &M::currentCareerStatus);
-    t.Field("enteredNewPlayerName", &M::enteredNewPlayerName);
-    t.Field("switchToCareerName", &M::switchToCareerName);
-    t.Field("camAnimStartPosition", &M::camAnimStartPosition);
-    t.Field("updateIconPositions", &M::updateIconPositions);
-    t.Field("iu", &M::iu);
-    t.Field("openedLeagueInfo", &M::openedLeagueInfo);
-    t.Field("activeButtonColor", &M::activeButtonColor);
-    t.Field("deactiveButtonColor", &M::deactiveButtonColor);
-    t.Field("nitros", &M::nitros);
-    t.Field("offroads", &M::offroads);
-    t.Field("carTypes", &M::carTypes);
-    t.Field("drivelines", &M::drivelines);
-    t.Field("fuelTypes", &M::fuelTypes);
-    t.Field("weights", &M::weights);
+    KESTREL_FIELDS(MainGarageManager, i, currentButtonName, currentButtonNumber, currentDirection,
+                   currentMenu, cars, currentCarNumber, currentDirectionGarage, myCarsIDArray, myCarsNoArray,
+                   passingTime, currentDriveCarParent, startCamCenterPosition, startCamPivotPosition,
+                   accelerations, topSpeeds, handlings, currentGameStatus, firstCarColor, windowColor,
+                   mileMultiplier, enteredPlayerName, currentCareerStatus, enteredNewPlayerName,
+                   switchToCareerName, camAnimStartPosition, updateIconPositions, iu, openedLeagueInfo,
+                   activeButtonColor, deactiveButtonColor, nitros, offroads, carTypes, drivelines, fuelTypes,
+                   weights);
     // Start-up and the scene.
-    t.Field("mainButtonsParent", &M::mainButtonsParent);
-    t.Field("upBarParent", &M::upBarParent);
-    t.Field("fadeNoObb", &M::fadeNoObb);
-    t.Field("missingFileParent", &M::missingFileParent);
-    t.Field("screenRatioPivot", &M::screenRatioPivot);
-    t.Field("playerNameParent", &M::playerNameParent);
-    t.Field("garageLocked", &M::garageLocked);
-    t.Field("challangesLocked", &M::challangesLocked);
-    t.Field("gymkhanaLocked", &M::gymkhanaLocked);
-    t.Field("driveLockedSprite", &M::driveLockedSprite);
-    t.Field("progressLockedSprite", &M::progressLockedSprite);
-    t.Field("careersLockedSprite", &M::careersLockedSprite);
-    t.Field("bankLockedSprite", &M::bankLockedSprite);
-    t.Field("careerDashboardParent", &M::careerDashboardParent);
-    t.Field("startCareerParent", &M::startCareerParent);
-    t.Field("careerStatusParent", &M::careerStatusParent);
-    t.Field("noCareerParent", &M::noCareerParent);
-    t.Field("purchaseFirstCarParent", &M::purchaseFirstCarParent);
-    t.Field("fadeStart", &M::fadeStart);
-    t.Field("fadeLoading", &M::fadeLoading);
-    t.Field("carPosition", &M::carPosition);
-    t.Field("cameraCenter", &M::cameraCenter);
-    t.Field("cameraAnimPivot", &M::cameraAnimPivot);
-    t.Field("secondaryLight", &M::secondaryLight);
-    t.Field("directionalLight", &M::directionalLight);
-    t.Field("myCamera", &M::myCamera);
-    t.Field("mainCamera", &M::mainCamera);
-    t.Field("todSky", &M::todSky);
-    t.Field("backgroundMusicSource", &M::backgroundMusicSource);
-    t.Field("intro", &M::intro);
-    t.Field("loop", &M::loop);
-    t.Field("leagueLabelColors", &M::leagueLabelColors);
+    KESTREL_FIELDS(MainGarageManager, mainButtonsParent, upBarParent, fadeNoObb, missingFileParent,
+                   screenRatioPivot, playerNameParent, garageLocked, challangesLocked, gymkhanaLocked,
+                   driveLockedSprite, progressLockedSprite, careersLockedSprite, bankLockedSprite,
+                   careerDashboardParent, startCareerParent, careerStatusParent, noCareerParent,
+                   purchaseFirstCarParent, fadeStart, fadeLoading, carPosition, cameraCenter, cameraAnimPivot,
+                   secondaryLight, directionalLight, myCamera, mainCamera, todSky, backgroundMusicSource,
+                   intro, loop, leagueLabelColors);
     // Menus.
-    t.Field("buttonSprites", &M::buttonSprites);
-    t.Field("buttonSpriteParent", &M::buttonSpriteParent);
-    t.Field("buttonNameLabel", &M::buttonNameLabel);
-    t.Field("rightArrow", &M::rightArrow);
-    t.Field("leftArrow", &M::leftArrow);
-    t.Field("centerButton", &M::centerButton);
-    t.Field("mainButtonsPivot", &M::mainButtonsPivot);
-    t.Field("clickedSprite", &M::clickedSprite);
-    t.Field("mainTitle", &M::mainTitle);
-    t.Field("rightTopParent", &M::rightTopParent);
-    t.Field("rewardedVideoButtonObject", &M::rewardedVideoButtonObject);
-    t.Field("settingsButton", &M::settingsButton);
-    t.Field("leagueInfoButton", &M::leagueInfoButton);
-    t.Field("lookCarButton", &M::lookCarButton);
-    t.Field("openMarketButton", &M::openMarketButton);
-    t.Field("driveButtonsParent", &M::driveButtonsParent);
-    t.Field("careerMenuParent", &M::careerMenuParent);
-    t.Field("settingsParent", &M::settingsParent);
-    t.Field("leagueInfoParent", &M::leagueInfoParent);
-    t.Field("renderedTextureObject", &M::renderedTextureObject);
-    t.Field("uiRootObject", &M::uiRootObject);
-    t.Field("messageParent", &M::messageParent);
-    t.Field("messagePivot", &M::messagePivot);
-    t.Field("mainWarningParent", &M::mainWarningParent);
-    t.Field("messageLabel", &M::messageLabel);
-    t.Field("mainWarningLabel", &M::mainWarningLabel);
-    t.Field("clickAudioSource", &M::clickAudioSource);
-    t.Field("generalClickAudioClip", &M::generalClickAudioClip);
+    KESTREL_FIELDS(MainGarageManager, buttonSprites, buttonSpriteParent, buttonNameLabel, rightArrow,
+                   leftArrow, centerButton, mainButtonsPivot, clickedSprite, mainTitle, rightTopParent,
+                   rewardedVideoButtonObject, settingsButton, leagueInfoButton, lookCarButton,
+                   openMarketButton, driveButtonsParent, careerMenuParent, settingsParent, leagueInfoParent,
+                   renderedTextureObject, uiRootObject, messageParent, messagePivot, mainWarningParent,
+                   messageLabel, mainWarningLabel, clickAudioSource, generalClickAudioClip);
     // Careers.
-    t.Field("playerNameInputBar", &M::playerNameInputBar);
-    t.Field("playerNameInputBarNew", &M::playerNameInputBarNew);
-    t.Field("careerConfirmation", &M::careerConfirmation);
-    t.Field("careerConfirmationPivot", &M::careerConfirmationPivot);
-    t.Field("newCareerConfirmationParent", &M::newCareerConfirmationParent);
-    t.Field("newCareerConfirmationPivot", &M::newCareerConfirmationPivot);
-    t.Field("switchCareerConfirmation", &M::switchCareerConfirmation);
-    t.Field("switchCareerPivot", &M::switchCareerPivot);
-    t.Field("newCareerCreatedParent", &M::newCareerCreatedParent);
-    t.Field("newCareerCreatedPivot", &M::newCareerCreatedPivot);
-    t.Field("careerVortex", &M::careerVortex);
-    t.Field("confirmationPlayerNameLabel", &M::confirmationPlayerNameLabel);
-    t.Field("newCareerPlayerNameLabel", &M::newCareerPlayerNameLabel);
-    t.Field("switchCareerPlayerNameLabel", &M::switchCareerPlayerNameLabel);
-    t.Field("playerNameLabel", &M::playerNameLabel);
-    t.Field("mainButtonsAdvisorArrow", &M::mainButtonsAdvisorArrow);
-    t.Field("freeroamAdvisorArrow", &M::freeroamAdvisorArrow);
-    t.Field("faderClose", &M::faderClose);
-    t.Field("switchCareerButtonsPivot", &M::switchCareerButtonsPivot);
-    t.Field("careerScroll", &M::careerScroll);
-    t.Field("careerDashboardInfoParent", &M::careerDashboardInfoParent);
-    t.Field("careerDashboardInfoPivot", &M::careerDashboardInfoPivot);
+    KESTREL_FIELDS(MainGarageManager, playerNameInputBar, playerNameInputBarNew, careerConfirmation,
+                   careerConfirmationPivot, newCareerConfirmationParent, newCareerConfirmationPivot,
+                   switchCareerConfirmation, switchCareerPivot, newCareerCreatedParent, newCareerCreatedPivot,
+                   careerVortex, confirmationPlayerNameLabel, newCareerPlayerNameLabel,
+                   switchCareerPlayerNameLabel, playerNameLabel, mainButtonsAdvisorArrow,
+                   freeroamAdvisorArrow, faderClose, switchCareerButtonsPivot, careerScroll,
+                   careerDashboardInfoParent, careerDashboardInfoPivot);
     // Career status and leagues.
-    t.Field("cashLabel", &M::cashLabel);
-    t.Field("SPLabel", &M::SPLabel);
-    t.Field("diamondLabel", &M::diamondLabel);
-    t.Field("cupLabel", &M::cupLabel);
-    t.Field("leagueLabel", &M::leagueLabel);
-    t.Field("levelLabel", &M::levelLabel);
-    t.Field("levelStarLabel", &M::levelStarLabel);
-    t.Field("leagueSliderSprite", &M::leagueSliderSprite);
-    t.Field("leagueSliderBar", &M::leagueSliderBar);
-    t.Field("levelSliderBar", &M::levelSliderBar);
-    t.Field("leagueIconTransform", &M::leagueIconTransform);
-    t.Field("levelUpParent", &M::levelUpParent);
-    t.Field("vortexLevelUp", &M::vortexLevelUp);
-    t.Field("levelUpPivot", &M::levelUpPivot);
-    t.Field("levelUpLevelLabel", &M::levelUpLevelLabel);
-    t.Field("levelUpDiamondLabel", &M::levelUpDiamondLabel);
-    t.Field("leagueInfoLeagueNameLabels", &M::leagueInfoLeagueNameLabels);
-    t.Field("leagueInfoCupLabels", &M::leagueInfoCupLabels);
-    t.Field("leagueInfoIconTransforms", &M::leagueInfoIconTransforms);
-    t.Field("leagueInfoLabels", &M::leagueInfoLabels);
-    t.Field("leagueInfoPivot", &M::leagueInfoPivot);
-    t.Field("leagueInfoScalePivot", &M::leagueInfoScalePivot);
-    t.Field("leagueInfoScalePivotTwo", &M::leagueInfoScalePivotTwo);
-    t.Field("leagueInfoIconStripePivots", &M::leagueInfoIconStripePivots);
-    t.Field("leagueInfoIconStripes", &M::leagueInfoIconStripes);
-    t.Field("leagueInfoIconStripesTwo", &M::leagueInfoIconStripesTwo);
-    t.Field("leagueIcon", &M::leagueIcon);
-    t.Field("leagueInfoIcons", &M::leagueInfoIcons);
+    KESTREL_FIELDS(MainGarageManager, cashLabel, SPLabel, diamondLabel, cupLabel, leagueLabel, levelLabel,
+                   levelStarLabel, leagueSliderSprite, leagueSliderBar, levelSliderBar, leagueIconTransform,
+                   levelUpParent, vortexLevelUp, levelUpPivot, levelUpLevelLabel, levelUpDiamondLabel,
+                   leagueInfoLeagueNameLabels, leagueInfoCupLabels, leagueInfoIconTransforms,
+                   leagueInfoLabels, leagueInfoPivot, leagueInfoScalePivot, leagueInfoScalePivotTwo,
+                   leagueInfoIconStripePivots, leagueInfoIconStripes, leagueInfoIconStripesTwo, leagueIcon,
+                   leagueInfoIcons);
     // Garage and look mode.
-    t.Field("garageParent", &M::garageParent);
-    t.Field("garageFader", &M::garageFader);
-    t.Field("garageObject", &M::garageObject);
-    t.Field("garageTreesParent", &M::garageTreesParent);
-    t.Field("rightArrowGarage", &M::rightArrowGarage);
-    t.Field("leftArrowGarage", &M::leftArrowGarage);
-    t.Field("accelerationBar", &M::accelerationBar);
-    t.Field("topSpeedBar", &M::topSpeedBar);
-    t.Field("handlingBar", &M::handlingBar);
-    t.Field("nitroBar", &M::nitroBar);
-    t.Field("offroadBar", &M::offroadBar);
-    t.Field("carTypeLabel", &M::carTypeLabel);
-    t.Field("drivelineLabel", &M::drivelineLabel);
-    t.Field("fuelTypeLabel", &M::fuelTypeLabel);
-    t.Field("weightLabel", &M::weightLabel);
-    t.Field("lookMenuParent", &M::lookMenuParent);
-    t.Field("cameraAroundButton", &M::cameraAroundButton);
-    t.Field("cameraRotatePivot", &M::cameraRotatePivot);
-    t.Field("garageObjectParent", &M::garageObjectParent);
-    t.Field("carPositionsGarage", &M::carPositionsGarage);
-    t.Field("carPositionsGarage2", &M::carPositionsGarage2);
-    t.Field("garageOne", &M::garageOne);
-    t.Field("garageTwo", &M::garageTwo);
-    t.Field("garageCameraCenter", &M::garageCameraCenter);
+    KESTREL_FIELDS(MainGarageManager, garageParent, garageFader, garageObject, garageTreesParent,
+                   rightArrowGarage, leftArrowGarage, accelerationBar, topSpeedBar, handlingBar, nitroBar,
+                   offroadBar, carTypeLabel, drivelineLabel, fuelTypeLabel, weightLabel, lookMenuParent,
+                   cameraAroundButton, cameraRotatePivot, garageObjectParent, carPositionsGarage,
+                   carPositionsGarage2, garageOne, garageTwo, garageCameraCenter);
     // Settings.
-    t.Field("kmButton", &M::kmButton);
-    t.Field("mileButton", &M::mileButton);
-    t.Field("arrowsActivateButton", &M::arrowsActivateButton);
-    t.Field("steeringactivateButton", &M::steeringactivateButton);
-    t.Field("tiltActivateButton", &M::tiltActivateButton);
-    t.Field("lowGraphicsButton", &M::lowGraphicsButton);
-    t.Field("mediumGraphicsButton", &M::mediumGraphicsButton);
-    t.Field("highGraphicsButton", &M::highGraphicsButton);
-    t.Field("KMLabels", &M::KMLabels);
-    t.Field("KMHLabels", &M::KMHLabels);
-    t.Field("audioVolumeSlider", &M::audioVolumeSlider);
-    t.Field("cameraViewDistanceSlider", &M::cameraViewDistanceSlider);
+    KESTREL_FIELDS(MainGarageManager, kmButton, mileButton, arrowsActivateButton, steeringactivateButton,
+                   tiltActivateButton, lowGraphicsButton, mediumGraphicsButton, highGraphicsButton, KMLabels,
+                   KMHLabels, audioVolumeSlider, cameraViewDistanceSlider);
     // Permission gate.
-    t.Field("permissionRequiredParent", &M::permissionRequiredParent);
-    t.Field("permissionRequiredWindowParent", &M::permissionRequiredWindowParent);
-    t.Field("permissionAskParent", &M::permissionAskParent);
-    t.Field("permissionDeniedParent", &M::permissionDeniedParent);
-    t.Field("thanksForPermissionParent", &M::thanksForPermissionParent);
-    t.Field("restartSceneFirstFader", &M::restartSceneFirstFader);
-    t.Field("quitGamePermissionDeniedButton", &M::quitGamePermissionDeniedButton);
-    t.Field("apb", &M::apb);
+    KESTREL_FIELDS(MainGarageManager, permissionRequiredParent, permissionRequiredWindowParent,
+                   permissionAskParent, permissionDeniedParent, thanksForPermissionParent,
+                   restartSceneFirstFader, quitGamePermissionDeniedButton, apb);
     // Rewarded video and prompts.
-    t.Field("rewardedVideoButton", &M::rewardedVideoButton);
-    t.Field("rewardAdSuccesParent", &M::rewardAdSuccesParent);
-    t.Field("adLoadingParent", &M::adLoadingParent);
-    t.Field("askForEnjoyingParent", &M::askForEnjoyingParent);
-    t.Field("askForEnjoyingPivot", &M::askForEnjoyingPivot);
-    t.Field("enjoyingPivot", &M::enjoyingPivot);
-    t.Field("notEnjoyingPivot", &M::notEnjoyingPivot);
-    t.Field("enjoyingFollowPivot", &M::enjoyingFollowPivot);
-    t.Field("thanksForEnjoyingPivot", &M::thanksForEnjoyingPivot);
-    t.Field("askForFollowingParent", &M::askForFollowingParent);
-    t.Field("askForFollowingPivot", &M::askForFollowingPivot);
-    t.Field("thanksForFollowingPivot", &M::thanksForFollowingPivot);
+    KESTREL_FIELDS(MainGarageManager, rewardedVideoButton, rewardAdSuccesParent, adLoadingParent,
+                   askForEnjoyingParent, askForEnjoyingPivot, enjoyingPivot, notEnjoyingPivot,
+                   enjoyingFollowPivot, thanksForEnjoyingPivot, askForFollowingParent, askForFollowingPivot,
+                   thanksForFollowingPivot);
     // Operations the scene's controls, tween ends and drive scripts call by name.
-    t.Method("PlayLoop", &M::PlayLoop);
-    t.Method("UpdateButtonPosition", &M::UpdateButtonPosition);
-    t.Method("DisableArrows", &M::DisableArrows);
-    t.Method("ClickedCenterButton", &M::ClickedCenterButton);
-    t.Method("BackButton", &M::BackButton);
-    t.Method("SetActiveAllButtons", &M::SetActiveAllButtons);
-    t.Method("OpenMarket", &M::OpenMarket);
-    t.Method("CloseMarket", &M::CloseMarket);
-    t.Method("DisableBlur", &M::DisableBlur);
-    t.Method("OpenMessage", &M::OpenMessage);
-    t.Method("CloseMessage", &M::CloseMessage);
-    t.Method("DisableMessage", &M::DisableMessage);
-    t.Method("MainWarning", &M::MainWarning);
-    t.Method("StepCarousel", &M::StepCarousel);
-    t.Method("SetNewCareerValues", &M::SetNewCareerValues);
-    t.Method("SetTestCar", &M::SetTestCar);
-    t.Method("AddNewPlayerName", &M::AddNewPlayerName);
-    t.Method("GetEnteredPlayerName", &M::GetEnteredPlayerName);
-    t.Method("GetEnteredNewPlayerName", &M::GetEnteredNewPlayerName);
-    t.Method("AskCareerConfirmation", &M::AskCareerConfirmation);
-    t.Method("DisableCareerConfirmation", &M::DisableCareerConfirmation);
-    t.Method("CareerConfirmationYes", &M::CareerConfirmationYes);
-    t.Method("AskNewCareerConfirmation", &M::AskNewCareerConfirmation);
-    t.Method("StartNewCareer", &M::StartNewCareer);
-    t.Method("SwitchCareerConfirmation", &M::SwitchCareerConfirmation);
-    t.Method("SwitchCareer", &M::SwitchCareer);
-    t.Method("CloseCareerCreatedParent", &M::CloseCareerCreatedParent);
-    t.Method("DisableCareerCreatedParent", &M::DisableCareerCreatedParent);
-    t.Method("OpenCareerDashboardInfo", &M::OpenCareerDashboardInfo);
-    t.Method("CloseCareerDashboardInfo", &M::CloseCareerDashboardInfo);
-    t.Method("DisableCareerDashboardInfo", &M::DisableCareerDashboardInfo);
-    t.Method("UpdateMainLabels", &M::UpdateMainLabels);
-    t.Method("UpdateCareerStatus", &M::UpdateCareerStatus);
-    t.Method("LevelUpVisual", &M::LevelUpVisual);
-    t.Method("OpenLeagueInfo", &M::OpenLeagueInfo);
-    t.Method("Garage", &M::Garage);
-    t.Method("OpenGarage", &M::OpenGarage);
-    t.Method("UpdateShowingCar", &M::UpdateShowingCar);
-    t.Method("SetActiveArrows", &M::SetActiveArrows);
-    t.Method("DriveCar", &M::DriveCar);
-    t.Method("BackToMenuFromGarage", &M::BackToMenuFromGarage);
-    t.Method("DisableGarageFader", &M::DisableGarageFader);
-    t.Method("LookButton", &M::LookButton);
-    t.Method("OpenSettings", &M::OpenSettings);
-    t.Method("UseKM", &M::UseKM);
-    t.Method("UseMile", &M::UseMile);
-    t.Method("ActivateArrowsController", &M::ActivateArrowsController);
-    t.Method("ActivateSteeringController", &M::ActivateSteeringController);
-    t.Method("ActivateTiltController", &M::ActivateTiltController);
-    t.Method("LowGraphics", &M::LowGraphics);
-    t.Method("MediumGraphics", &M::MediumGraphics);
-    t.Method("HighGraphics", &M::HighGraphics);
-    t.Method("SetAudioVolume", &M::SetAudioVolume);
-    t.Method("SetCameraViewDistance", &M::SetCameraViewDistance);
-    t.Method("AskPermissionCoroutine", &M::AskPermissionCoroutine);
-    t.Method("PermissionGranted", &M::PermissionGranted);
-    t.Method("ShowRewardedAd", &M::ShowRewardedAd);
-    t.Method("RewardVideo", &M::RewardVideo);
-    t.Method("ShowRewardedVideo", &M::ShowRewardedVideo);
-    t.Method("CloseRewardedAdSucces", &M::CloseRewardedAdSucces);
-    t.Method("EnjoyingButton", &M::EnjoyingButton);
-    t.Method("NotEnjoyingButton", &M::NotEnjoyingButton);
-    t.Method("ReviewButton", &M::ReviewButton);
-    t.Method("NoReviewButton", &M::NoReviewButton);
-    t.Method("OpenFacebookFromWindow", &M::OpenFacebookFromWindow);
-    t.Method("OpenTwitterFromWindow", &M::OpenTwitterFromWindow);
-    t.Method("AskForFollowing", &M::AskForFollowing);
-    t.Method("OpenFacebookFromWindowAsk", &M::OpenFacebookFromWindowAsk);
-    t.Method("OpenTwitterFromWindowAsk", &M::OpenTwitterFromWindowAsk);
-    t.Method("DisableEnjoyingAsk", &M::DisableEnjoyingAsk);
-    t.Method("DisableFollowAsk", &M::DisableFollowAsk);
-    t.Method("OpenFacebook", &M::OpenFacebook);
-    t.Method("OpenTwitter", &M::OpenTwitter);
-    t.Method("OpenStore", &M::OpenStore);
-    t.Method("OpenPrivacyPolicy", &M::OpenPrivacyPolicy);
+    KESTREL_METHODS(
+        MainGarageManager, PlayLoop, UpdateButtonPosition, DisableArrows, ClickedCenterButton, BackButton,
+        SetActiveAllButtons, OpenMarket, CloseMarket, DisableBlur, OpenMessage, CloseMessage, DisableMessage,
+        MainWarning, StepCarousel, SetNewCareerValues, SetTestCar, AddNewPlayerName, GetEnteredPlayerName,
+        GetEnteredNewPlayerName, AskCareerConfirmation, DisableCareerConfirmation, CareerConfirmationYes,
+        AskNewCareerConfirmation, StartNewCareer, SwitchCareerConfirmation, SwitchCareer,
+        CloseCareerCreatedParent, DisableCareerCreatedParent, OpenCareerDashboardInfo,
+        CloseCareerDashboardInfo, DisableCareerDashboardInfo, UpdateMainLabels, UpdateCareerStatus,
+        LevelUpVisual, OpenLeagueInfo, Garage, OpenGarage, UpdateShowingCar, SetActiveArrows, DriveCar,
+        BackToMenuFromGarage, DisableGarageFader, LookButton, OpenSettings, UseKM, UseMile,
+        ActivateArrowsController, ActivateSteeringController, ActivateTiltController, LowGraphics,
+        MediumGraphics, HighGraphics, SetAudioVolume, SetCameraViewDistance, AskPermissionCoroutine,
+        PermissionGranted, ShowRewardedAd, RewardVideo, ShowRewardedVideo, CloseRewardedAdSucces,
+        EnjoyingButton, NotEnjoyingButton, ReviewButton, NoReviewButton, OpenFacebookFromWindow,
+        OpenTwitterFromWindow, AskForFollowing, OpenFacebookFromWindowAsk, OpenTwitterFromWindowAsk,
+        DisableEnjoyingAsk, DisableFollowAsk, OpenFacebook, OpenTwitter, OpenStore, OpenPrivacyPolicy);
 }
 
 namespace {

@@ -4,22 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "garage/MenuHelpers.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 
 namespace engine {
-class AudioClip;
-class AudioSource;
-class Camera;
 class Light;
-class RenderTexture;
-class SceneObject;
 }  // namespace engine
-namespace effects {
-class BlurEffect;
-}
 namespace sky {
 class DayNightSky;
 }
@@ -41,16 +34,10 @@ class AskPermissionButton;
 // nicknames, the test car of a new career, the career status and league panels, the owned-car garage
 // and look mode, the hub settings, the storage-permission gate, the rewarded video, prompts and
 // outside links. The operations are split over MainGarage*.cpp by what they serve.
-class MainGarageManager : public engine::Component {
+class MainGarageManager : public engine::Component, public MenuHandles {
     KESTREL_COMPONENT(MainGarageManager, engine::Component)
 
 public:
-    template <class T>
-    using Ref = engine::Ref<T>;
-    using ObjectRef = Ref<engine::SceneObject>;
-    using LabelRef = Ref<widgets::WidgetLabel>;
-    using ButtonRef = Ref<widgets::WidgetButton>;
-
     // The default career made on the very first run; never listed in "PlayerNames".
     static constexpr const char* kDefaultCareerName = "ClsxsNdwocknBolbDqkzmx_eld_925";
     static constexpr const char* kProbeAsset = "Misc/TestObject";

@@ -25,6 +25,15 @@ class WidgetButton;
 class WidgetLabel;
 }  // namespace widgets
 
+// The handle types the hub's and the car shop's managers hold their scene objects by.
+struct MenuHandles {
+    template <class T>
+    using Ref = engine::Ref<T>;
+    using ObjectRef = Ref<engine::SceneObject>;
+    using LabelRef = Ref<widgets::WidgetLabel>;
+    using ButtonRef = Ref<widgets::WidgetButton>;
+};
+
 // The small steps every menu of the hub and the car shop is made of. Every function takes none
 // quietly: a scene without an optional piece keeps working.
 namespace menu {

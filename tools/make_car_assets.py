@@ -7,14 +7,10 @@ Every mesh is a built-in primitive (box, cylinder, sphere, plane, wheel). A car 
 its own origin on the ground, midway between the axles: +x right, +y up, +z forward, metres.
 
 Run from anywhere: tools/make_car_assets.py (it rewrites the folders it owns under assets/)."""
-import json
 import math
 import shutil
-import struct
-import zlib
-from pathlib import Path
+from assetwriter import ASSETS, png, wav, write_json as write
 
-ASSETS = Path(__file__).resolve().parent.parent / "assets"
 
 # The folders this generator owns; they are removed and written again on every run. Files it writes
 # elsewhere (effects, the camera rig) are overwritten; the market overlay root only when absent, since
@@ -24,50 +20,6 @@ OWNED = ["CarStocks", "CarPrefabs", "CarPartsSimple", "CarParts", "CarLeds", "Ca
 
 # ---------------------------------------------------------------------------------------------------
 # Output helpers
-
-
-def dump(value, indent=0):
-    """JSON with short arrays and objects on one line."""
-    flat = json.dumps(value, separators=(", ", ": "))
-    if len(flat) + indent <= 110 or not isinstance(value, (dict, list)):
-        return flat
-    pad = " " * (indent + 2)
-    if isinstance(value, list):
-        return "[\n" + ",\n".join(pad + dump(v, indent + 2) for v in value) + "\n" + " " * indent + "]"
-    items = [pad + json.dumps(k) + ": " + dump(v, indent + 2) for k, v in value.items()]
-    return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
-
-
-def write(path, value):
-    file = ASSETS / (path + ".json")
-    file.parent.mkdir(parents=True, exist_ok=True)
-    file.write_text(dump(value) + "\n")
-
-
-def png(path, width, height, pixel):
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)
-        for x in range(width):
-            rows.extend(bytes(pixel(x, y)))
-
-    def chunk(tag, data):
-        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
-    file = ASSETS / (path + ".png")
-    file.parent.mkdir(parents=True, exist_ok=True)
-    file.write_bytes(data)
-
-
-def wav(path, seconds, rate, sample):
-    frames = int(seconds * rate)
-    body = b"".join(struct.pack("<h", max(-32767, min(32767, int(sample(i / rate) * 32767)))) for i in range(frames))
-    header = b"RIFF" + struct.pack("<I", 36 + len(body)) + b"WAVEfmt " + struct.pack("<IHHIIHH", 16, 1, 1, rate, rate * 2, 2, 16)
-    file = ASSETS / (path + ".wav")
-    file.parent.mkdir(parents=True, exist_ok=True)
-    file.write_bytes(header + b"data" + struct.pack("<I", len(body)) + body)
 
 
 def r(v):
@@ -456,7 +408,8 @@ def drivable_car(car):
         {"type": "CarController", "chassis": "#chassis", "COM": "#com",
          "frontLeftWheelCollider": "#colliderFL", "frontRightWheelCollider": "#colliderFR",
          "rearLeftWheelCollider": "#colliderRL", "rearRightWheelCollider": "#colliderRR",
-         "engineTorque": m["torque"] / 1.2, "maxSpeed": m["top"] / 1.3, "gearShiftingDelay": m["delay"]},
+         "engineTorque": m["torque"] / 1.2, "maxSpeed": m["top"] / 1.3, "gearShiftingDelay": m["delay"],
+         "engineSound": "#engineSound"},
         {"type": "CarCollision"},
         {"type": "CarKeeper", "hoodCameraTransform": "#hoodCam", "insideCameraTransform": "#insideCam",
          "wheelTransforms": "#wheels", "shadowProjector": "#shadow", "skidAudioPitch": 1,
@@ -470,8 +423,15 @@ def drivable_car(car):
     wheels["id"] = "wheels"
     o = obj(c.id + "_Car", comps, children=[
         obj("c", pos=[0, c.top, 0]), obj("COM", pos=[0, c.gc + c.H * 0.35, 0], id="com"), chassis, wheels,
-        colliders, brakes(c), shadow])
+        colliders, brakes(c), shadow, engine_sound()])
     write("CarPrefabs/" + c.id + "_Car", o)
+
+
+def engine_sound():
+    """The looping engine note the controller drives: pitch and volume follow the rpm and the pedal."""
+    return obj("EngineSound", [{"type": "AudioSource", "clip": "Sounds/Car/Engine", "loop": True, "playOnAwake": True,
+                                "volume": 0.35, "spatialBlend": 1, "minDistance": 3, "maxDistance": 60}],
+               pos=[0, 0.6, 1.2], id="engineSound")
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -819,6 +779,11 @@ def effects():
     write("Misc/CinematicCameraPositions", obj("CinematicCameraPositions", children=[
         obj("FrontLow", pos=[1.2, 0, 3.5], rot=[0, 200, 0]), obj("SideHigh", pos=[-3.5, 1.2, 0], rot=[15, 90, 0]),
         obj("RearWide", pos=[2.5, 0.8, -5], rot=[5, -25, 0]), obj("WheelClose", pos=[-1.6, -0.2, 1.6], rot=[0, 135, 0])]))
+    # Engine: a 50 Hz firing note with its harmonics and a little roughness, a whole number of periods
+    # long so that the loop joins without a click.
+    wav("Sounds/Car/Engine", 1.0, 22050, lambda t: 0.5 * (0.6 * math.sin(2 * math.pi * 50 * t) + 0.3 * math.sin(2 * math.pi * 100 * t)
+                                                         + 0.2 * math.sin(2 * math.pi * 150 * t + 0.5) + 0.1 * math.sin(2 * math.pi * 250 * t))
+        * (0.85 + 0.15 * math.sin(2 * math.pi * 25 * t)))
     wav("Sounds/Car/Offroad", 1.0, 22050, lambda t: 0.25 * math.sin(2 * math.pi * 40 * t) * math.sin(2 * math.pi * 7 * t)
         + 0.12 * math.sin(2 * math.pi * 93 * t + math.sin(2 * math.pi * 3 * t)))
     write("Misc/OffroadSound", obj("OffroadSound", [

@@ -2,31 +2,10 @@
 """Writes the demo scene's generated assets: a checker texture, a soft blob texture and two synthesised
 sounds. Run from the repository root: tools/make_demo_assets.py"""
 import math
-import struct
-import zlib
 from pathlib import Path
+from assetwriter import png, wav
 
 ROOT = Path(__file__).resolve().parent.parent / "assets" / "Demo"
-
-
-def png(path, width, height, pixel):
-    rows = b""
-    for y in range(height):
-        rows += b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(width))
-
-    def chunk(tag, data):
-        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
-    path.write_bytes(data)
-
-
-def wav(path, seconds, rate, sample):
-    frames = int(seconds * rate)
-    body = b"".join(struct.pack("<h", max(-32767, min(32767, int(sample(i / rate) * 32767)))) for i in range(frames))
-    header = b"RIFF" + struct.pack("<I", 36 + len(body)) + b"WAVEfmt " + struct.pack("<IHHIIHH", 16, 1, 1, rate, rate * 2, 2, 16)
-    path.write_bytes(header + b"data" + struct.pack("<I", len(body)) + body)
 
 
 def main():

@@ -14,8 +14,9 @@ import math
 import random
 import shutil
 
-from make_car_assets import ASSETS, obj, png, r, write
-from make_car_assets import wav as write_wav
+from assetwriter import ASSETS, png, write_json as write
+from assetwriter import wav as write_wav
+from make_car_assets import obj, r
 
 OWNED = ["Freeroam", "CashParents", "Misc/CarParents", "Misc/LeagueIcons", "Audios", "Events"]
 OWNED_FILES = ["Misc/FirstMapLocked", "Misc/CarShopFirstArrows", "Misc/TuningShopFirstArrows", "Misc/NavArrow",
@@ -97,6 +98,23 @@ def write_sounds():
     wav("Audios/BoxImpact", 0.3, tone(120, 14, 0.6))
     for n, freq in enumerate([180, 240, 300], start=1):
         wav("Audios/CrashHuman/Crash%d" % n, 0.4, tone(freq, 9, 0.5))
+    write_music()
+
+
+def write_music():
+    """The map's music: a two-bar intro that rises into an eight-second loop of four chords, each a whole
+    number of periods of the bar so that the loop joins without a click."""
+    chords = [(220.0, 277.18, 329.63), (196.0, 246.94, 293.66), (174.61, 220.0, 261.63), (196.0, 246.94, 329.63)]
+
+    def bar(t, chord, level):
+        beat = (t * 2) % 1  # two beats a second
+        pulse = math.exp(-beat * 6)
+        notes = sum(math.sin(2 * math.pi * f * t) for f in chord) / 3
+        bass = math.sin(2 * math.pi * chord[0] / 2 * t)
+        return level * (0.22 * notes * (0.6 + 0.4 * pulse) + 0.18 * bass * pulse)
+
+    wav("Audios/Music/FreeroamIntro", 4.0, lambda t: bar(t, chords[0], 0.4 + 0.6 * t / 4.0))
+    wav("Audios/Music/FreeroamLoop", 8.0, lambda t: bar(t, chords[int(t // 2) % 4], 1.0))
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -549,6 +567,8 @@ def pause_menu():
         sprite("SettingsActive", [330, 190, 0], 160, 6, [1, 0.8, 0.1, 1], id="settingsActive", depth=11,
                active=False),
         button("Resume", "RESUME", [0, -270, 0], 220, 50, [0.2, 0.6, 0.25, 1], [call("PlayGame")], depth=11),
+        button("Garage", "GARAGE", [-330, -270, 0], 200, 50, grey, [], depth=11,
+               extra=[{"type": "SceneOpenerButton", "sceneName": "MainGarage"}]),
         general, settings], id="pause", depth=10, active=False, extra=[tween_alpha(0, 1, 0.3)])
 
 
@@ -703,7 +723,7 @@ def menu_controller(lighting_points):
         "tooSlowText": "#tooSlowText", "extraTimeParent": "#extraTime", "extraTimePivot": "#extraTimePivot",
         "extraTimeLabel": "#extraTimeLabel", "gravityEffect": "#gravityEffect",
     }
-    return obj("MenuController", [dict({"type": "MenuController"}, **refs)], id="menu", children=[
+    return obj("MenuController", [dict({"type": "MenuController"}, **refs), {"type": "DesktopControls"}], id="menu", children=[
         obj("ClickAudio", [{"type": "AudioSource", "playOnAwake": False}], id="clickAudio"),
         obj("EffectAudio", [{"type": "AudioSource", "playOnAwake": False}], id="effectAudio")])
 
@@ -730,6 +750,9 @@ def write_scene():
         obj("ReverbZone", [{"type": "AudioReverbZone", "minDistance": 20, "maxDistance": 60}], pos=[0, 0, 120],
             id="reverbZone", active=False),
         obj("TrafficSpawner", id="trafficSpawner"),
+        obj("Music", [{"type": "AudioSource", "playOnAwake": False, "volume": 0.35, "spatialBlend": 0},
+                      {"type": "MusicPlayer", "intro": "Audios/Music/FreeroamIntro",
+                       "loop": "Audios/Music/FreeroamLoop"}], id="music"),
         obj("Lamps", children=posts),
     ] + roads() + ramps() + buildings() + shops() + spawn_points() + restart_zones() + world_pickups() + zones()
     manager = obj("GamePlayManager", [{

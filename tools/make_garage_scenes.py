@@ -33,7 +33,8 @@ LEAGUE_COLORS = [[0.7, 0.7, 0.7, 1], [0.55, 0.85, 0.55, 1], [0.35, 0.75, 0.95, 1
 # Output helpers: those of the car generator, which writes under the same asset root.
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from make_car_assets import obj, png, wav, write  # noqa: E402
+from assetwriter import png, wav, write_json as write  # noqa: E402
+from make_car_assets import obj  # noqa: E402
 
 
 def xy(x, y):

@@ -8,14 +8,11 @@ Every mesh is a built-in primitive. A car is modelled around its own origin betw
 +y up, +z forward, metres. Sounds are synthesised here.
 
 Run from anywhere: tools/make_racing_assets.py (it rewrites the folders it owns under assets/)."""
-import json
 import math
 import random
 import shutil
-import struct
-from pathlib import Path
+from assetwriter import ASSETS, write_json as write, write_samples
 
-ASSETS = Path(__file__).resolve().parent.parent / "assets"
 OWNED = ["Racing", "Efectos"]
 
 CAR_LAYER = 8
@@ -25,33 +22,11 @@ if WHEEL_RAY_LAYERS >= 1 << 31:
     WHEEL_RAY_LAYERS -= 1 << 32
 
 
-def dump(value, indent=0):
-    """JSON with short arrays and objects on one line."""
-    flat = json.dumps(value, separators=(", ", ": "))
-    if len(flat) + indent <= 110 or not isinstance(value, (dict, list)):
-        return flat
-    pad = " " * (indent + 2)
-    if isinstance(value, list):
-        return "[\n" + ",\n".join(pad + dump(v, indent + 2) for v in value) + "\n" + " " * indent + "]"
-    items = [pad + json.dumps(k) + ": " + dump(v, indent + 2) for k, v in value.items()]
-    return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
-
-
-def write(path, value):
-    file = ASSETS / (path + ".json")
-    file.parent.mkdir(parents=True, exist_ok=True)
-    file.write_text(dump(value) + "\n")
-
-
 RATE = 16000
 
 
 def wav(path, samples, rate=RATE):
-    body = b"".join(struct.pack("<h", max(-32767, min(32767, int(v * 32767)))) for v in samples)
-    header = b"RIFF" + struct.pack("<I", 36 + len(body)) + b"WAVEfmt " + struct.pack("<IHHIIHH", 16, 1, 1, rate, rate * 2, 2, 16)
-    file = ASSETS / (path + ".wav")
-    file.parent.mkdir(parents=True, exist_ok=True)
-    file.write_bytes(header + b"data" + struct.pack("<I", len(body)) + body)
+    write_samples(path, samples, rate)
 
 
 def obj(name, components=None, children=None, pos=None, rot=None, scale=None, id=None, layer=None, active=None):

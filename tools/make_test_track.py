@@ -5,9 +5,9 @@ start straight that crosses the lap line, four checkpoints, one crest marker, a 
 swings out beside the back straight, and one car (on external vehicle physics: it has no drivetrain of its own) on the last straight
 before the line. The track data are not processed ahead: the track manager
 processes them when the scene starts. Run from the repository root: tools/make_test_track.py"""
-import json
 import math
 from pathlib import Path
+from assetwriter import write_json
 
 OUT = Path(__file__).resolve().parent.parent / "tests" / "fixtures" / "Scenes" / "TestTrack.json"
 
@@ -187,7 +187,7 @@ def main():
         ],
     }
     OUT.parent.mkdir(parents=True, exist_ok=True)
-    OUT.write_text(json.dumps(scene, indent=1) + "\n")
+    write_json(OUT, scene, indent=1)
     print(f"{OUT}: {n} racing-line points, {len(pit)} pit points (entrance {entrance}, exit {exit_}), "
           f"sub-track {sub_in} -> {sub_out}")
 

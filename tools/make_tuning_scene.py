@@ -5,10 +5,8 @@ sounds "Audios/TuningShop/InstallPart/*".
 Re-run after changing it: python3 tools/make_tuning_scene.py"""
 import json
 import math
-import pathlib
-import struct
+from assetwriter import ASSETS, write_json, write_pcm
 
-ASSETS = pathlib.Path(__file__).resolve().parent.parent / "assets"
 BODY_PARTS = ["REAR BUMPERS", "FRONT BUMPERS", "HOODS", "SIDE SKIRTS", "WIDE BODIES", "ROOF SCOOPS", "SPOILERS", "RIMS"]
 RIMS = ["STREET RIMS", "RACING RIMS", "CLASSIC RIMS", "DEEP DISH RIMS", "FUTURISTIC RIMS"]
 VISUAL = ["BASE PAINT", "VINYLS", "WINDOW TINT", "LEDS", "METAL PLATING"]
@@ -291,20 +289,12 @@ def scene():
 
 
 def write(path, data):
-    file = ASSETS / (path + ".json")
-    file.parent.mkdir(parents=True, exist_ok=True)
-    file.write_text(json.dumps(data, indent=1) + "\n")
+    write_json(path, data, indent=1)
 
 
 def wav(path, seconds, freq, rate=22050):
     n = int(seconds * rate)
-    body = b"".join(struct.pack("<h", int(9000 * math.sin(2 * math.pi * freq * k / rate) * (1 - k / n)))
-                    for k in range(n))
-    header = (b"RIFF" + struct.pack("<I", 36 + len(body)) + b"WAVEfmt " +
-              struct.pack("<IHHIIHH", 16, 1, 1, rate, rate * 2, 2, 16) + b"data" + struct.pack("<I", len(body)))
-    file = ASSETS / (path + ".wav")
-    file.parent.mkdir(parents=True, exist_ok=True)
-    file.write_bytes(header + body)
+    write_pcm(path, (int(9000 * math.sin(2 * math.pi * freq * k / rate) * (1 - k / n)) for k in range(n)), rate)
 
 
 def main():

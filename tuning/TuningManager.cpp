@@ -5,7 +5,7 @@
 #include "core/PartKeeperSimple.h"
 #include "core/PartProperties.h"
 #include "core/TheManager.h"
-#include "freeroam/CarPartUtilities.h"
+#include "core/CarPartUtilities.h"
 #include "platform/effects/BlurEffect.h"
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/Format.h"

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/engine/ForEachMacro.h"
 #include "platform/engine/JsonTraits.h"
 
 namespace engine {
@@ -57,7 +58,8 @@ public:
     void AddField(FieldInfo field);
     void AddMethod(MethodInfo method);
     // Calls a method by name. False (logged) when the method is unknown or the arguments do not fit.
-    bool Call(void* self, std::string_view methodName, const std::vector<Json>& args, Json* result = nullptr) const;
+    bool Call(void* self, std::string_view methodName, const std::vector<Json>& args,
+              Json* result = nullptr) const;
 
 private:
     std::vector<FieldInfo> fields_;
@@ -143,9 +145,17 @@ public:
         f.read = [member](void* self, const Json& value, LoadContext& context) {
             return JsonTraits<F>::Read(value, detail::SelfAs<T>(self)->*member, context);
         };
-        f.write = [member](const void* self) { return JsonTraits<F>::Write(detail::SelfAs<T>(self)->*member); };
+        f.write = [member](const void* self) {
+            return JsonTraits<F>::Write(detail::SelfAs<T>(self)->*member);
+        };
         info_.AddField(std::move(f));
         return *this;
+    }
+    // A member declared in a base that reflection does not see as a type of its own.
+    template <class F, class B>
+    requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>) TypeBuilder& Field(const std::string& name,
+                                                                                  F B::*member) {
+        return Field(name, static_cast<F T::*>(member));
     }
 
     template <class R, class C, class... A>
@@ -156,13 +166,15 @@ public:
     }
     template <class R, class C, class... A>
     TypeBuilder& Method(const std::string& name, R (C::*fn)(A...) const) {
-        info_.AddMethod(detail::MakeMethod<R, A...>(
-            name, [fn](void* self, auto&... args) -> R { return (detail::SelfAs<T>(static_cast<const void*>(self))->*fn)(args...); }));
+        info_.AddMethod(detail::MakeMethod<R, A...>(name, [fn](void* self, auto&... args) -> R {
+            return (detail::SelfAs<T>(static_cast<const void*>(self))->*fn)(args...);
+        }));
         return *this;
     }
     template <class R, class... A>
     TypeBuilder& Method(const std::string& name, R (*fn)(A...)) {
-        info_.AddMethod(detail::MakeMethod<R, A...>(name, [fn](void*, auto&... args) -> R { return fn(args...); }));
+        info_.AddMethod(
+            detail::MakeMethod<R, A...>(name, [fn](void*, auto&... args) -> R { return fn(args...); }));
         return *this;
     }
 
@@ -189,7 +201,8 @@ public:
     }
     template <class R, class... A>
     StaticBuilder& Method(const std::string& name, R (*fn)(A...)) {
-        info_.AddMethod(detail::MakeMethod<R, A...>(name, [fn](void*, auto&... args) -> R { return fn(args...); }));
+        info_.AddMethod(
+            detail::MakeMethod<R, A...>(name, [fn](void*, auto&... args) -> R { return fn(args...); }));
         return *this;
     }
 
@@ -223,26 +236,15 @@ const TypeInfo& DescribeStatic(const char* name, void (*describe)(StaticBuilder&
 #define KESTREL_CAT(a, b) KESTREL_CAT2(a, b)
 
 // In a component's class body. Base is the component type it derives from.
-#define KESTREL_COMPONENT(Type, Base)                                                   \
-public:                                                                                 \
-    using Super = Base;                                                                 \
-    static const ::engine::TypeInfo& StaticType();                                      \
-    const ::engine::TypeInfo& GetType() const override { return Type::StaticType(); }   \
-                                                                                        \
+#define KESTREL_COMPONENT(Type, Base)                    \
+public:                                                  \
+    using Super = Base;                                  \
+    static const ::engine::TypeInfo& StaticType();       \
+    const ::engine::TypeInfo& GetType() const override { \
+        return Type::StaticType();                       \
+    }                                                    \
+                                                         \
 private:
-
-// Calls macro(arg, x) for each further argument x (up to a thousand of them).
-#define KESTREL_PARENS ()
-#define KESTREL_EXPAND(...) KESTREL_EXPAND4(KESTREL_EXPAND4(KESTREL_EXPAND4(KESTREL_EXPAND4(__VA_ARGS__))))
-#define KESTREL_EXPAND4(...) KESTREL_EXPAND3(KESTREL_EXPAND3(KESTREL_EXPAND3(KESTREL_EXPAND3(__VA_ARGS__))))
-#define KESTREL_EXPAND3(...) KESTREL_EXPAND2(KESTREL_EXPAND2(KESTREL_EXPAND2(KESTREL_EXPAND2(__VA_ARGS__))))
-#define KESTREL_EXPAND2(...) KESTREL_EXPAND1(KESTREL_EXPAND1(KESTREL_EXPAND1(KESTREL_EXPAND1(__VA_ARGS__))))
-#define KESTREL_EXPAND1(...) __VA_ARGS__
-#define KESTREL_FOR_EACH(macro, arg, ...) \
-    __VA_OPT__(KESTREL_EXPAND(KESTREL_FOR_EACH_STEP(macro, arg, __VA_ARGS__)))
-#define KESTREL_FOR_EACH_STEP(macro, arg, first, ...) \
-    macro(arg, first) __VA_OPT__(KESTREL_FOR_EACH_AGAIN KESTREL_PARENS(macro, arg, __VA_ARGS__))
-#define KESTREL_FOR_EACH_AGAIN() KESTREL_FOR_EACH_STEP
 
 #define KESTREL_FIELD_ENTRY(Type, member) t.Field(#member, &Type::member);
 #define KESTREL_METHOD_ENTRY(Type, method) t.Method(#method, &Type::method);
@@ -255,19 +257,20 @@ private:
 
 // Once, in the component's .cpp:  KESTREL_REGISTER(Car) { KESTREL_FIELDS(Car, speed); }
 #define KESTREL_REGISTER(Type) KESTREL_REGISTER_IMPL(Type, KESTREL_CAT(kestrelDescribe, __LINE__))
-#define KESTREL_REGISTER_IMPL(Type, Fn)                                                              \
-    static void Fn(::engine::TypeBuilder<Type>& t);                                                  \
-    const ::engine::TypeInfo& Type::StaticType() {                                                   \
-        static const ::engine::TypeInfo& info = ::engine::DescribeType<Type>(#Type, &Fn);            \
-        return info;                                                                                 \
-    }                                                                                                \
+#define KESTREL_REGISTER_IMPL(Type, Fn)                                                                 \
+    static void Fn(::engine::TypeBuilder<Type>& t);                                                     \
+    const ::engine::TypeInfo& Type::StaticType() {                                                      \
+        static const ::engine::TypeInfo& info = ::engine::DescribeType<Type>(#Type, &Fn);               \
+        return info;                                                                                    \
+    }                                                                                                   \
     [[maybe_unused]] static const ::engine::TypeInfo& KESTREL_CAT(Fn, Registered) = Type::StaticType(); \
     static void Fn([[maybe_unused]] ::engine::TypeBuilder<Type>& t)
 
 // Once, in a static class's .cpp:  KESTREL_STATIC_CLASS(TheManager) { KESTREL_METHODS(TheManager, Add); }
-#define KESTREL_STATIC_CLASS(Type) KESTREL_STATIC_CLASS_IMPL(Type, KESTREL_CAT(kestrelDescribeStatic, __LINE__))
-#define KESTREL_STATIC_CLASS_IMPL(Type, Fn)                                                           \
-    static void Fn(::engine::StaticBuilder& t);                                                       \
-    [[maybe_unused]] static const ::engine::TypeInfo& KESTREL_CAT(Fn, Registered) =                   \
-        ::engine::DescribeStatic(#Type, &Fn);                                                         \
+#define KESTREL_STATIC_CLASS(Type) \
+    KESTREL_STATIC_CLASS_IMPL(Type, KESTREL_CAT(kestrelDescribeStatic, __LINE__))
+#define KESTREL_STATIC_CLASS_IMPL(Type, Fn)                                         \
+    static void Fn(::engine::StaticBuilder& t);                                     \
+    [[maybe_unused]] static const ::engine::TypeInfo& KESTREL_CAT(Fn, Registered) = \
+        ::engine::DescribeStatic(#Type, &Fn);                                       \
     static void Fn([[maybe_unused]] ::engine::StaticBuilder& t)

@@ -121,10 +121,6 @@ void TweenAlpha::SetValue(float alpha) {
         w->SetAlpha(alpha);
 }
 
-void TweenAlpha::OnUpdate(float blend, bool) {
-    SetValue(Mathf::LerpUnclamped(from, to, blend));
-}
-
 // ---- position ----
 
 KESTREL_REGISTER(TweenPosition) {
@@ -142,10 +138,6 @@ void TweenPosition::SetValue(Vec3 v) {
         transform()->SetLocalPosition(v);
 }
 
-void TweenPosition::OnUpdate(float blend, bool) {
-    SetValue(from + (to - from) * blend);
-}
-
 // ---- scale ----
 
 KESTREL_REGISTER(TweenScale) {
@@ -157,9 +149,6 @@ Vec3 TweenScale::Value() const {
 }
 void TweenScale::SetValue(Vec3 v) {
     transform()->SetLocalScale(v);
-}
-void TweenScale::OnUpdate(float blend, bool) {
-    SetValue(from + (to - from) * blend);
 }
 
 // ---- rotation ----
@@ -196,10 +185,6 @@ Color TweenColor::Value() const {
 
 void TweenColor::SetValue(Color c) {
     if (auto* w = GetComponent<Widget>()) w->color = c;
-}
-
-void TweenColor::OnUpdate(float blend, bool) {
-    SetValue(from + (to - from) * blend);
 }
 
 }  // namespace widgets

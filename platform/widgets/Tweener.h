@@ -5,9 +5,9 @@
 
 #include "platform/engine/AnimationCurve.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/EventDelegate.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
-#include "platform/engine/EventDelegate.h"
 
 namespace widgets {
 
@@ -59,54 +59,60 @@ private:
     double startTime_ = 0.0;
 };
 
-// Alpha of the panel on its object, or of its widget when there is no panel.
-class TweenAlpha : public Tweener {
-    KESTREL_COMPONENT(TweenAlpha, Tweener)
+// A tween of one kind of value: `from` and `to` are declared here once, and the value is blended on
+// the straight line between them into Self::SetValue (a kind may blend its own way). Reflection sees
+// each kind directly on the tweener base.
+template <class Self, class V>
+class TweenValue : public Tweener {
 public:
-    float from = 1.0f;
-    float to = 1.0f;
-    float Value() const;
-    void SetValue(float alpha);
+    using Super = Tweener;
+    static const engine::TypeInfo& StaticType() { return Tweener::StaticType(); }
+
+    V from;
+    V to;
 
 protected:
-    void OnUpdate(float blend, bool isFinished) override;
+    explicit TweenValue(V start) : from(start), to(start) {}
+    void OnUpdate(float blend, bool) override {
+        static_cast<Self*>(this)->SetValue(from + (to - from) * blend);
+    }
+};
+
+// Alpha of the panel on its object, or of its widget when there is no panel.
+class TweenAlpha : public TweenValue<TweenAlpha, float> {
+    KESTREL_COMPONENT(TweenAlpha, TweenValue)
+public:
+    TweenAlpha() : TweenValue(1.0f) {}
+    float Value() const;
+    void SetValue(float alpha);
 };
 
 // Local position (or world position with worldSpace).
-class TweenPosition : public Tweener {
-    KESTREL_COMPONENT(TweenPosition, Tweener)
+class TweenPosition : public TweenValue<TweenPosition, engine::Vec3> {
+    KESTREL_COMPONENT(TweenPosition, TweenValue)
 public:
-    engine::Vec3 from{0.0f};
-    engine::Vec3 to{0.0f};
+    TweenPosition() : TweenValue(engine::Vec3(0.0f)) {}
     bool worldSpace = false;
     engine::Vec3 Value() const;
     void SetValue(engine::Vec3 v);
     void SetStartToCurrentValue() { from = Value(); }
     void SetEndToCurrentValue() { to = Value(); }
-
-protected:
-    void OnUpdate(float blend, bool isFinished) override;
 };
 
-class TweenScale : public Tweener {
-    KESTREL_COMPONENT(TweenScale, Tweener)
+class TweenScale : public TweenValue<TweenScale, engine::Vec3> {
+    KESTREL_COMPONENT(TweenScale, TweenValue)
 public:
-    engine::Vec3 from{1.0f};
-    engine::Vec3 to{1.0f};
+    TweenScale() : TweenValue(engine::Vec3(1.0f)) {}
     engine::Vec3 Value() const;
     void SetValue(engine::Vec3 v);
-
-protected:
-    void OnUpdate(float blend, bool isFinished) override;
 };
 
 // Local Euler angles in degrees, blended angle by angle (or along the shortest turn with
 // quaternionLerp).
-class TweenRotation : public Tweener {
-    KESTREL_COMPONENT(TweenRotation, Tweener)
+class TweenRotation : public TweenValue<TweenRotation, engine::Vec3> {
+    KESTREL_COMPONENT(TweenRotation, TweenValue)
 public:
-    engine::Vec3 from{0.0f};
-    engine::Vec3 to{0.0f};
+    TweenRotation() : TweenValue(engine::Vec3(0.0f)) {}
     bool quaternionLerp = false;
     engine::Quat Value() const;
     void SetValue(engine::Quat q);
@@ -116,16 +122,12 @@ protected:
 };
 
 // Colour of the widget on its object.
-class TweenColor : public Tweener {
-    KESTREL_COMPONENT(TweenColor, Tweener)
+class TweenColor : public TweenValue<TweenColor, engine::Color> {
+    KESTREL_COMPONENT(TweenColor, TweenValue)
 public:
-    engine::Color from{1.0f};
-    engine::Color to{1.0f};
+    TweenColor() : TweenValue(engine::Color(1.0f)) {}
     engine::Color Value() const;
     void SetValue(engine::Color c);
-
-protected:
-    void OnUpdate(float blend, bool isFinished) override;
 };
 
 }  // namespace widgets

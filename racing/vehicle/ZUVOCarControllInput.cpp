@@ -8,14 +8,14 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Rigidbody.h"
-#include "racing/race/input/ZUVOPlayerControls.h"
-#include "racing/race/standings/ZUVOStatistics.h"
 #include "racing/vehicle/ZUVOAerodynamicResistance.h"
 #include "racing/vehicle/ZUVOAntiRollBar.h"
 #include "racing/vehicle/ZUVOCarDamage.h"
+#include "racing/vehicle/ZUVOCarPilot.h"
 #include "racing/vehicle/ZUVOCarVisuals.h"
 #include "racing/vehicle/ZUVOClock.h"
 #include "racing/vehicle/ZUVODrivetrain.h"
+#include "racing/vehicle/ZUVORaceState.h"
 #include "racing/vehicle/ZUVOSimplePhysics.h"
 #include "racing/vehicle/ZUVOSoundController.h"
 #include "racing/vehicle/ZUVOWheel.h"
@@ -200,7 +200,7 @@ void ZUVOCarControllInput::Start() {
             antirollbars.emplace_back(a);
     }
     if (!carDamage) carDamage = Ref<ZUVOCarDamage>(GetComponent<ZUVOCarDamage>());
-    if (!playerControls) playerControls = Ref<ZUVOPlayerControls>(GetComponent<ZUVOPlayerControls>());
+    if (!playerControls) playerControls = Ref<ZUVOCarPilot>(GetComponent<ZUVOCarPilot>());
 
     // What a car of its own physics cannot drive without.
     if (!body) {
@@ -338,8 +338,8 @@ void ZUVOCarControllInput::FixedUpdate() {
 // --- Control step: driving aids and gear control
 
 bool ZUVOCarControllInput::MayAutoShift() const {
-    const ZUVOPlayerControls* pc = playerControls.Get();
-    return !(pc && pc->isAISystemActive && !ZUVOStatistics::GetCanRace());
+    const ZUVOCarPilot* pc = playerControls.Get();
+    return !(pc && pc->isAISystemActive && !ZUVORaceState::canRace);
 }
 
 void ZUVOCarControllInput::carController() {

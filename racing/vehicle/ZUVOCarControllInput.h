@@ -21,7 +21,7 @@ class ZUVOCarVisuals;
 class ZUVOAerodynamicResistance;
 class ZUVOAntiRollBar;
 class ZUVOCarDamage;
-class ZUVOPlayerControls;
+class ZUVOCarPilot;
 class ZUVOSimplePhysics;
 
 // The input hub of a racing car. Drivers (the AI, the player controls) write their requests into it;
@@ -79,7 +79,7 @@ public:
     engine::Ref<ZUVOAerodynamicResistance> airResistance;
     std::vector<engine::Ref<ZUVOAntiRollBar>> antirollbars;
     engine::Ref<ZUVOCarDamage> carDamage;
-    engine::Ref<ZUVOPlayerControls> playerControls;
+    engine::Ref<ZUVOCarPilot> playerControls;
     float lastEngineStart = -100.0f;
     engine::Ref<engine::Rigidbody> body;
     engine::Vec3 bodyVelocity{0.0f};  // m/s in the car's frame
@@ -137,7 +137,7 @@ public:
     ZUVOAerodynamicResistance* GetAerodynamicResistance() const { return airResistance.Get(); }
     const std::vector<engine::Ref<ZUVOAntiRollBar>>& GetAntiRollBars() const { return antirollbars; }
     ZUVOCarDamage* GetCarDamage() const { return carDamage.Get(); }
-    ZUVOPlayerControls* GetPlayerControls() const { return playerControls.Get(); }
+    ZUVOCarPilot* GetPlayerControls() const { return playerControls.Get(); }
     // The applied values of the last physics step, not the requests.
     float GetThrottleInput() const { return actualInputTorque; }
     float GetBrakeInput() const { return actualBrake; }

@@ -14,31 +14,16 @@
 using namespace engine;
 
 const zuvo::RecordFields<ZUVOSkidmarks::ZUVONewParticles>& ZUVOSkidmarks::ZUVONewParticles::Fields() {
-    static const auto fields = zuvo::RecordFields<ZUVONewParticles>()
-                                   .Add("emitter", &ZUVONewParticles::emitter)
-                                   .Add("pyrix", &ZUVONewParticles::pyrix)
-                                   .Add("pyrixTire", &ZUVONewParticles::pyrixTire)
-                                   .Add("useLegacy", &ZUVONewParticles::useLegacy)
-                                   .Add("minSizeMaxSmoke", &ZUVONewParticles::minSizeMaxSmoke)
-                                   .Add("maxSizeMaxSmoke", &ZUVONewParticles::maxSizeMaxSmoke)
-                                   .Add("minEnergyMaxSmoke", &ZUVONewParticles::minEnergyMaxSmoke)
-                                   .Add("maxEnergyMaxSmoke", &ZUVONewParticles::maxEnergyMaxSmoke)
-                                   .Add("wheelSpin", &ZUVONewParticles::wheelSpin)
-                                   .Add("wheelSpeed", &ZUVONewParticles::wheelSpeed);
+    static const auto fields =
+        KESTREL_RECORD_FIELDS(ZUVONewParticles, emitter, pyrix, pyrixTire, useLegacy, minSizeMaxSmoke,
+                              maxSizeMaxSmoke, minEnergyMaxSmoke, maxEnergyMaxSmoke, wheelSpin, wheelSpeed);
     return fields;
 }
 
 const zuvo::RecordFields<ZUVOSkidmarks::ZUVOPhysicsMaterials>& ZUVOSkidmarks::ZUVOPhysicsMaterials::Fields() {
-    static const auto fields = zuvo::RecordFields<ZUVOPhysicsMaterials>()
-                                   .Add("newParticlesEmitters", &ZUVOPhysicsMaterials::newParticlesEmitters)
-                                   .Add("physicsMaterials", &ZUVOPhysicsMaterials::physicsMaterials)
-                                   .Add("rollingResistCoef", &ZUVOPhysicsMaterials::rollingResistCoef)
-                                   .Add("bumpFactor", &ZUVOPhysicsMaterials::bumpFactor)
-                                   .Add("sinkFactor", &ZUVOPhysicsMaterials::sinkFactor)
-                                   .Add("useGrassParticles", &ZUVOPhysicsMaterials::useGrassParticles)
-                                   .Add("useSandParticles", &ZUVOPhysicsMaterials::useSandParticles)
-                                   .Add("useTrackParticles", &ZUVOPhysicsMaterials::useTrackParticles)
-                                   .Add("noMaterialFriction", &ZUVOPhysicsMaterials::noMaterialFriction);
+    static const auto fields = KESTREL_RECORD_FIELDS(
+        ZUVOPhysicsMaterials, newParticlesEmitters, physicsMaterials, rollingResistCoef, bumpFactor,
+        sinkFactor, useGrassParticles, useSandParticles, useTrackParticles, noMaterialFriction);
     return fields;
 }
 

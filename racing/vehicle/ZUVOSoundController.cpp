@@ -67,59 +67,14 @@ engine::EnumNames<ZUVOSoundController::ZUVOButtonEvents>::Values() {
 }
 
 const zuvo::RecordFields<Clips>& Clips::Fields() {
-    static const auto fields = zuvo::RecordFields<Clips>()
-                                   .Add("audio", &Clips::audio)
-                                   .Add("multipleAudioClips", &Clips::multipleAudioClips)
-                                   .Add("volume", &Clips::volume)
-                                   .Add("volumeMultiplier", &Clips::volumeMultiplier)
-                                   .Add("pitch", &Clips::pitch)
-                                   .Add("minPitch", &Clips::minPitch)
-                                   .Add("maxPitch", &Clips::maxPitch)
-                                   .Add("minVol", &Clips::minVol)
-                                   .Add("maxVol", &Clips::maxVol)
-                                   .Add("volMinSpeed", &Clips::volMinSpeed)
-                                   .Add("volMaxSpeed", &Clips::volMaxSpeed)
-                                   .Add("pitchMinSpeed", &Clips::pitchMinSpeed)
-                                   .Add("pitchMaxSpeed", &Clips::pitchMaxSpeed)
-                                   .Add("loop", &Clips::loop)
-                                   .Add("play", &Clips::play)
-                                   .Add("playOnAwake", &Clips::playOnAwake)
-                                   .Add("randomClips", &Clips::randomClips)
-                                   .Add("bypassEffects", &Clips::bypassEffects)
-                                   .Add("priority", &Clips::priority)
-                                   .Add("dopplerLevel", &Clips::dopplerLevel)
-                                   .Add("maxDistance", &Clips::maxDistance)
-                                   .Add("minDistance", &Clips::minDistance)
-                                   .Add("pan", &Clips::pan)
-                                   .Add("panLevel", &Clips::panLevel)
-                                   .Add("spread", &Clips::spread)
-                                   .Add("rolloffMode", &Clips::rolloffMode)
-                                   .Add("audioName", &Clips::audioName)
-                                   .Add("onOffManualCtrl", &Clips::onOffManualCtrl)
-                                   .Add("onOffInput", &Clips::onOffInput)
-                                   .Add("isSwitch", &Clips::isSwitch)
-                                   .Add("numberOfPlaysPerEvent", &Clips::numberOfPlaysPerEvent)
-                                   .Add("endRacePlaceNumber", &Clips::endRacePlaceNumber)
-                                   .Add("isTimeInterval", &Clips::isTimeInterval)
-                                   .Add("isPerNumberOfPlays", &Clips::isPerNumberOfPlays)
-                                   .Add("timeInterval", &Clips::timeInterval)
-                                   .Add("materialName", &Clips::materialName)
-                                   .Add("playIfImCurrentCar", &Clips::playIfImCurrentCar)
-                                   .Add("events", &Clips::events)
-                                   .Add("pitchOpt", &Clips::pitchOpt)
-                                   .Add("volOpt", &Clips::volOpt)
-                                   .Add("playOneShot", &Clips::playOneShot)
-                                   .Add("rate", &Clips::rate)
-                                   .Add("engineDependent", &Clips::engineDependent)
-                                   .Add("buttonEvents", &Clips::buttonEvents)
-                                   .Add("useCurves", &Clips::useCurves)
-                                   .Add("rpmPitch", &Clips::rpmPitch)
-                                   .Add("rpmVol", &Clips::rpmVol)
-                                   .Add("throttleVol", &Clips::throttleVol)
-                                   .Add("gripSpeedVol", &Clips::gripSpeedVol)
-                                   .Add("gripSpeedPitch", &Clips::gripSpeedPitch)
-                                   .Add("tireForceVol", &Clips::tireForceVol)
-                                   .Add("tireForcePitch", &Clips::tireForcePitch);
+    static const auto fields = KESTREL_RECORD_FIELDS(
+        Clips, audio, multipleAudioClips, volume, volumeMultiplier, pitch, minPitch, maxPitch, minVol, maxVol,
+        volMinSpeed, volMaxSpeed, pitchMinSpeed, pitchMaxSpeed, loop, play, playOnAwake, randomClips,
+        bypassEffects, priority, dopplerLevel, maxDistance, minDistance, pan, panLevel, spread, rolloffMode,
+        audioName, onOffManualCtrl, onOffInput, isSwitch, numberOfPlaysPerEvent, endRacePlaceNumber,
+        isTimeInterval, isPerNumberOfPlays, timeInterval, materialName, playIfImCurrentCar, events, pitchOpt,
+        volOpt, playOneShot, rate, engineDependent, buttonEvents, useCurves, rpmPitch, rpmVol, throttleVol,
+        gripSpeedVol, gripSpeedPitch, tireForceVol, tireForcePitch);
     return fields;
 }
 

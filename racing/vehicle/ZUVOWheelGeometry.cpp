@@ -30,9 +30,7 @@ Vec3 ZUVOWheel::RotatePointAroundPivot(Vec3 point, Vec3 pivot, Vec3 eulerDegrees
 // --- Basic arm
 
 const zuvo::RecordFields<ZUVOWheel::ZUVOBasicSuspension>& ZUVOWheel::ZUVOBasicSuspension::Fields() {
-    static const auto fields = zuvo::RecordFields<ZUVOBasicSuspension>()
-                                   .Add("hinge_anchor", &ZUVOBasicSuspension::hinge_anchor)
-                                   .Add("wheel_hub", &ZUVOBasicSuspension::wheel_hub);
+    static const auto fields = KESTREL_RECORD_FIELDS(ZUVOBasicSuspension, hinge_anchor, wheel_hub);
     return fields;
 }
 
@@ -51,10 +49,7 @@ Vec3 ZUVOWheel::ZUVOBasicSuspension::GetWheelPosition(float compression, float t
 // --- Strut
 
 const zuvo::RecordFields<ZUVOWheel::ZUVOMacPhersonSuspension>& ZUVOWheel::ZUVOMacPhersonSuspension::Fields() {
-    static const auto fields = zuvo::RecordFields<ZUVOMacPhersonSuspension>()
-                                   .Add("top", &ZUVOMacPhersonSuspension::top)
-                                   .Add("end", &ZUVOMacPhersonSuspension::end)
-                                   .Add("hinge", &ZUVOMacPhersonSuspension::hinge);
+    static const auto fields = KESTREL_RECORD_FIELDS(ZUVOMacPhersonSuspension, top, end, hinge);
     return fields;
 }
 
@@ -85,11 +80,7 @@ Vec3 ZUVOWheel::ZUVOMacPhersonSuspension::GetWheelPosition(float compression, fl
 // --- Double wishbone
 
 const zuvo::RecordFields<ZUVOWheel::ZUVOWishboneSuspension>& ZUVOWheel::ZUVOWishboneSuspension::Fields() {
-    static const auto fields = zuvo::RecordFields<ZUVOWishboneSuspension>()
-                                   .Add("up_ch0", &ZUVOWishboneSuspension::up_ch0)
-                                   .Add("up_hub", &ZUVOWishboneSuspension::up_hub)
-                                   .Add("lo_ch0", &ZUVOWishboneSuspension::lo_ch0)
-                                   .Add("lo_hub", &ZUVOWishboneSuspension::lo_hub);
+    static const auto fields = KESTREL_RECORD_FIELDS(ZUVOWishboneSuspension, up_ch0, up_hub, lo_ch0, lo_hub);
     return fields;
 }
 

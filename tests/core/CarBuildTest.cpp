@@ -9,7 +9,7 @@
 #include "core/PrefsCodec.h"
 #include "core/StockCarProperties.h"
 #include "core/TheManager.h"
-#include "freeroam/CarPartUtilities.h"
+#include "core/CarPartUtilities.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/MeshRenderer.h"
 #include "tests/support/EngineFixture.h"

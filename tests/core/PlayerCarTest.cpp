@@ -10,7 +10,7 @@
 #include "core/PlayerCarPerformance.h"
 #include "core/TheManager.h"
 #include "freeroam/CarCollision.h"
-#include "freeroam/NOSButton.h"
+#include "core/NOSButton.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Physics.h"

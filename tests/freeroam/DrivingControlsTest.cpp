@@ -18,6 +18,12 @@ T* Control(const std::string& path) {
     return o ? o->GetComponent<T>() : nullptr;
 }
 
+// A key goes down or up as the window's events deliver it at the start of the next frame.
+void Key(engine::KeyCode key, bool down) {
+    engine::Input::KeyEvent(key, down);
+    engine::Input::BeginFrame(kFrame);
+}
+
 }  // namespace
 
 TEST_F(FreeroamTest, TheGasPedalRampsTheThrottleUpAndDown) {
@@ -183,4 +189,73 @@ TEST_F(FreeroamTest, NitrousBoostsAndShowsItsLookOnlyWithNitrousAndThrottle) {
         EXPECT_FALSE(TheManager::motionBlurEffect->IsEnabled());
         EXPECT_FALSE(TheManager::nosLightEffectParent->ActiveSelf());
     }
+}
+
+TEST_F(FreeroamTest, KeysDriveThroughThePedalAndArrowRamps) {
+    Prefs::SetFloat(CareerKey(kPlayer, Keys::kArrowSensitivity), 0.5f);
+    Load();
+    ASSERT_TRUE(SettleOnGround());
+    // The up key presses the gas pedal: the same 8 a second rise, not a jump to full throttle.
+    Key(engine::KeyCode::UpArrow, true);
+    Frames(3);
+    EXPECT_TRUE(GasButton::pressed);
+    EXPECT_NEAR(Car()->throttleInput, 0.4f, 0.14f);
+    Frames(10);
+    EXPECT_EQ(Car()->throttleInput, 1.0f);
+    // The right key rises at the arrows' 3.5 a second and falls at 5 after the release.
+    Key(engine::KeyCode::RightArrow, true);
+    Frames(12);
+    EXPECT_NEAR(Car()->steerInput, 0.7f, 0.06f);
+    Key(engine::KeyCode::RightArrow, false);
+    Frames(6);
+    EXPECT_NEAR(ArrowsControlButton::rightInput, 0.2f, 0.06f);
+    Frames(6);
+    EXPECT_EQ(Car()->steerInput, 0.0f);
+    Key(engine::KeyCode::UpArrow, false);
+    Frames(8);
+    EXPECT_EQ(Car()->throttleInput, 0.0f);
+    EXPECT_FALSE(Car()->useKeyboardInput);
+}
+
+TEST_F(FreeroamTest, TheKeyboardSteersWithTheWheelOnScreen) {
+    SetCareerInt(Keys::kCurrentControllerType, 1);
+    Prefs::SetFloat(CareerKey(kPlayer, Keys::kArrowSensitivity), 0.5f);
+    Load();
+    Key(engine::KeyCode::A, true);
+    Frames(12);
+    EXPECT_NEAR(Car()->steerInput, -0.7f, 0.06f);
+    Key(engine::KeyCode::A, false);
+    Frames(30);
+    EXPECT_EQ(Car()->steerInput, 0.0f);
+}
+
+TEST_F(FreeroamTest, TheEngineSoundPlaysAndRisesWithTheRevs) {
+    Load();
+    ASSERT_TRUE(SettleOnGround());
+    engine::AudioSource* engineSound = Car()->engineSound.Get();
+    ASSERT_NE(engineSound, nullptr) << "the player car carries no engine sound";
+    EXPECT_TRUE(engineSound->IsPlaying());
+    const float idlePitch = engineSound->pitch;
+    auto* gas = Control<GasButton>("UI Root/HUD/GasPedal");
+    gas->OnPress(true);
+    Seconds(1.5f);
+    EXPECT_GT(Car()->engineRPM, Car()->minEngineRPM + 500.0f);
+    EXPECT_GT(engineSound->pitch, idlePitch + 0.1f);
+    EXPECT_GT(engineSound->Volume(), Car()->minEngineSoundVolume);
+}
+
+TEST_F(FreeroamTest, TheMapPlaysItsMusicIntroThenTheLoop) {
+    Load();
+    engine::SceneObject* music = Find("Music");
+    ASSERT_NE(music, nullptr);
+    auto* source = music->GetComponent<engine::AudioSource>();
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source->clip, nullptr);
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_EQ(source->clip->name, "FreeroamIntro");
+    Seconds(4.1f);
+    ASSERT_NE(source->clip, nullptr);
+    EXPECT_EQ(source->clip->name, "FreeroamLoop");
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_TRUE(source->loop);
 }

@@ -7,7 +7,7 @@
 #include "freeroam/CarCollision.h"
 #include "freeroam/GamePlayManager.h"
 #include "freeroam/MenuController.h"
-#include "freeroam/NOSButton.h"
+#include "core/NOSButton.h"
 #include "freeroam/PedalButtons.h"
 #include "freeroam/SteeringControls.h"
 #include "freeroam/TriggerData.h"

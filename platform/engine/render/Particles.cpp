@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/RecordFields.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
@@ -33,51 +34,11 @@ Vec3 InSphere() {
     }
 }
 
-// Reads and writes a module struct as a JSON object of its fields.
-template <class S>
-class StructFields {
-public:
-    template <class F>
-    StructFields& Add(const char* name, F S::*member) {
-        entries_.push_back(
-            {name,
-             [member](const Json& j, S& s, LoadContext& c) { return JsonTraits<F>::Read(j, s.*member, c); },
-             [member](const S& s) { return JsonTraits<F>::Write(s.*member); }});
-        return *this;
-    }
-    bool Read(const Json& j, S& s, LoadContext& c) const {
-        if (!j.is_object()) return detail::Fail(c, "an object of module settings", j);
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            auto e = std::find_if(entries_.begin(), entries_.end(),
-                                  [&](const Entry& x) { return x.name == it.key(); });
-            if (e == entries_.end()) {
-                c.error = "unknown setting \"" + it.key() + "\"";
-                return false;
-            }
-            if (!e->read(it.value(), s, c)) return false;
-        }
-        return true;
-    }
-    Json Write(const S& s) const {
-        Json o = Json::object();
-        for (const Entry& e : entries_) o[e.name] = e.write(s);
-        return o;
-    }
-
-private:
-    struct Entry {
-        std::string name;
-        std::function<bool(const Json&, S&, LoadContext&)> read;
-        std::function<Json(const S&)> write;
-    };
-    std::vector<Entry> entries_;
-};
-
 template <class S>
 struct ModuleTraits {
     static constexpr int kWords = 1;
     static constexpr ValueKind kKind = ValueKind::Object;
-    static const StructFields<S>& Fields();
+    static const RecordFields<S>& Fields();
     static bool Read(const Json& j, S& s, LoadContext& c) { return Fields().Read(j, s, c); }
     static Json Write(const S& s) { return Fields().Write(s); }
 };
@@ -116,74 +77,46 @@ struct JsonTraits<ParticleSystem::SizeOverLifetimeModule>
 namespace {
 using PS = ParticleSystem;
 template <>
-const StructFields<ParticleBurst>& ModuleTraits<ParticleBurst>::Fields() {
+const RecordFields<ParticleBurst>& ModuleTraits<ParticleBurst>::Fields() {
+    static const auto f = KESTREL_RECORD_FIELDS(ParticleBurst, time, count);
+    return f;
+}
+template <>
+const RecordFields<PS::MainModule>& ModuleTraits<PS::MainModule>::Fields() {
     static const auto f =
-        StructFields<ParticleBurst>().Add("time", &ParticleBurst::time).Add("count", &ParticleBurst::count);
+        KESTREL_RECORD_FIELDS(PS::MainModule, duration, loop, startDelay, startLifetime, startLifetimeMax,
+                              startSpeed, startSpeedMax, startSize, startSizeMax, startColor, gravityModifier,
+                              maxParticles, playOnAwake, worldSpace, simulationSpeed);
     return f;
 }
 template <>
-const StructFields<PS::MainModule>& ModuleTraits<PS::MainModule>::Fields() {
-    static const auto f = StructFields<PS::MainModule>()
-                              .Add("duration", &PS::MainModule::duration)
-                              .Add("loop", &PS::MainModule::loop)
-                              .Add("startDelay", &PS::MainModule::startDelay)
-                              .Add("startLifetime", &PS::MainModule::startLifetime)
-                              .Add("startLifetimeMax", &PS::MainModule::startLifetimeMax)
-                              .Add("startSpeed", &PS::MainModule::startSpeed)
-                              .Add("startSpeedMax", &PS::MainModule::startSpeedMax)
-                              .Add("startSize", &PS::MainModule::startSize)
-                              .Add("startSizeMax", &PS::MainModule::startSizeMax)
-                              .Add("startColor", &PS::MainModule::startColor)
-                              .Add("gravityModifier", &PS::MainModule::gravityModifier)
-                              .Add("maxParticles", &PS::MainModule::maxParticles)
-                              .Add("playOnAwake", &PS::MainModule::playOnAwake)
-                              .Add("worldSpace", &PS::MainModule::worldSpace)
-                              .Add("simulationSpeed", &PS::MainModule::simulationSpeed);
+const RecordFields<PS::EmissionModule>& ModuleTraits<PS::EmissionModule>::Fields() {
+    static const auto f =
+        KESTREL_RECORD_FIELDS(PS::EmissionModule, enabled, rateOverTime, rateOverDistance, bursts);
     return f;
 }
 template <>
-const StructFields<PS::EmissionModule>& ModuleTraits<PS::EmissionModule>::Fields() {
-    static const auto f = StructFields<PS::EmissionModule>()
-                              .Add("enabled", &PS::EmissionModule::enabled)
-                              .Add("rateOverTime", &PS::EmissionModule::rateOverTime)
-                              .Add("rateOverDistance", &PS::EmissionModule::rateOverDistance)
-                              .Add("bursts", &PS::EmissionModule::bursts);
+const RecordFields<PS::ShapeModule>& ModuleTraits<PS::ShapeModule>::Fields() {
+    static const auto f = KESTREL_RECORD_FIELDS(PS::ShapeModule, enabled, shape, angle, radius, box);
     return f;
 }
 template <>
-const StructFields<PS::ShapeModule>& ModuleTraits<PS::ShapeModule>::Fields() {
-    static const auto f = StructFields<PS::ShapeModule>()
-                              .Add("enabled", &PS::ShapeModule::enabled)
-                              .Add("shape", &PS::ShapeModule::shape)
-                              .Add("angle", &PS::ShapeModule::angle)
-                              .Add("radius", &PS::ShapeModule::radius)
-                              .Add("box", &PS::ShapeModule::box);
-    return f;
-}
-template <>
-const StructFields<PS::VelocityOverLifetimeModule>& ModuleTraits<PS::VelocityOverLifetimeModule>::Fields() {
+const RecordFields<PS::VelocityOverLifetimeModule>& ModuleTraits<PS::VelocityOverLifetimeModule>::Fields() {
     using M = PS::VelocityOverLifetimeModule;
-    static const auto f = StructFields<M>()
-                              .Add("enabled", &M::enabled)
-                              .Add("velocity", &M::velocity)
-                              .Add("xMultiplier", &M::xMultiplier)
-                              .Add("yMultiplier", &M::yMultiplier)
-                              .Add("zMultiplier", &M::zMultiplier)
-                              .Add("worldSpace", &M::worldSpace);
+    static const auto f =
+        KESTREL_RECORD_FIELDS(M, enabled, velocity, xMultiplier, yMultiplier, zMultiplier, worldSpace);
     return f;
 }
 template <>
-const StructFields<PS::ColorOverLifetimeModule>& ModuleTraits<PS::ColorOverLifetimeModule>::Fields() {
+const RecordFields<PS::ColorOverLifetimeModule>& ModuleTraits<PS::ColorOverLifetimeModule>::Fields() {
     using M = PS::ColorOverLifetimeModule;
-    static const auto f =
-        StructFields<M>().Add("enabled", &M::enabled).Add("from", &M::from).Add("to", &M::to);
+    static const auto f = KESTREL_RECORD_FIELDS(M, enabled, from, to);
     return f;
 }
 template <>
-const StructFields<PS::SizeOverLifetimeModule>& ModuleTraits<PS::SizeOverLifetimeModule>::Fields() {
+const RecordFields<PS::SizeOverLifetimeModule>& ModuleTraits<PS::SizeOverLifetimeModule>::Fields() {
     using M = PS::SizeOverLifetimeModule;
-    static const auto f =
-        StructFields<M>().Add("enabled", &M::enabled).Add("from", &M::from).Add("to", &M::to);
+    static const auto f = KESTREL_RECORD_FIELDS(M, enabled, from, to);
     return f;
 }
 

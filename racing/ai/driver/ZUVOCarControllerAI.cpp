@@ -11,149 +11,48 @@
 #include "racing/ai/track/ZUVOManager.h"
 #include "racing/ai/track/ZUVONavigateTWaypoints.h"
 #include "racing/ai/track/ZUVOWPManager.h"
-#include "racing/race/standings/ZUVOStatistics.h"
 #include "racing/vehicle/ZUVOAerodynamicResistance.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
 #include "racing/vehicle/ZUVODrivetrain.h"
+#include "racing/vehicle/ZUVORaceState.h"
 #include "racing/vehicle/ZUVOWheel.h"
 #include "racing/vehicle/ZUVOWing.h"
 
-using AI = ZUVOCarControllerAI;
 using engine::Transform;
 using engine::Vec3;
 
 KESTREL_REGISTER(ZUVOCarControllerAI) {
-    t.Field("pitNumber", &AI::pitNumber);
-    t.Field("driverName", &AI::driverName);
-    t.Field("LOOKAHEAD_FACTOR", &AI::LOOKAHEAD_FACTOR);
-    t.Field("CorneringSpeedFactor", &AI::CorneringSpeedFactor);
-    t.Field("currentWaypointTransform", &AI::currentWaypointTransform);
-    t.Field("myDistance", &AI::myDistance);
-    t.Field("maxSpeed", &AI::maxSpeed);
-    t.Field("kFriction", &AI::kFriction);
-    t.Field("Lap", &AI::Lap);
-    t.Field("Position", &AI::Position);
-    t.Field("maxSteerLock", &AI::maxSteerLock);
-    t.Field("CA", &AI::CA);
-    t.Field("gravity", &AI::gravity);
-    t.Field("h", &AI::h);
-    t.Field("cl", &AI::cl);
-    t.Field("wingca", &AI::wingca);
-    t.Field("mu", &AI::mu);
-    t.Field("CW", &AI::CW);
-    t.Field("carDepth", &AI::carDepth);
-    t.Field("carWidth", &AI::carWidth);
-    t.Field("carHeight", &AI::carHeight);
-    t.Field("myPit", &AI::myPit);
-    t.Field("startTime", &AI::startTime);
-    t.Field("ellapsedTime", &AI::ellapsedTime);
-    t.Field("totalTime", &AI::totalTime);
-    t.Field("endRace", &AI::endRace);
-    t.Field("fastestLapTime", &AI::fastestLapTime);
-    t.Field("yellowFlag", &AI::yellowFlag);
-    t.Field("firstWaypointSpdRest", &AI::firstWaypointSpdRest);
-    t.Field("lastWaypointSpdRest", &AI::lastWaypointSpdRest);
-    t.Field("spdLimit", &AI::spdLimit);
-    t.Field("driveThroughPits", &AI::driveThroughPits);
-    t.Field("wrongWay", &AI::wrongWay);
-    t.Field("racePosition", &AI::racePosition);
-    t.Field("rollingStart", &AI::rollingStart);
-    t.Field("currentCheckPoint", &AI::currentCheckPoint);
-    t.Field("alreadyPit", &AI::alreadyPit);
-    t.Field("lookAheadDistance", &AI::lookAheadDistance);
-    t.Field("LookAheadConst", &AI::LookAheadConst);
-    t.Field("isExternalCarPhysics", &AI::isExternalCarPhysics);
-    t.Field("respawnHeight", &AI::respawnHeight);
-    t.Field("respawnOutOfLimitMaxDistance", &AI::respawnOutOfLimitMaxDistance);
-    t.Field("isPlayer", &AI::isPlayer);
-    t.Field("AggressivenessOnBrake", &AI::AggressivenessOnBrake);
-    t.Field("speedSteeringFactor", &AI::speedSteeringFactor);
-    t.Field("maxDriftAngle", &AI::maxDriftAngle);
-    t.Field("steeringDriftFactor", &AI::steeringDriftFactor);
-    t.Field("driftingThrotleFactor", &AI::driftingThrotleFactor);
-    t.Field("sideAvoidingFactor", &AI::sideAvoidingFactor);
-    t.Field("collisionSideFactor", &AI::collisionSideFactor);
-    t.Field("overtakeFactor", &AI::overtakeFactor);
-    t.Field("overtakeSpeedDiference", &AI::overtakeSpeedDiference);
-    t.Field("humanError", &AI::humanError);
-    t.Field("overtakeOffsetIncrementMin", &AI::overtakeOffsetIncrementMin);
-    t.Field("overtakeOffsetIncrementMax", &AI::overtakeOffsetIncrementMax);
-    t.Field("shifFactor", &AI::shifFactor);
-    t.Field("fuelTankCapacity", &AI::fuelTankCapacity);
-    t.Field("tyrechangePorcentage", &AI::tyrechangePorcentage);
-    t.Field("fuelloadPorcentage", &AI::fuelloadPorcentage);
-    t.Field("FullAccelMaring", &AI::FullAccelMaring);
-    t.Field("frontCollDist", &AI::frontCollDist);
-    t.Field("backCollDist", &AI::backCollDist);
-    t.Field("sideMargin", &AI::sideMargin);
-    t.Field("heightMargin", &AI::heightMargin);
-    t.Field("LENGTH_MARGIN", &AI::LENGTH_MARGIN);
-    t.Field("SIDE_MARGIN", &AI::SIDE_MARGIN);
-    t.Field("resetTime1", &AI::resetTime1);
-    t.Field("resetTime", &AI::resetTime);
-    t.Field("respawn", &AI::respawn);
-    t.Field("respawnAtWP", &AI::respawnAtWP);
-    t.Field("chargeFuel", &AI::chargeFuel);
-    t.Field("changeFrontTires", &AI::changeFrontTires);
-    t.Field("changeRearTires", &AI::changeRearTires);
-    t.Field("threeWideStyle", &AI::threeWideStyle);
-    t.Field("backToLineIncrement", &AI::backToLineIncrement);
-    t.Field("pitsAutopilot", &AI::pitsAutopilot);
-    t.Field("pitsTime", &AI::pitsTime);
-    t.Field("autoSteering", &AI::autoSteering);
-    t.Field("autoThrottle", &AI::autoThrottle);
-    t.Field("autoBrake", &AI::autoBrake);
-    t.Field("playerNumber", &AI::playerNumber);
-    t.Field("copMode", &AI::copMode);
-    t.Field("checkPointTimer", &AI::checkPointTimer);
-    t.Field("enableDAC", &AI::enableDAC);
-    t.Field("targetDistanceFromPlayer", &AI::targetDistanceFromPlayer);
-    t.Field("minAgressivenesOnBrakeDAC", &AI::minAgressivenesOnBrakeDAC);
-    t.Field("maxAgressivenesOnBrakeDAC", &AI::maxAgressivenesOnBrakeDAC);
-    t.Field("minCorneringSpeedFactorDAC", &AI::minCorneringSpeedFactorDAC);
-    t.Field("maxCorneringSpeedFactorDAC", &AI::maxCorneringSpeedFactorDAC);
-    t.Field("targetDistanceFromPlayerThreshold", &AI::targetDistanceFromPlayerThreshold);
-    t.Field("shiftUpFactor", &AI::shiftUpFactor);
-    t.Field("respawnSpeed", &AI::respawnSpeed);
-    t.Field("alwaysRespawn", &AI::alwaysRespawn);
-    t.Field("offTrackThrottleMulpilier", &AI::offTrackThrottleMulpilier);
-    t.Field("jumpThrottleMulpilier", &AI::jumpThrottleMulpilier);
-    t.Field("jumpThrottleTime", &AI::jumpThrottleTime);
-    t.Field("overrideNitroInput", &AI::overrideNitroInput);
-    t.Field("speedOverride", &AI::speedOverride);
-    t.Field("carNumber", &AI::carNumber);
-    t.Method("GetPosition", &AI::GetPosition);
-    t.Method("SetPosition", &AI::SetPosition);
-    t.Method("GetLap", &AI::GetLap);
-    t.Method("SetLap", &AI::SetLap);
-    t.Method("GetEndRace", &AI::GetEndRace);
-    t.Method("GetMaxSpeedEspec", &AI::GetMaxSpeedEspec);
-    t.Method("GetCurrentWaypointS", &AI::GetCurrentWaypointS);
-    t.Method("GetCurrentWaypoint", &AI::GetCurrentWaypoint);
-    t.Method("GetLapCompletionPercentage", &AI::GetLapCompletionPercentage);
-    t.Method("FlipCar", &AI::FlipCar);
-    t.Method("Initialize", &AI::Initialize);
-    t.Method("GetEllapsedTime", &AI::GetEllapsedTime);
-    t.Method("GetTotalTime", &AI::GetTotalTime);
-    t.Method("GetFastestLapTime", &AI::GetFastestLapTime);
-    t.Method("GetCarName", &AI::GetCarName);
-    t.Method("SetHFactorExternalPhysics", &AI::SetHFactorExternalPhysics);
-    t.Method("SetClFactorExternalPhysics", &AI::SetClFactorExternalPhysics);
-    t.Method("SetWingaFactorExternalPhysics", &AI::SetWingaFactorExternalPhysics);
-    t.Method("SetMaxSteerLockExternalPhysics", &AI::SetMaxSteerLockExternalPhysics);
-    t.Method("TriggerOnWrongWayEvent", &AI::TriggerOnWrongWayEvent);
-    t.Method("GetMaxRpms", &AI::GetMaxRpms);
-    t.Method("GetStucked", &AI::GetStucked);
-    t.Method("GetCurrentLapTime", &AI::GetCurrentLapTime);
-    t.Method("GetCurrentTotalRaceTime", &AI::GetCurrentTotalRaceTime);
-    t.Method("DisableSpeedRestriction", &AI::DisableSpeedRestriction);
+    KESTREL_FIELDS(ZUVOCarControllerAI, pitNumber, driverName, LOOKAHEAD_FACTOR, CorneringSpeedFactor,
+                   currentWaypointTransform, myDistance, maxSpeed, kFriction, Lap, Position, maxSteerLock, CA,
+                   gravity, h, cl, wingca, mu, CW, carDepth, carWidth, carHeight, myPit, startTime,
+                   ellapsedTime, totalTime, endRace, fastestLapTime, yellowFlag, firstWaypointSpdRest,
+                   lastWaypointSpdRest, spdLimit, driveThroughPits, wrongWay, racePosition, rollingStart,
+                   currentCheckPoint, alreadyPit, lookAheadDistance, LookAheadConst, isExternalCarPhysics,
+                   respawnHeight, respawnOutOfLimitMaxDistance, isPlayer, AggressivenessOnBrake,
+                   speedSteeringFactor, maxDriftAngle, steeringDriftFactor, driftingThrotleFactor,
+                   sideAvoidingFactor, collisionSideFactor, overtakeFactor, overtakeSpeedDiference,
+                   humanError, overtakeOffsetIncrementMin, overtakeOffsetIncrementMax, shifFactor,
+                   fuelTankCapacity, tyrechangePorcentage, fuelloadPorcentage, FullAccelMaring, frontCollDist,
+                   backCollDist, sideMargin, heightMargin, LENGTH_MARGIN, SIDE_MARGIN, resetTime1, resetTime,
+                   respawn, respawnAtWP, chargeFuel, changeFrontTires, changeRearTires, threeWideStyle,
+                   backToLineIncrement, pitsAutopilot, pitsTime, autoSteering, autoThrottle, autoBrake,
+                   playerNumber, copMode, checkPointTimer, enableDAC, targetDistanceFromPlayer,
+                   minAgressivenesOnBrakeDAC, maxAgressivenesOnBrakeDAC, minCorneringSpeedFactorDAC,
+                   maxCorneringSpeedFactorDAC, targetDistanceFromPlayerThreshold, shiftUpFactor, respawnSpeed,
+                   alwaysRespawn, offTrackThrottleMulpilier, jumpThrottleMulpilier, jumpThrottleTime,
+                   overrideNitroInput, speedOverride, carNumber);
+    KESTREL_METHODS(ZUVOCarControllerAI, GetPosition, SetPosition, GetLap, SetLap, GetEndRace,
+                    GetMaxSpeedEspec, GetCurrentWaypointS, GetCurrentWaypoint, GetLapCompletionPercentage,
+                    FlipCar, Initialize, GetEllapsedTime, GetTotalTime, GetFastestLapTime, GetCarName,
+                    SetHFactorExternalPhysics, SetClFactorExternalPhysics, SetWingaFactorExternalPhysics,
+                    SetMaxSteerLockExternalPhysics, TriggerOnWrongWayEvent, GetMaxRpms, GetStucked,
+                    GetCurrentLapTime, GetCurrentTotalRaceTime, DisableSpeedRestriction);
 }
 
 ZUVOCarControllerAI::ZUVOCarControllerAI() : gravity(-engine::Physics::Gravity().y) {}
 
 void ZUVOCarControllerAI::Awake() {
     myBody = engine::Ref<engine::Rigidbody>(GetComponent<engine::Rigidbody>());
-    stats = engine::Ref<ZUVOStatistics>(engine::SceneObject::FindObjectOfType<ZUVOStatistics>());
     drivetrain = engine::Ref<ZUVODrivetrain>(GetComponentInChildren<ZUVODrivetrain>());
     myTransform = engine::Ref<Transform>(transform());
     carInputs = engine::Ref<ZUVOCarControllInput>(GetComponent<ZUVOCarControllInput>());
@@ -422,7 +321,7 @@ int ZUVOCarControllerAI::getNearestWayppoint(const TransformList& line) const {
 }
 
 int ZUVOCarControllerAI::GetLap() const {
-    return std::min(Lap, ZUVOStatistics::totalLaps);
+    return std::min(Lap, ZUVORaceState::totalLaps);
 }
 
 Transform* ZUVOCarControllerAI::GetCenter() const {
@@ -455,9 +354,9 @@ float ZUVOCarControllerAI::getEllapsedTime() {
 }
 
 void ZUVOCarControllerAI::TriggerOnLapCompleted() {
-    ZUVOStatistics::ForceStandingsUpdate();
+    ZUVORaceState::StandingsChanged();
     onLapCompleted.Invoke();
-    onLapCompletedValue.Invoke(std::min(Lap, ZUVOStatistics::totalLaps));
+    onLapCompletedValue.Invoke(std::min(Lap, ZUVORaceState::totalLaps));
 }
 
 void ZUVOCarControllerAI::TriggerOnPositionChanged() {

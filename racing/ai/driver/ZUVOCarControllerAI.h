@@ -18,7 +18,6 @@ class Transform;
 class ZUVOCarControllInput;
 class ZUVODrivetrain;
 class ZUVONavigateTWaypoints;
-class ZUVOStatistics;
 class ZUVOWPManager;
 class ZUVOWheel;
 class ZUVOWing;
@@ -33,6 +32,9 @@ class ZUVOCarControllerAI : public engine::Component {
 
 public:
     ZUVOCarControllerAI();
+
+    static inline engine::Ref<ZUVOCarControllerAI>
+        followedCar;  // the car the camera follows; the race sets it
 
     int pitNumber = 5;
     std::string driverName = "Player";
@@ -94,7 +96,6 @@ public:
     engine::Ref<ZUVOCarControllInput> carInputs;
     engine::Ref<ZUVODrivetrain> drivetrain;  // none on external vehicle physics
     engine::Ref<engine::Rigidbody> myBody;
-    engine::Ref<ZUVOStatistics> stats;
     float CA = 0.0f;                                // downforce coefficient
     float gravity = 9.81f;                          // m/s², positive: the physics gravity when created
     float h = 0.2f;                                 // ground-effect factor

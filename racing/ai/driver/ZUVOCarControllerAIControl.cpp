@@ -10,9 +10,9 @@
 #include "racing/ai/track/ZUVOManager.h"
 #include "racing/ai/track/ZUVONavigateTWaypoints.h"
 #include "racing/ai/track/ZUVOWPManager.h"
-#include "racing/race/standings/ZUVOStatistics.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
 #include "racing/vehicle/ZUVODrivetrain.h"
+#include "racing/vehicle/ZUVORaceState.h"
 #include "racing/vehicle/ZUVOWheel.h"
 
 using engine::Mathf;
@@ -21,7 +21,7 @@ using engine::Vec3;
 
 namespace {
 bool RaceStarted() {
-    return ZUVOStatistics::GetCanRace();
+    return ZUVORaceState::canRace;
 }
 }  // namespace
 
@@ -188,7 +188,7 @@ void ZUVOCarControllerAI::controllerAI() {
         const ZUVOWheel* first = wheels.empty() ? nullptr : wheels.front().Get();
         const bool lowFuel = tank && tank->mass < fuelTankCapacity * fuelloadPorcentage;
         const bool worn = first && tyreWear < first->originalB2 * tyrechangePorcentage;
-        if ((lowFuel || worn) && Lap != ZUVOStatistics::totalLaps) hub.SetGoPits(true);
+        if ((lowFuel || worn) && Lap != ZUVORaceState::totalLaps) hub.SetGoPits(true);
     }
 
     if (justUnstucked) {
@@ -232,18 +232,18 @@ void ZUVOCarControllerAI::GeneralCalculations() {
     overtakeOffsetIncrement =
         Mathf::Clamp(1.0f / (speed * 3.6f * 3.0f), overtakeOffsetIncrementMin, overtakeOffsetIncrementMax);
     const ZUVOWPManager* track = waypointscharged.Get();
-    if (Lap > ZUVOStatistics::totalLaps && !endRace) {
+    if (Lap > ZUVORaceState::totalLaps && !endRace) {
         RaceEndHandOver();
         const ZUVOManager* race = GetNavigateTWaypoints() ? GetNavigateTWaypoints()->GetManager() : nullptr;
         if (race && race->raceModes == ZUVOManager::RaceModes::CaptureTheFlag && haveTheFlag) {
             for (auto& other : OpponentsVar)
                 if (other) other->endRace = true;
         }
-        ZUVOStatistics::ForceStandingsUpdate();
+        ZUVORaceState::StandingsChanged();
         onRaceEnd.Invoke();
     } else if (track && !track->AutoClose && Lap >= 2 && !endRace) {
         RaceEndHandOver();
-        ZUVOStatistics::ForceStandingsUpdate();
+        ZUVORaceState::StandingsChanged();
         onRaceEnd.Invoke();
     }
     const float f0 = track::At(kFriction, 0, 1.0f), f1 = track::At(kFriction, 1, 1.0f);
@@ -279,7 +279,7 @@ void ZUVOCarControllerAI::CheckRaceStatus() {
     if (checkPointTimeLeft <= 0.0f) {
         checkPointTimeLeft = 0.0f;
         RaceEndHandOver();
-        ZUVOStatistics::ForceStandingsUpdate();
+        ZUVORaceState::StandingsChanged();
         onRaceEnd.Invoke();
     }
 }

@@ -11,8 +11,8 @@
 #include "racing/ai/track/ZUVOManager.h"
 #include "racing/ai/track/ZUVONavigateTWaypoints.h"
 #include "racing/ai/track/ZUVOWPManager.h"
-#include "racing/race/standings/ZUVOStatistics.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
+#include "racing/vehicle/ZUVORaceState.h"
 
 using engine::Mathf;
 using engine::Time;
@@ -258,7 +258,7 @@ float ZUVOCarControllerAI::opponentOvertake(const std::vector<int>& o) {
     }
     const ZUVOCarControllerAI& opp = *At(OpponentsVar, j);
     const ZUVONavigateTWaypoints* oppNav = opp.GetNavigateTWaypoints();
-    if (!opponentToOvertake || !ZUVOStatistics::GetCanRace()) {
+    if (!opponentToOvertake || !ZUVORaceState::canRace) {
         Decay(overtakeOffsetX, backToLineIncrement);
         if (overtakeOffsetX == 0.0f) opponentToOvertake = false;
         return finish();
@@ -313,7 +313,7 @@ float ZUVOCarControllerAI::steerFilterSCollition(int o) {
     if (opponentsQty == 0) {
         overtakeOffsetX1 = 0.0f;
     } else if (o < 0 || o >= static_cast<int>(OpponentsVar.size()) || !At(OpponentsVar, o) ||
-               (!ZUVOStatistics::GetCanRace() && !rollingStart)) {
+               (!ZUVORaceState::canRace && !rollingStart)) {
         Decay(overtakeOffsetX1, backToLineIncrement);
     } else {
         float& clearance = At(catchdist, o);

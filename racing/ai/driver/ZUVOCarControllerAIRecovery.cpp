@@ -3,9 +3,9 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
-#include "racing/race/standings/ZUVOStatistics.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
 #include "racing/vehicle/ZUVODrivetrain.h"
+#include "racing/vehicle/ZUVORaceState.h"
 
 using engine::Time;
 
@@ -64,9 +64,9 @@ void ZUVOCarControllerAI::UnstuckCar() {
 void ZUVOCarControllerAI::Check_If_Car_Is_Flipped() {
     const float roll = engine::QuatOps::EulerAngles(transform()->GetLocalRotation()).z;
     const bool upsideDown = roll > 80.0f && roll < 280.0f;
-    const bool counting =
-        alwaysRespawn ? ZUVOStatistics::GetCanRace() && ((GetCarSpeed() < 1.0f && !endRace) || upsideDown)
-                      : upsideDown;
+    const bool counting = alwaysRespawn
+                              ? ZUVORaceState::canRace && ((GetCarSpeed() < 1.0f && !endRace) || upsideDown)
+                              : upsideDown;
     if (counting)
         resetTimer += Time::FixedDeltaTime();
     else

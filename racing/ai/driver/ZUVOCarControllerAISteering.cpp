@@ -9,9 +9,9 @@
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
 #include "racing/ai/track/ZUVONavigateTWaypoints.h"
 #include "racing/ai/track/ZUVOWPManager.h"
-#include "racing/race/standings/ZUVOStatistics.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
 #include "racing/vehicle/ZUVODrivetrain.h"
+#include "racing/vehicle/ZUVORaceState.h"
 #include "racing/vehicle/ZUVOWheel.h"
 
 using engine::Mathf;
@@ -196,7 +196,7 @@ float ZUVOCarControllerAI::getSteerCorrection() {
     const ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
     if (!nav || nav->onPits) return overtakeOffsetX3;
     const float lateral = nav->RelativeWaypointPositionSideways.x;
-    if (!ZUVOStatistics::GetCanRace() && !rollingStart) {
+    if (!ZUVORaceState::canRace && !rollingStart) {
         overtakeOffsetX3 = lateral;
     } else {
         if (carInputs && carInputs->allTiresOffGround)
@@ -216,7 +216,7 @@ float ZUVOCarControllerAI::steerSideFilter() {
     const ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
     if (!nav) return overtakeOffsetX2;
     const float m = sideMargin + halfCarWidth;
-    if (!ZUVOStatistics::GetCanRace() && !rollingStart) {
+    if (!ZUVORaceState::canRace && !rollingStart) {
         overtakeOffsetX2 = 0.0f;
     } else if (nav->RelativeWaypointPositionLeftOnCar.x < m) {
         overtakeOffsetX2 += overtakeOffsetIncrement;

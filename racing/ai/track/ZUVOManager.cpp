@@ -9,41 +9,16 @@
 #include "racing/ai/track/ZUVOCheckPoints.h"
 #include "racing/ai/track/ZUVOPlaceMarkers.h"
 #include "racing/ai/track/ZUVOWPManager.h"
-#include "racing/race/standings/ZUVOStatistics.h"
 
-using M = ZUVOManager;
 
 KESTREL_REGISTER(ZUVOManager) {
-    t.Field("roadWidth", &M::roadWidth);
-    t.Field("waypointsManager", &M::waypointsManager);
-    t.Field("logos", &M::logos);
-    t.Field("showToolTips", &M::showToolTips);
-    t.Field("script", &M::script);
-    t.Field("selected", &M::selected);
-    t.Field("selectedPoints", &M::selectedPoints);
-    t.Field("selectedSubSettings", &M::selectedSubSettings);
-    t.Field("pitEntranceExit", &M::pitEntranceExit);
-    t.Field("hideGUI", &M::hideGUI);
-    t.Field("stadistics", &M::stadistics);
-    t.Field("initialCounter", &M::initialCounter);
-    t.Field("initialCounterVars", &M::initialCounterVars);
-    t.Field("showGUI", &M::showGUI);
-    t.Field("markersContainer", &M::markersContainer);
-    t.Field("mainManager", &M::mainManager);
-    t.Field("currentTrackEdited", &M::currentTrackEdited);
-    t.Field("raceModes", &M::raceModes);
-    t.Field("lastManStandingIsByTime", &M::lastManStandingIsByTime);
-    t.Field("lastManStandingCounterTime", &M::lastManStandingCounterTime);
-    t.Field("OpponentsVar", &M::OpponentsVar);
-    t.Field("checkPointStartTime", &M::checkPointStartTime);
-    t.Field("editMode", &M::editMode);
-    t.Field("addTrackLimitAndRacingLine", &M::addTrackLimitAndRacingLine);
-    t.Field("subtrackOptions", &M::subtrackOptions);
-    t.Field("markersRefreshrate", &M::markersRefreshrate);
-    t.Field("showSplineControlPoints", &M::showSplineControlPoints);
-    t.Field("showMoveRotateHandles", &M::showMoveRotateHandles);
-    t.Field("showHandlesForSelected", &M::showHandlesForSelected);
-    t.Method("OnApplicationQuit", &M::OnApplicationQuit);
+    KESTREL_FIELDS(ZUVOManager, roadWidth, waypointsManager, logos, showToolTips, script, selected,
+                   selectedPoints, selectedSubSettings, pitEntranceExit, hideGUI, stadistics, initialCounter,
+                   initialCounterVars, showGUI, markersContainer, mainManager, currentTrackEdited, raceModes,
+                   lastManStandingIsByTime, lastManStandingCounterTime, OpponentsVar, checkPointStartTime,
+                   editMode, addTrackLimitAndRacingLine, subtrackOptions, markersRefreshrate,
+                   showSplineControlPoints, showMoveRotateHandles, showHandlesForSelected);
+    KESTREL_METHODS(ZUVOManager, OnApplicationQuit);
 }
 
 ZUVOManager::ZUVOSubTrackData* ZUVOManager::SubTrack(int k) {

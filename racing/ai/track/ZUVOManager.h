@@ -8,7 +8,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "racing/ai/track/TrackArrays.h"
-#include "racing/race/setup/ZUVOMonobehaviorSingleton.h"
+#include "racing/vehicle/ZUVOMonobehaviorSingleton.h"
 
 namespace engine {
 class BoxCollider;
@@ -17,7 +17,6 @@ class SceneObject;
 class ZUVOCarControllerAI;
 class ZUVOCheckPoints;
 class ZUVOPlaceMarkers;
-class ZUVOStatistics;
 class ZUVOWPManager;
 
 // The race manager: one per race scene, on the root of the track hierarchy. It holds the race mode and
@@ -80,7 +79,7 @@ public:
     int selected = 100, selectedPoints = 100, selectedSubSettings = 100;
     std::vector<engine::Ref<engine::BoxCollider>> pitEntranceExit;
     bool hideGUI = true;
-    engine::Ref<ZUVOStatistics> stadistics;               // not consulted in a race
+    engine::Ref<engine::Component> stadistics;            // not consulted in a race
     engine::Ref<engine::SceneObject> initialCounter;      // the count-down text; not consulted in a race
     engine::Ref<engine::SceneObject> initialCounterVars;  // the count-down display; not consulted in a race
     bool showGUI = false;

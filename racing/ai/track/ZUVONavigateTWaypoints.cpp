@@ -23,35 +23,14 @@ using N = ZUVONavigateTWaypoints;
 using W = ZUVOWPManager;
 
 KESTREL_REGISTER(ZUVONavigateTWaypoints) {
-    t.Field("debugMode", &N::debugMode);
-    t.Field("currentWaypoint", &N::currentWaypoint);
-    t.Field("RelativeWaypointPosition", &N::RelativeWaypointPosition);
-    t.Field("RelativeWaypointPositionSideways", &N::RelativeWaypointPositionSideways);
-    t.Field("RelativeWaypointPositionLaps", &N::RelativeWaypointPositionLaps);
-    t.Field("currentWaypointRight", &N::currentWaypointRight);
-    t.Field("currentWaypointLeft", &N::currentWaypointLeft);
-    t.Field("currentWaypointRightOnCar", &N::currentWaypointRightOnCar);
-    t.Field("currentWaypointLeftOnCar", &N::currentWaypointLeftOnCar);
-    t.Field("currentWaypointS", &N::currentWaypointS);
-    t.Field("currentWaypointLaps", &N::currentWaypointLaps);
-    t.Field("currentWaypointB", &N::currentWaypointB);
-    t.Field("currentWaypointPit", &N::currentWaypointPit);
-    t.Field("previousWaypoint", &N::previousWaypoint);
-    t.Field("previousWaypointSteer", &N::previousWaypointSteer);
-    t.Field("manager", &N::manager);
-    t.Field("currentWaypointsForSpeed", &N::currentWaypointsForSpeed);
-    t.Field("lastWaypointsForSpeed", &N::lastWaypointsForSpeed);
-    t.Field("currentTrack", &N::currentTrack);
-    t.Field("nextTrack", &N::nextTrack);
-    t.Field("nextTrackPath", &N::nextTrackPath);
-    t.Field("clampOffsetL", &N::clampOffsetL);
-    t.Field("clampOffsetR", &N::clampOffsetR);
-    t.Field("lapCounterWidth", &N::lapCounterWidth);
-    t.Field("onPits", &N::onPits);
-    t.Field("countedLapOnPits", &N::countedLapOnPits);
-    t.Method("Initialize", &N::Initialize);
-    t.Method("SwitchTrack", &N::SwitchTrack);
-    t.Method("AddNextTrackToPath", &N::AddNextTrackToPath);
+    KESTREL_FIELDS(ZUVONavigateTWaypoints, debugMode, currentWaypoint, RelativeWaypointPosition,
+                   RelativeWaypointPositionSideways, RelativeWaypointPositionLaps, currentWaypointRight,
+                   currentWaypointLeft, currentWaypointRightOnCar, currentWaypointLeftOnCar, currentWaypointS,
+                   currentWaypointLaps, currentWaypointB, currentWaypointPit, previousWaypoint,
+                   previousWaypointSteer, manager, currentWaypointsForSpeed, lastWaypointsForSpeed,
+                   currentTrack, nextTrack, nextTrackPath, clampOffsetL, clampOffsetR, lapCounterWidth,
+                   onPits, countedLapOnPits);
+    KESTREL_METHODS(ZUVONavigateTWaypoints, Initialize, SwitchTrack, AddNextTrackToPath);
 }
 
 ZUVOManager* ZUVONavigateTWaypoints::GetManager() const {

@@ -11,84 +11,25 @@
 #include "racing/ai/track/ZUVOCheckPoints.h"
 #include "racing/ai/track/ZUVOManager.h"
 
-using W = ZUVOWPManager;
 
 KESTREL_REGISTER(ZUVOWPManager) {
-    t.Field("AutoClose", &W::AutoClose);
-    t.Field("pitsActive", &W::pitsActive);
-    t.Field("AditionalPointsToShow", &W::AditionalPointsToShow);
-    t.Field("pts", &W::pts);
-    t.Field("numSegments", &W::numSegments);
-    t.Field("waypointscreated", &W::waypointscreated);
-    t.Field("CalculateBanked", &W::CalculateBanked);
-    t.Field("X", &W::X);
-    t.Field("trackCenterContainer", &W::trackCenterContainer);
-    t.Field("waypointContainer", &W::waypointContainer);
-    t.Field("waypointPitsContainer", &W::waypointPitsContainer);
-    t.Field("trackRightContainer", &W::trackRightContainer);
-    t.Field("trackLeftContainer", &W::trackLeftContainer);
-    t.Field("roadCameraPositionContainer", &W::roadCameraPositionContainer);
-    t.Field("pitEntrance1", &W::pitEntrance1);
-    t.Field("pitExit1", &W::pitExit1);
-    t.Field("numsegmentsPit1", &W::numsegmentsPit1);
-    t.Field("pitoffset1", &W::pitoffset1);
-    t.Field("pitMaxSpeed1", &W::pitMaxSpeed1);
-    t.Field("pitStopSector1", &W::pitStopSector1);
-    t.Field("initalPitNumber_", &W::initalPitNumber_);
-    t.Field("finalPitNumber_", &W::finalPitNumber_);
-    t.Field("Marker", &W::Marker);
-    t.Field("MarkerMaterial", &W::MarkerMaterial);
-    t.Field("EditMode", &W::EditMode);
-    t.Field("Height", &W::Height);
-    t.Field("SegmentDistanceFromStart1", &W::SegmentDistanceFromStart1);
-    t.Field("radius1", &W::radius1);
-    t.Field("radiusHill1", &W::radiusHill1);
-    t.Field("radiusPit1", &W::radiusPit1);
-    t.Field("bankedAngle1", &W::bankedAngle1);
-    t.Field("currentWaypointLeft1", &W::currentWaypointLeft1);
-    t.Field("currentWaypointRight1", &W::currentWaypointRight1);
-    t.Field("processAllData", &W::processAllData);
-    t.Field("dataNotProcessed", &W::dataNotProcessed);
-    t.Field("copModeActive", &W::copModeActive);
-    t.Field("waypointsSerialized", &W::waypointsSerialized);
-    t.Field("waypointsRightSerialized", &W::waypointsRightSerialized);
-    t.Field("waypointsLeftSerialized", &W::waypointsLeftSerialized);
-    t.Field("waypointsPitsSerialized", &W::waypointsPitsSerialized);
-    t.Field("mainTrackInitialWaypoint", &W::mainTrackInitialWaypoint);
-    t.Field("mainTrackEndWaypoint", &W::mainTrackEndWaypoint);
-    t.Field("isMainTrack", &W::isMainTrack);
-    t.Field("myMainTrackInitial", &W::myMainTrackInitial);
-    t.Field("myMainTrackEnd", &W::myMainTrackEnd);
-    t.Field("trackCenter", &W::trackCenter);
-    t.Field("racingLine", &W::racingLine);
-    t.Field("trackLimitRight", &W::trackLimitRight);
-    t.Field("trackLimitLeft", &W::trackLimitLeft);
-    t.Field("pitLine", &W::pitLine);
-    t.Field("manager", &W::manager);
-    t.Field("checkPointsContainer", &W::checkPointsContainer);
-    t.Field("checkPoints", &W::checkPoints);
-    t.Field("defaultCheckPointModel", &W::defaultCheckPointModel);
-    t.Field("dnfLayer", &W::dnfLayer);
-    t.Field("dnfCarsOnOtherLayer", &W::dnfCarsOnOtherLayer);
-    t.Field("maxHeightDifference", &W::maxHeightDifference);
-    t.Method("GetPitMaxSpeed", &W::GetPitMaxSpeed);
-    t.Method("GetNumsegments", &W::GetNumsegments);
-    t.Method("GetLapLength", &W::GetLapLength);
-    t.Method("GetWaypointCount", &W::GetWaypointCount);
-    t.Method("GetDistanceFromStartAt", &W::GetDistanceFromStartAt);
-    t.Method("GetRadiusAt", &W::GetRadiusAt);
-    t.Method("GetRadiusHillAt", &W::GetRadiusHillAt);
-    t.Method("GetRadiusPitAt", &W::GetRadiusPitAt);
-    t.Method("GetBankedAngleAt", &W::GetBankedAngleAt);
-    t.Method("GetWaypointLeftAt", &W::GetWaypointLeftAt);
-    t.Method("GetWaypointRightAt", &W::GetWaypointRightAt);
-    t.Method("ProcessTrackData", &W::ProcessTrackData);
-    t.Method("GetWaypoinsInitial", &W::GetWaypoinsInitial);
-    t.Method("GetTrackLimitsInitial", &W::GetTrackLimitsInitial);
-    t.Method("GetWaypoinsPitsInitial", &W::GetWaypoinsPitsInitial);
-    t.Method("ActivateMarkerRenderers", &W::ActivateMarkerRenderers);
-    t.Method("OnDrawGizmos", &W::OnDrawGizmos);
-    t.Method("OnApplicationQuit", &W::OnApplicationQuit);
+    KESTREL_FIELDS(ZUVOWPManager, AutoClose, pitsActive, AditionalPointsToShow, pts, numSegments,
+                   waypointscreated, CalculateBanked, X, trackCenterContainer, waypointContainer,
+                   waypointPitsContainer, trackRightContainer, trackLeftContainer,
+                   roadCameraPositionContainer, pitEntrance1, pitExit1, numsegmentsPit1, pitoffset1,
+                   pitMaxSpeed1, pitStopSector1, initalPitNumber_, finalPitNumber_, Marker, MarkerMaterial,
+                   EditMode, Height, SegmentDistanceFromStart1, radius1, radiusHill1, radiusPit1,
+                   bankedAngle1, currentWaypointLeft1, currentWaypointRight1, processAllData,
+                   dataNotProcessed, copModeActive, waypointsSerialized, waypointsRightSerialized,
+                   waypointsLeftSerialized, waypointsPitsSerialized, mainTrackInitialWaypoint,
+                   mainTrackEndWaypoint, isMainTrack, myMainTrackInitial, myMainTrackEnd, trackCenter,
+                   racingLine, trackLimitRight, trackLimitLeft, pitLine, manager, checkPointsContainer,
+                   checkPoints, defaultCheckPointModel, dnfLayer, dnfCarsOnOtherLayer, maxHeightDifference);
+    KESTREL_METHODS(ZUVOWPManager, GetPitMaxSpeed, GetNumsegments, GetLapLength, GetWaypointCount,
+                    GetDistanceFromStartAt, GetRadiusAt, GetRadiusHillAt, GetRadiusPitAt, GetBankedAngleAt,
+                    GetWaypointLeftAt, GetWaypointRightAt, ProcessTrackData, GetWaypoinsInitial,
+                    GetTrackLimitsInitial, GetWaypoinsPitsInitial, ActivateMarkerRenderers, OnDrawGizmos,
+                    OnApplicationQuit);
 }
 
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "racing/ai/track/TrackArrays.h"
-#include "racing/race/setup/ZUVOMonobehaviorSingleton.h"
+#include "racing/vehicle/ZUVOMonobehaviorSingleton.h"
 
 namespace engine {
 class Material;

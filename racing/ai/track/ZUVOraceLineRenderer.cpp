@@ -11,18 +11,10 @@
 #include "racing/ai/track/ZUVOraceLineRendererUpdate.h"
 
 using engine::Vec3;
-using L = ZUVOraceLineRenderer;
 
 KESTREL_REGISTER(ZUVOraceLineRenderer) {
-    t.Field("maxMarks", &L::maxMarks);
-    t.Field("markWidth", &L::markWidth);
-    t.Field("groundOffset", &L::groundOffset);
-    t.Field("minDistance", &L::minDistance);
-    t.Field("raceLine", &L::raceLine);
-    t.Field("shade", &L::shade);
-    t.Field("indexShift", &L::indexShift);
-    t.Field("numMarks", &L::numMarks);
-    t.Field("updated", &L::updated);
+    KESTREL_FIELDS(ZUVOraceLineRenderer, maxMarks, markWidth, groundOffset, minDistance, raceLine, shade,
+                   indexShift, numMarks, updated);
 }
 
 void ZUVOraceLineRenderer::Start() {

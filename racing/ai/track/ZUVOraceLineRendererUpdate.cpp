@@ -5,18 +5,13 @@
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/MeshRenderer.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
-#include "racing/race/standings/ZUVOStatistics.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
+#include "racing/vehicle/ZUVORaceState.h"
 
-using U = ZUVOraceLineRendererUpdate;
 
 KESTREL_REGISTER(ZUVOraceLineRendererUpdate) {
-    t.Field("lineRendererColor", &U::lineRendererColor);
-    t.Field("myMaxSpeed", &U::myMaxSpeed);
-    t.Field("myNumber", &U::myNumber);
-    t.Field("startTime", &U::startTime);
-    t.Field("nextActionTime", &U::nextActionTime);
-    t.Field("ellapsedT", &U::ellapsedT);
+    KESTREL_FIELDS(ZUVOraceLineRendererUpdate, lineRendererColor, myMaxSpeed, myNumber, startTime,
+                   nextActionTime, ellapsedT);
 }
 
 float ZUVOraceLineRendererUpdate::TimerStart() const {
@@ -42,8 +37,8 @@ void ZUVOraceLineRendererUpdate::SetColour(engine::Color colour) {
 
 void ZUVOraceLineRendererUpdate::Update() {
     const float now = engine::Time::Now();
-    const ZUVOCarControllerAI* car = ZUVOStatistics::CurrentCar.Get();
-    const bool racing = ZUVOStatistics::canRace && car;
+    const ZUVOCarControllerAI* car = ZUVOCarControllerAI::followedCar.Get();
+    const bool racing = ZUVORaceState::canRace && car;
     const int s = car ? car->GetCurrentWaypointS() : 0;
     ellapsedT = now - startTime;
     if (ellapsedT > nextActionTime) {

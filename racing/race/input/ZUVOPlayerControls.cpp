@@ -2,9 +2,7 @@
 
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
 
-KESTREL_REGISTER(ZUVOPlayerControls) {
-    KESTREL_FIELDS(ZUVOPlayerControls, isAISystemActive);
-}
+KESTREL_REGISTER(ZUVOPlayerControls) {}
 
 void ZUVOPlayerControls::Start() {
     const ZUVOCarControllerAI* ai = GetComponent<ZUVOCarControllerAI>();

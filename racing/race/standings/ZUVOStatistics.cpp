@@ -5,17 +5,18 @@
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
 #include "racing/ai/track/ZUVOManager.h"
 
-using S = ZUVOStatistics;
 
 KESTREL_REGISTER(ZUVOStatistics) {
-    t.Field("OpponentsVar", &S::OpponentsVar);
-    t.Field("manager", &S::manager);
-    t.Method("GetCanRace", &S::GetCanRace);
-    t.Method("SetCanRace", &S::SetCanRace);
-    t.Method("GetTotalLaps", &S::GetTotalLaps);
-    t.Method("ForceStandingsUpdate", &S::ForceStandingsUpdate);
-    t.Method("OnApplicationQuit", &S::OnApplicationQuit);
+    KESTREL_FIELDS(ZUVOStatistics, OpponentsVar, manager);
+    KESTREL_METHODS(ZUVOStatistics, GetCanRace, SetCanRace, GetTotalLaps, ForceStandingsUpdate,
+                    OnApplicationQuit);
 }
+
+// The drivers ask for a sort when a car finishes a lap or the race.
+[[maybe_unused]] static const bool kStandingsHook = [] {
+    ZUVORaceState::onStandingsChanged = &ZUVOStatistics::ForceStandingsUpdate;
+    return true;
+}();
 
 void ZUVOStatistics::SetCurrentCar(ZUVOCarControllerAI* car) {
     CurrentCar = engine::Ref<ZUVOCarControllerAI>(car);

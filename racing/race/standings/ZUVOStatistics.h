@@ -3,9 +3,10 @@
 #include <vector>
 
 #include "platform/engine/Ref.h"
-#include "racing/race/setup/ZUVOMonobehaviorSingleton.h"
+#include "racing/ai/driver/ZUVOCarControllerAI.h"
+#include "racing/vehicle/ZUVOMonobehaviorSingleton.h"
+#include "racing/vehicle/ZUVORaceState.h"
 
-class ZUVOCarControllerAI;
 class ZUVOManager;
 
 // The race scene's statistics object: whether the cars may race yet, the car the player looks at, the
@@ -16,11 +17,13 @@ class ZUVOStatistics : public ZUVOMonobehaviorSingleton<ZUVOStatistics> {
     KESTREL_COMPONENT(ZUVOStatistics, ZUVOMonobehaviorSingleton<ZUVOStatistics>)
 
 public:
-    static inline int totalLaps = 5;
-    static inline bool canRace = false;                         // the start has been given
-    static inline engine::Ref<ZUVOCarControllerAI> CurrentCar;  // the car the camera follows
-    static inline float raceStartTime = 0.0f;                   // s of game time
-    static inline float startTime1 = 0.0f;                      // s of game time
+    // The race state the cars and drivers read, kept where they can reach it.
+    static inline int& totalLaps = ZUVORaceState::totalLaps;
+    static inline bool& canRace = ZUVORaceState::canRace;  // the start has been given
+    static inline engine::Ref<ZUVOCarControllerAI>& CurrentCar =
+        ZUVOCarControllerAI::followedCar;      // followed by the camera
+    static inline float raceStartTime = 0.0f;  // s of game time
+    static inline float startTime1 = 0.0f;     // s of game time
 
     std::vector<engine::Ref<ZUVOCarControllerAI>> OpponentsVar;  // the racers, in standings order
     engine::Ref<ZUVOManager> manager;

@@ -35,7 +35,7 @@ TEST_F(EngineTest, OffscreenScreenshotOfTheFixtureMenuShowsItsWidgets) {
     Frames(30);
     Image shot;
     ASSERT_TRUE(render.CaptureScreen(shot));
-    render.Screenshot("widget_menu.png");  // kept beside the tests for a look
+    render.Screenshot(KESTREL_TEST_PICTURES "/widget_menu.png");  // in the build folder, for a look
     RenderSystem::Stop();
     ASSERT_EQ(shot.width, 1280);
 

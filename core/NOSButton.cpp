@@ -1,4 +1,4 @@
-#include "freeroam/NOSButton.h"
+#include "core/NOSButton.h"
 
 #include "core/TheManager.h"
 #include "platform/effects/BlurEffect.h"

@@ -1,4 +1,4 @@
-#include "racing/vehicle/ZUVOCarControllInputVPK.h"
+#include "racing/ai/driver/ZUVOCarControllInputVPK.h"
 
 #include <algorithm>
 
@@ -8,8 +8,8 @@
 #include "platform/vehicle/CarController.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
 #include "racing/ai/track/ZUVOWPManager.h"
-#include "racing/race/standings/ZUVOStatistics.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
+#include "racing/vehicle/ZUVORaceState.h"
 
 using namespace engine;
 
@@ -67,7 +67,7 @@ void ZUVOCarControllInputVPK::FixedUpdate() {
     const bool aided = hub.auto1 || hub.auto2 || hub.auto3;
     if (c.AIController && !aided) c.AIController = false;
     if (aided) AssistedTransfer();
-    c.canControl = ZUVOStatistics::GetCanRace();
+    c.canControl = ZUVORaceState::canRace;
 }
 
 void ZUVOCarControllInputVPK::InputTransfer() {
@@ -77,7 +77,7 @@ void ZUVOCarControllInputVPK::InputTransfer() {
     c.handbrakeInput = hub.handbrake;
     // Held before the start. The controller backs up on the brake pedal at a standstill, so holding
     // also takes the control away from it until the inputs go through.
-    if (!ZUVOStatistics::GetCanRace() && !carAI->rollingStart) {
+    if (!ZUVORaceState::canRace && !carAI->rollingStart) {
         c.throttleInput = 0.0f;
         c.brakeInput = 1.0f;
         c.canControl = false;

@@ -1,4 +1,4 @@
-#include "freeroam/CarPartUtilities.h"
+#include "core/CarPartUtilities.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 
 #include "platform/engine/input/Input.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
-#include "racing/vehicle/ZUVOCarControllInputVPK.h"
+#include "racing/ai/driver/ZUVOCarControllInputVPK.h"
 #include "tests/platform/vehicle/CarFixture.h"
 #include "tests/racing/vehicle/RacingVehicleFixture.h"
 

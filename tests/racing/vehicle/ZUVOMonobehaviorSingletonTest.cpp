@@ -1,5 +1,5 @@
 #include "racing/ai/track/ZUVOManager.h"
-#include "racing/race/setup/ZUVOMonobehaviorSingleton.h"
+#include "racing/vehicle/ZUVOMonobehaviorSingleton.h"
 #include "tests/support/EngineFixture.h"
 
 using engine::SceneObject;

@@ -1,0 +1,5 @@
+#include "racing/vehicle/ZUVOCarPilot.h"
+
+KESTREL_REGISTER(ZUVOCarPilot) {
+    KESTREL_FIELDS(ZUVOCarPilot, isAISystemActive);
+}
