@@ -129,7 +129,10 @@ void CarShopManager::Awake() {
     TheManager::GetCurrentCarValues(1);
     // 4.-5.
     std::vector<std::shared_ptr<engine::Prefab>> records;
+    // Every model is for sale but the test car every career starts with.
+    const std::string testCarRecord = std::string(kStockFolder) + kTestCarID + "_PartsStock";
     for (const std::string& path : engine::AssetStore::List(kStockFolder)) {
+        if (path == testCarRecord) continue;
         if (auto prefab = engine::AssetStore::LoadPrefab(path)) records.push_back(prefab);
     }
     if (records.empty())

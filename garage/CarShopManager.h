@@ -34,6 +34,7 @@ class CarShopManager : public engine::Component, public MenuHandles {
 public:
     static constexpr const char* kSceneName = "CarShop";
     static constexpr const char* kStockFolder = "CarStocks/";
+    static constexpr const char* kTestCarID = "080";  // the car every career starts in; not for sale
 
     // The showroom: the instance of every stock record, in the order the asset store lists them.
     static inline std::vector<ObjectRef> cars;

@@ -62,11 +62,12 @@ int CarShopManager::UnlockPrice(int eventLevel, int requiredLevel) {
 }
 
 int CarShopManager::requiredDiamondToUnlock() const {
-    const StockCarProperties* record = stockCarProperties.Get();
+    const StockCarProperties* record = RecordOf(currentCarNumber);
     return record ? UnlockPrice(eventLevel, record->requiredLevel) : 0;
 }
 
 void CarShopManager::UnlockNowButton() {
+    stockCarProperties = RecordOf(currentCarNumber);  // the model on show, whatever was read last
     const int diamonds = Prefs::GetInt(Career(Keys::kDiamond));
     const int price = requiredDiamondToUnlock();
     if (diamonds < price) {
@@ -88,6 +89,7 @@ void CarShopManager::UnlockNowNo() {
 }
 
 void CarShopManager::UnlockNowYes() {
+    stockCarProperties = RecordOf(currentCarNumber);
     const StockCarProperties* record = stockCarProperties.Get();
     if (!record) return;
     const std::string diamondKey = Career(Keys::kDiamond);
@@ -326,7 +328,7 @@ void CarShopManager::ShowRewardedAdCash() {
 void CarShopManager::RewardVideoCash(bool isSuccess) {
     if (!isSuccess) return;
     const std::string cashKey = Career(Keys::kCash);
-    Prefs::SetInt(cashKey, Prefs::GetInt(cashKey) + 500);
+    menu::AddToStoredInt(cashKey, 500);
     menu::Show(rewardedAdSuccesParent.Get());
     // A confirmation open meanwhile is closed with its controls given back, so the showroom stays usable.
     if (menu::IsShowing(confirmationParent.Get())) DisableConfirmation();

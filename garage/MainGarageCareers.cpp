@@ -1,6 +1,7 @@
 // Careers and nicknames: the career list, new careers with their starting values and test car, the
 // nickname checks, switching careers and the career panels.
 #include <algorithm>
+#include <cctype>
 
 #include "core/Keys.h"
 #include "core/PrefsCodec.h"
@@ -35,6 +36,16 @@ bool NameTaken(const std::string& name) {
 }
 
 }  // namespace
+
+std::string MainGarageManager::NicknameRefusal(const std::string& name) {
+    if (name.empty()) return "";
+    if (std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c) != 0; }))
+        return "Your nickname cannot be only spaces.";
+    // Career keys are the nickname followed by the key: "Bob1" + "0..." and "Bob" + "10..." would meet.
+    if (std::isdigit(static_cast<unsigned char>(name.back())) != 0)
+        return "Your nickname cannot end in a digit.";
+    return "";
+}
 
 // ---- Starting values ------------------------------------------------------------------------------------
 
@@ -182,6 +193,10 @@ void MainGarageManager::AskCareerConfirmation() {
             "You need to write your nickname into the field that shown by the arrow to start a career.");
         return;
     }
+    if (const std::string refusal = NicknameRefusal(enteredPlayerName); !refusal.empty()) {
+        MainWarning(refusal);
+        return;
+    }
     menu::FadeIn(careerConfirmation.Get());
     if (careerConfirmationPivot) TheManager::PositionTweener(careerConfirmationPivot.Get());
     menu::SetText(confirmationPlayerNameLabel.Get(), enteredPlayerName);
@@ -193,7 +208,7 @@ void MainGarageManager::DisableCareerConfirmation() {
 
 void MainGarageManager::CareerConfirmationYes() {
     // The field may have been emptied since the question was asked; a career needs a name.
-    if (enteredPlayerName.empty()) {
+    if (enteredPlayerName.empty() || !NicknameRefusal(enteredPlayerName).empty()) {
         DisableCareerConfirmation();
         AskCareerConfirmation();
         return;
@@ -301,6 +316,10 @@ void MainGarageManager::AskNewCareerConfirmation() {
         MainWarning("You need to write your nickname into the field to start a new career.");
         return;
     }
+    if (const std::string refusal = NicknameRefusal(enteredNewPlayerName); !refusal.empty()) {
+        MainWarning(refusal);
+        return;
+    }
     if (NameTaken(enteredNewPlayerName)) {
         MainWarning(kTakenNameWarning);
         return;
@@ -312,7 +331,8 @@ void MainGarageManager::AskNewCareerConfirmation() {
 
 void MainGarageManager::StartNewCareer() {
     // The name is checked again: one changed after the question must not overwrite an existing career.
-    if (enteredNewPlayerName.empty() || NameTaken(enteredNewPlayerName)) {
+    if (enteredNewPlayerName.empty() || !NicknameRefusal(enteredNewPlayerName).empty() ||
+        NameTaken(enteredNewPlayerName)) {
         menu::Hide(newCareerConfirmationParent.Get());
         AskNewCareerConfirmation();
         return;

@@ -8,6 +8,7 @@
 #include "garage/MenuHelpers.h"
 #include "platform/effects/BlurEffect.h"
 #include "platform/engine/AssetStore.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/audio/AudioClip.h"
@@ -243,12 +244,16 @@ bool MainGarageManager::RunStartUp() {
     engine::AudioListener::SetVolume(Prefs::GetFloat(Career(Keys::kAudioVolume)));
     if (cameraAnimPivot) camAnimStartPosition = cameraAnimPivot->transform().GetLocalPosition();
     UpdateCareerStatus();
-    // 20. Levels gained since the last visit pay a diamond each.
+    // 20. Levels gained since the last visit pay a diamond each. A stored level above the real one
+    // (an older save) is put right without taking diamonds away.
     const int shownLevel = Prefs::GetInt(Career(Keys::kCurrentLevel));
     const int level = TheManager::currentLevel();
-    if (shownLevel != level) {
+    if (shownLevel > level) {
+        engine::Log::Warning("MainGarageManager: the stored level is above the career's level; corrected");
+        Prefs::SetInt(Career(Keys::kCurrentLevel), level);
+    } else if (shownLevel != level) {
         const std::string diamondKey = Career(Keys::kDiamond);
-        Prefs::SetInt(diamondKey, Prefs::GetInt(diamondKey) + (level - shownLevel));
+        menu::AddToStoredInt(diamondKey, level - shownLevel);
         menu::SetText(levelUpDiamondLabel.Get(), std::to_string(level - shownLevel));
         Prefs::SetInt(Career(Keys::kCurrentLevel), level);
         UpdateMainLabels();

@@ -193,6 +193,9 @@ public:
     void SetNewCareerValues(const std::string& playerName, bool firstCareer);
     void SetTestCar();
     static void AddNewPlayerName(const std::string& newPlayerName);
+    // Why a typed nickname cannot start a career ("" when it can, or when it is empty): only spaces, or
+    // a last digit, which would let career keys of two nicknames meet.
+    static std::string NicknameRefusal(const std::string& name);
     void GetEnteredPlayerName();
     void GetEnteredNewPlayerName();
     void AskCareerConfirmation();

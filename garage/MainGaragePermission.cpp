@@ -3,6 +3,8 @@
 #include "garage/AskPermissionButton.h"
 #include "garage/MainGarageManager.h"
 #include "garage/MenuHelpers.h"
+#include "platform/engine/AssetStore.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/SceneManager.h"
 
 engine::Routine MainGarageManager::AskPermissionCoroutine() {
@@ -34,5 +36,15 @@ engine::Routine MainGarageManager::PermissionGrantedCoroutine() {
     co_await engine::WaitSeconds{0.2f};
     menu::Show(restartSceneFirstFader.Get());
     co_await engine::WaitSeconds{0.5f};
+    if (!engine::AssetStore::Find(kProbeAsset)) {
+        // Access is granted and the files are still not there: they are missing, not forbidden. A
+        // reload would ask, be granted and reload again for ever.
+        engine::Log::Error(std::string("MainGarageManager: ") + kProbeAsset +
+                           " is missing although storage access is granted; the game files are incomplete");
+        menu::Hide(restartSceneFirstFader.Get());
+        menu::Hide(permissionRequiredParent.Get());
+        menu::Show(missingFileParent.Get());
+        co_return;
+    }
     engine::SceneManager::LoadScene(kSceneName);
 }

@@ -60,8 +60,7 @@ void MainGarageManager::HandleShowResult(ads::ShowResult result) {
 
 void MainGarageManager::PayVideoReward() {
     const std::string cashKey = CareerKey(TheManager::currentPlayerName, Keys::kCash);
-    const int cash = Prefs::GetInt(cashKey) + kVideoReward;
-    Prefs::SetInt(cashKey, cash);
+    const int cash = menu::AddToStoredInt(cashKey, kVideoReward);
     menu::Show(rewardAdSuccesParent.Get());
     menu::SetButtonEnabled(rewardedVideoButton.Get(), false);
     RewardedAdTimer::RestartCooldown();

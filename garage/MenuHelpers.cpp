@@ -1,8 +1,12 @@
 #include "garage/MenuHelpers.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "core/TheManager.h"
 #include "platform/effects/BlurEffect.h"
 #include "platform/engine/Prefab.h"
+#include "platform/engine/Prefs.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/audio/AudioClip.h"
@@ -21,6 +25,14 @@ namespace menu {
 
 using engine::SceneObject;
 using engine::Vec3;
+
+int AddToStoredInt(const std::string& key, long long amount) {
+    const long long sum = static_cast<long long>(engine::Prefs::GetInt(key)) + amount;
+    const int stored = static_cast<int>(
+        std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    engine::Prefs::SetInt(key, stored);
+    return stored;
+}
 
 void SetActive(SceneObject* object, bool active) {
     if (object) object->SetActive(active);

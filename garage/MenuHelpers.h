@@ -41,6 +41,9 @@ namespace menu {
 using ObjectRef = engine::Ref<engine::SceneObject>;
 
 void SetActive(engine::SceneObject* object, bool active);
+// Adds to a stored whole number (cash, diamonds), stopping at the ends of its range instead of
+// wrapping; returns the stored sum.
+int AddToStoredInt(const std::string& key, long long amount);
 inline void Show(engine::SceneObject* object) {
     SetActive(object, true);
 }

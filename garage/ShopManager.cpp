@@ -62,8 +62,14 @@ void ShopManager::AskConfirmation() {
 }
 
 void ShopManager::Confirm() {
-    currentCash = Prefs::GetInt(Career(Keys::kCash));
-    Prefs::SetInt(Career(Keys::kCash), currentCash + cashToBuy);
+    // Diamonds may have been spent elsewhere since the question opened: count them again.
+    currentDiamond = Prefs::GetInt(Career(Keys::kDiamond));
+    if (currentDiamond < requiredDiamond) {
+        menu::Hide(confirmationParent.Get());
+        AskConfirmation();
+        return;
+    }
+    currentCash = menu::AddToStoredInt(Career(Keys::kCash), cashToBuy);
     Prefs::SetInt(Career(Keys::kDiamond), currentDiamond - requiredDiamond);
     menu::Hide(confirmationParent.Get());
     SetActiveAllButtons(true);

@@ -483,11 +483,12 @@ def hud():
         button("RewardedVideo", "FREE CASH", [120, 320, 0], 150, 60, [0.8, 0.6, 0.1, 0.9], [], id="rewardedGameplay"),
     ]
     dash = [
-        label("Speed", "0", [0, -290, 0], 200, 70, 64, id="speedLabel"),
-        label("Unit", "KPH", [0, -340, 0], 120, 30, 22, id="kmhLabel"),
-        label("Gear", "1", [110, -290, 0], 60, 60, 44, color=[1, 0.8, 0.2, 1], id="gearLabel"),
+        # The speedometer stands above the steering arrows, clear of the car and its number plate.
+        label("Speed", "0", [-470, -100, 0], 200, 70, 64, id="speedLabel"),
+        label("Unit", "KPH", [-470, -150, 0], 120, 30, 22, id="kmhLabel"),
+        label("Gear", "1", [-360, -100, 0], 60, 60, 44, color=[1, 0.8, 0.2, 1], id="gearLabel"),
         obj("RpmNeedle", [{"type": "WidgetSprite", "width": 6, "height": 70, "color": [1, 0.3, 0.2, 1],
-                           "depth": 6, "pivot": "Bottom"}], pos=[-120, -330, 0], id="rpmNeedle"),
+                           "depth": 6, "pivot": "Bottom"}], pos=[-590, -140, 0], id="rpmNeedle"),
         label("DriveKM", "0.0", [-560, 320, 0], 140, 36, 26, id="driveKMLabel"),
         label("DriveUnit", "KM", [-470, 320, 0], 60, 36, 22, id="kmLabel"),
         label("Score", "0", [-560, 280, 0], 140, 36, 26, color=[1, 0.8, 0.2, 1], id="bountyLabel"),
@@ -559,7 +560,7 @@ def pause_menu():
         slider("ControlSize", "SIZE", [100, -220, 0], "guiSizeSlider", "SetGuiSizeValue")],
         id="pauseSettings", depth=11, active=False)
     return panel("Pause", [
-        sprite("Back", [0, -20, 0], 1000, 560, DARK, depth=10),
+        sprite("Back", [0, -20, 0], 1000, 560, DARK[:3] + [1], depth=10),  # opaque: nothing of the game shows through
         label("Title", "PAUSED", [0, 220, 0], 300, 50, 40, depth=11),
         button("GeneralTab", "GENERAL", [-330, 220, 0], 160, 50, grey, [call("OpenPauseGeneral")], depth=11),
         sprite("GeneralActive", [-330, 190, 0], 160, 6, [1, 0.8, 0.1, 1], id="generalActive", depth=11),
@@ -574,10 +575,13 @@ def pause_menu():
 
 def popups():
     """Messages and the panels pickups, shops, speed cameras and boosts open."""
+    # The text sits on a dark band of its own, so it reads on sky, sand and road; the band fades with it.
+    message_label = label("Text", "", [0, 0, 0], 730, 56, 21, id="messageLabel", depth=40,
+                          extra=[tween_alpha(1, 0, 4, finished="DisableMessage")])
+    message_label["children"] = [sprite("Band", [0, 0, 0], 740, 56, [0.03, 0.04, 0.07, 0.7], depth=39)]
+    # It rises below the top buttons, between the minimap and the nitrous bars, clear of every control.
     message = obj("Message", [], id="messageParent", active=False, children=[
-        obj("Pivot", [tween_position([0, 90, 0], [0, 130, 0], 0.5)], id="messagePivot", children=[
-            label("Text", "", [0, 0, 0], 1000, 60, 30, id="messageLabel", depth=40,
-                  extra=[tween_alpha(1, 0, 4, finished="DisableMessage")])])])
+        obj("Pivot", [tween_position([0, 130, 0], [0, 160, 0], 0.5)], id="messagePivot", children=[message_label])])
     cash = obj("GeneralCash", [], id="generalCash", active=False, children=[
         obj("Pivot", [tween_position([0, 40, 0], [0, 90, 0], 1.0),
                       tween_alpha(1, 0, 1.5, finished="DisableGeneralCash")], id="generalCashPivot", children=[

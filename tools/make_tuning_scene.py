@@ -1,11 +1,22 @@
 #!/usr/bin/env python3
 """Writes the tuning shop: the scene "TuningShop" (camera rig, lights, sky, the menus as widget trees with
-the names the shop's manager is wired to), the package row "MenuObjects/PerformancePackage", and the install
-sounds "Audios/TuningShop/InstallPart/*".
-Re-run after changing it: python3 tools/make_tuning_scene.py"""
-import json
+the names the shop's manager is wired to), the package row "MenuObjects/PerformancePackage", the colour
+picker's pictures and the shop's sounds ("Audios/TuningShop/...").
+
+The interface is laid out for the widget root's 720 virtual pixels of height: (0, 0) is the centre of the
+screen, +y up. The display car stands left of the centre (the camera holder sits 1.3 m to its right), so
+the main menu's statistics go on the right. Run from anywhere: tools/make_tuning_scene.py."""
+import colorsys
 import math
-from assetwriter import ASSETS, write_json, write_pcm
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from assetwriter import png, wav, write_json as write  # noqa: E402
+from make_car_assets import obj  # noqa: E402
+from make_garage_scenes import (ACCENT, BLACK, DARK, GREY, PANEL, WHITE, alpha_tween, blocker, call,  # noqa: E402
+                                label_c, panel, pos_tween, render_texture_object, scale_tween, sky_and_lights,
+                                sprite, xy)
 
 BODY_PARTS = ["REAR BUMPERS", "FRONT BUMPERS", "HOODS", "SIDE SKIRTS", "WIDE BODIES", "ROOF SCOOPS", "SPOILERS", "RIMS"]
 RIMS = ["STREET RIMS", "RACING RIMS", "CLASSIC RIMS", "DEEP DISH RIMS", "FUTURISTIC RIMS"]
@@ -20,302 +31,552 @@ METALS = ["FULL-BODY METAL", "RIMS METAL", "SPOILER METAL", "ROOF SCOOP METAL", 
           "SIDE SKIRTS METAL", "HOOD INLET METAL"]
 PERFORMANCE = ["ENGINE", "TRANSMISSION", "GEARBOX", "NITROUS OXIDE", "TURBOCHARGER", "SUPERCHARGER",
                "STEERING SYSTEM", "TIRES", "SUSPENSIONS", "BRAKES", "ECU"]
+TILES = [("BODY PARTS", "BUMPERS  HOODS  RIMS"), ("VISUAL", "PAINT  VINYLS  TINT  LEDS"),
+         ("PERFORMANCE", "ENGINE  TURBO  BRAKES")]
+# Metal platings: caption, colour, metallic value, price multiplier.
+PLATINGS = [("CHROME", [0.86, 0.87, 0.9, 1], 1.0, 1), ("GOLD", [0.95, 0.75, 0.3, 1], 1.0, 3),
+            ("COPPER", [0.8, 0.45, 0.3, 1], 0.9, 2), ("DARK STEEL", [0.25, 0.26, 0.28, 1], 0.8, 2)]
 
+LIGHT = [0.9, 0.91, 0.94, 1]   # item tiles: drawn white when disabled in the install view (see the lists)
+GREEN = [0.2, 0.65, 0.3, 1]
+TEX = "Tuning/Textures/"
+SOUNDS = "Audios/TuningShop/"
 TM = "#manager:TuningManager"
-fields = {}  # TuningManager field -> reference
-
-
-def obj(name, oid=None, comps=None, kids=None, pos=None, active=True):
-    o = {"name": name}
-    if oid:
-        o["id"] = oid
-    if not active:
-        o["active"] = False
-    if pos:
-        o["transform"] = {"position": pos}
-    if comps:
-        o["components"] = comps
-    if kids:
-        o["children"] = kids
-    return o
+TILE_STEP = 230               # spacing of the entries of an item list
+CAROUSEL_STEP = 250           # spacing of the main carousel's tiles (the manager moves the strip by it)
+fields = {}                   # TuningManager field -> reference
 
 
 def ref(field, oid, typ=None):
     fields[field] = "#" + oid + (":" + typ if typ else "")
+    return oid
 
 
-def click(method, args=None):
-    d = {"target": "#manager", "method": method, "component": "TuningManager"}
-    if args is not None:
-        d["args"] = args
-    return d
+def m(method, args=None):
+    return call("manager", method, args, "TuningManager")
 
 
-def label(name, field, text="", pos=None):
-    oid = field
-    ref(field, oid, "WidgetLabel")
-    comps = [{"type": "WidgetLabel", "text": text, "width": 300, "height": 40, "fontSize": 28}]
-    if field == "buttonNameLabel":
-        comps.append({"type": "TweenAlpha", "from": 0, "to": 1, "duration": 0.2})
-    return obj(name, oid, comps, pos=pos)
-
-
-def panel(name, field, kids=None, active=True, pos=None, tweens=("alpha",)):
-    comps = [{"type": "WidgetPanel", "depth": 2}]
-    if "alpha" in tweens:
-        comps.append({"type": "TweenAlpha", "from": 0, "to": 1, "duration": 0.3})
-    if "position" in tweens:
-        comps.append({"type": "TweenPosition", "from": [0, -40, 0], "to": [0, 0, 0], "duration": 0.3})
-    ref(field, field)
-    return obj(name, field, comps, kids, pos=pos, active=active)
-
-
-def thing(name, field, active=True, pos=None, comps=None, kids=None):
-    ref(field, field)
-    return obj(name, field, comps or [], kids, pos=pos, active=active)
-
-
-def button(name, field, method, args=None, active=True, pos=None, kids=None, bind_object=False):
-    comps = [{"type": "WidgetSprite", "width": 120, "height": 60},
-             {"type": "WidgetButton", "onClick": [click(method, args)] if method else []}]
+def label(name, text, pos, w=300, h=40, size=24, color=WHITE, id=None, field=None, active=None, depth=3, **extra):
     if field:
-        ref(field, field, None if bind_object else "WidgetButton")
-    return obj(name, field or None, comps, kids, pos=pos, active=active)
+        id = id or field
+        ref(field, id, "WidgetLabel")
+    return obj(name, [label_c(text, w, h, size, color, depth, **extra)], pos=xy(*pos), id=id, active=active)
 
 
-def item_list(field_parent, field_buttons, names, active=False):
-    kids = []
-    refs = []
+def button(name, text, pos, onclick=(), w=200, h=56, color=ACCENT, id=None, extra=(), size=24, active=None,
+           text_color=BLACK, children=(), depth=1, field=None, field_type="WidgetButton", caption_field=None):
+    """A captioned button; `field` wires the button (or its object) into the manager."""
+    if field:
+        id = id or field
+        ref(field, id, field_type)
+    comps = [sprite(w, h, color, depth, touchable=True),
+             {"type": "WidgetButton", "defaultColor": color, "hover": [min(1, c * 1.1) for c in color[:3]] + [color[3]],
+              "pressed": [c * 0.75 for c in color[:3]] + [color[3]], "onClick": list(onclick)}] + list(extra)
+    cap_id = caption_field or ((id + "Caption") if id else None)
+    if caption_field:
+        ref(caption_field, cap_id, "WidgetLabel")
+    kids = [obj("Caption", [label_c(text, w - 12, h - 8, size, text_color, depth + 1)], id=cap_id)]
+    return obj(name, comps, children=kids + list(children), pos=xy(*pos), id=id, active=active)
+
+
+def thing(name, field, pos=(0, 0), comps=None, kids=None, active=None):
+    ref(field, field)
+    return obj(name, comps or [], children=kids, pos=xy(*pos), id=field, active=active)
+
+
+def dialog(name, field, title, body, depth=14, size=(600, 330), pivot_field=None, title_field=None):
+    """A modal question: a backdrop that takes every touch, and a body that slides in."""
+    pid = pivot_field or (field + "Pivot")
+    if pivot_field:
+        ref(pivot_field, pid)
+    kids = [label("Title", title, (0, size[1] / 2 - 40), w=size[0] - 40, h=50, size=34, color=ACCENT,
+                  field=title_field)] + body
+    return panel(name, depth, [
+        blocker([0, 0, 0, 0.55]),
+        obj("Pivot", [sprite(size[0], size[1], PANEL, 0), pos_tween([0, -40, 0], [0, 0, 0], 0.3)],
+            children=kids, id=pid)], id=field, active=False, tweens=[alpha_tween()])
+
+
+def centre_tile_list(field_parent, field_buttons, names):
+    """One item list: a strip of entries that the scroll panel centres one at a time."""
+    kids, refs = [], []
     for n, item in enumerate(names):
         oid = field_parent + str(n)
         refs.append("#" + oid)
-        kids.append(obj(item, oid, [{"type": "WidgetSprite", "width": 200, "height": 200},
-                                    {"type": "WidgetButton", "onClick": [click("SelectCenteredButton")]},
-                                    {"type": "BodyPartsButton", "partName": item, "buttonNumber": n}],
-                        pos=[250 * n, 0, 0]))
+        kids.append(obj(item, [
+            sprite(210, 104, LIGHT, 1, touchable=True),
+            {"type": "WidgetButton", "defaultColor": LIGHT, "hover": LIGHT, "pressed": [0.75, 0.76, 0.8, 1],
+             "disabledColor": [1, 1, 1, 1]},
+            {"type": "BodyPartsButton", "tuningManager": TM, "partsNameLocal": item, "buttonNo": n}], children=[
+            obj("Stripe", [sprite(210, 8, ACCENT, 2)], pos=xy(0, -48)),
+            obj("Caption", [label_c(item, 190, 80, 24, [0.1, 0.1, 0.13, 1], 3)], pos=xy(0, 4))],
+            pos=xy(TILE_STEP * n, 0), id=oid))
     ref(field_parent, field_parent)
     fields[field_buttons] = refs
-    return obj(field_parent, field_parent, [], kids, active=active)
+    return obj(field_parent, [{"type": "WidgetCenterOnChild", "springStrength": 10}], children=kids, id=field_parent,
+               active=False)
 
 
-def bars(suffix):
-    out = []
-    for stat in ["acceleration", "topspeed", "handling", "nitro", "offroad"]:
+def stat_rows(suffix, x, y, new_bars=False, step=34):
+    rows = []
+    for n, (stat, title) in enumerate([("acceleration", "ACCELERATION"), ("topspeed", "TOP SPEED"),
+                                       ("handling", "HANDLING"), ("nitro", "NITRO"), ("offroad", "OFFROAD")]):
+        kids = [obj("Caption", [label_c(title, 170, 28, 17, GREY, 3, alignment="MiddleRight")], pos=xy(-100, 0)),
+                obj("Track", [sprite(220, 12, [0.22, 0.24, 0.29, 1], 1, pivot="Left")], pos=xy(0, 0))]
+        if new_bars:
+            f = stat + "BarPerformanceNew"
+            kids.append(thing("New", f, comps=[sprite(220, 12, GREEN, 2, pivot="Left")]))
         f = stat + "Bar" + suffix
-        out.append(thing(f, f, comps=[{"type": "WidgetSprite", "width": 200, "height": 12}]))
+        kids.append(thing("Bar", f, comps=[sprite(220, 12, ACCENT if not new_bars else WHITE, 3, pivot="Left")]))
+        rows.append(obj(title.title().replace(" ", "") + "Row", children=kids, pos=xy(x, y - n * step)))
+    return rows
+
+
+def car_facts(suffix, x, y):
+    out = []
+    for k, (name, caption) in enumerate([("carTypeLabel", "TYPE"), ("drivelineLabel", "DRIVELINE"),
+                                         ("fuelTypeLabel", "FUEL"), ("weightLabel", "WEIGHT")]):
+        out.append(obj(caption.title() + "Row", children=[
+            obj("Caption", [label_c(caption, 120, 28, 17, GREY, 3, alignment="MiddleRight")], pos=xy(-70, 0)),
+            label("Value", "", (70, 0), w=150, h=28, size=19, field=name + suffix, alignment="MiddleLeft")],
+            pos=xy(x, y - k * 28)))
     return out
 
 
-def stat_labels(suffix):
-    return [label(n, n + suffix) for n in ["carTypeLabel", "drivelineLabel", "fuelTypeLabel", "weightLabel"]]
+def hint(name, field, text, pos):
+    return thing(name, field, pos, comps=[sprite(len(text) * 13 + 30, 36, [1, 0.85, 0.2, 0.95], 8)],
+                 kids=[obj("Text", [label_c(text, len(text) * 13 + 20, 32, 18, BLACK, 9)])], active=False)
 
 
-def scene():
+# ---------------------------------------------------------------------------------------------------
+# The interface
+
+
+def header():
+    return panel("HeaderParent", 1, [
+        obj("Bar", [sprite(1280, 64, DARK, 0)], pos=xy(0, 328)),
+        obj("CashIcon", [label_c("$", 30, 40, 28, ACCENT, 2)], pos=xy(190, 328)),
+        label("Cash", "0", (280, 328), w=160, size=26, field="cashLabel", alignment="MiddleLeft"),
+        obj("DiamondIcon", [sprite(18, 18, [0.45, 0.85, 1, 1], 2)], pos=xy(385, 328)),
+        label("Diamonds", "0", (455, 328), w=120, size=26, field="diamondLabel", alignment="MiddleLeft"),
+    ])
+
+
+def main_menu():
     tiles = []
-    for n, name in enumerate(["BODY PARTS", "VISUAL", "PERFORMANCE"]):
-        tiles.append(obj(name, "tile" + str(n), [{"type": "WidgetSprite", "width": 240, "height": 240},
-                                                   {"type": "WidgetButton", "onClick": [click("ClickedCenterButton")]}],
-                         pos=[250 * n, 0, 0]))
+    for n, (name, sub) in enumerate(TILES):
+        tiles.append(obj(name, [sprite(220, 200, PANEL, 1),
+                                {"type": "MainGarageButtonProperties", "buttonName": name}], children=[
+            obj("Frame", [sprite(228, 208, ACCENT, 0)]),
+            obj("Caption", [label_c(name, 210, 50, 30, WHITE, 3)], pos=xy(0, 30)),
+            obj("Items", [label_c(sub, 200, 60, 16, GREY, 3)], pos=xy(0, -40))],
+            pos=xy(CAROUSEL_STEP * n, 0), scale=[1, 1, 1] if n == 0 else [0.7, 0.7, 1], id="tile" + str(n)))
     fields["buttonSprites"] = ["#tile0", "#tile1", "#tile2"]
-    main = panel("MainParent", "mainParent", [
-        panel("MainButtonsParent", "mainButtonsParent", [
-            thing("MainButtonsPivot", "mainButtonsPivot", kids=[
-                thing("ButtonSpriteParent", "buttonSpriteParent", kids=tiles)]),
-            label("ButtonName", "buttonNameLabel", "BODY PARTS"),
-            obj("LeftArrow", "leftArrow", [{"type": "WidgetSprite"}, {"type": "WidgetButton"},
-                                           {"type": "TuningMainArrowsButton", "right": False, "tm": TM}]),
-            obj("RightArrow", "rightArrow", [{"type": "WidgetSprite"}, {"type": "WidgetButton"},
-                                             {"type": "TuningMainArrowsButton", "right": True, "tm": TM}]),
-        ]),
-        thing("ClickedSprite", "clickedSprite", active=False,
-              comps=[{"type": "WidgetSprite"}, {"type": "TweenAlpha", "from": 1, "to": 0, "duration": 0.4}]),
-        label("Cash", "cashLabel"), label("Diamonds", "diamondLabel"), label("Cups", "cupLabel"),
-        label("PlayerName", "playerNameLabel"),
-        thing("LeagueIconPosition", "leagueIconPosition"),
-        button("OpenMarketFromMain", None, "OpenMarketFromMain"),
-        button("RewardedVideo", "rewardedVideoButton", "ShowRewardedVideo"),
-        thing("MainAdvisorArrow", "mainAdvisorArrow", active=False),
-    ] + bars("Menu") + stat_labels("Menu"))
-    ref("leftArrow", "leftArrow", "WidgetButton")
-    ref("rightArrow", "rightArrow", "WidgetButton")
-    ref("leagueIconPosition", "leagueIconPosition")
+    carousel = thing("MainButtonsParent", "mainButtonsParent", comps=[
+        {"type": "WidgetPanel", "depth": 4},
+        alpha_tween(1, 0, 0.4, finished=m("DisableMainButtonsParent"))], kids=[
+        thing("MainButtonsPivot", "mainButtonsPivot", kids=[
+            # Only the centred tile and its two neighbours show.
+            obj("TileWindow", [{"type": "WidgetPanel", "depth": 4, "clipping": "Clip",
+                                "baseClipRegion": [0, -150, 680, 260]}], children=[
+                thing("ButtonSpriteParent", "buttonSpriteParent", pos=(0, -150), kids=tiles)]),
+            # The centred tile opens its section; the tiles beside it only show what is there.
+            obj("CenterTileButton", [sprite(220, 200, [1, 1, 1, 0.001], 5, touchable=True),
+                                     {"type": "WidgetButton", "defaultColor": [1, 1, 1, 0.001],
+                                      "hover": [1, 1, 1, 0.001], "pressed": [1, 1, 1, 0.08],
+                                      "onClick": [m("ClickedCenterButton")]}], pos=xy(0, -150), id="centerTile"),
+            obj("ButtonName", [label_c("BODY PARTS", 400, 44, 30, ACCENT, 3), alpha_tween(0, 1, 0.25)],
+                pos=xy(0, -268), id="buttonNameLabel"),
+            button("LeftArrow", "<", (-400, -150), w=70, h=110, size=44, field="leftArrow",
+                   extra=[{"type": "TuningMainArrowsButton", "right": False, "tm": TM}]),
+            button("RightArrow", ">", (400, -150), w=70, h=110, size=44, field="rightArrow",
+                   extra=[{"type": "TuningMainArrowsButton", "right": True, "tm": TM}]),
+        ])])
+    ref("buttonNameLabel", "buttonNameLabel", "WidgetLabel")
+    stats = obj("CarStats", [sprite(430, 300, [0.08, 0.09, 0.12, 0.8], 0)], children=[
+        obj("Title", [label_c("YOUR CAR", 380, 36, 24, ACCENT, 3)], pos=xy(0, 126))] +
+        stat_rows("Menu", -10, 92, step=29) + car_facts("Menu", -10, -58), pos=xy(415, 130))
+    return panel("MainParent", 2, [
+        carousel,
+        thing("ClickedSprite", "clickedSprite", (0, -150), active=False,
+              comps=[sprite(240, 220, [1, 0.62, 0.1, 0.5], 0), alpha_tween(1, 0, 0.4)]),
+        label("PlayerName", "", (-390, 328), w=240, size=26, field="playerNameLabel", alignment="MiddleLeft"),
+        obj("LeagueIconPosition", pos=xy(-590, 328), id="leagueIconPosition"),
+        obj("CupIcon", [label_c("CUPS", 70, 30, 18, GREY, 3)], pos=xy(-230, 328)),
+        label("Cups", "0", (-140, 328), w=100, size=26, field="cupLabel", alignment="MiddleLeft"),
+        button("OpenMarketFromMain", "BANK", (585, 328), [m("OpenMarketFromMain")], w=110, h=46, size=22),
+        stats,
+        button("ExitButton", "BACK TO MAP", (-510, -318), w=240, h=56, color=GREY, text_color=WHITE,
+               id="exitButton", extra=[{"type": "SceneOpenerButton", "sceneName": "Freeroam"}]),
+        button("RewardedVideo", "FREE 500 CASH", (500, -318), [m("ShowRewardedVideo")], w=250, h=56, color=GREEN,
+               text_color=WHITE, field="rewardedVideoButton"),
+        hint("MainAdvisorArrow", "mainAdvisorArrow", "TAP TO OPEN", (0, -20)),
+    ], id=ref("mainParent", "mainParent"))
 
+
+def color_picker():
+    """Saturation and brightness square over a patch of the pure hue, and a hue strip beside it."""
+    picker = obj("Picker", children=[
+        obj("SBHue", [sprite(220, 220, [1, 0, 0, 1], 1)], id="sbHue"),
+        obj("SBField", [{"type": "WidgetTexture", "mainTexture": TEX + "SaturationBrightness", "width": 220,
+                         "height": 220, "depth": 2, "touchable": True},
+                        {"type": "WidgetColorField", "kind": "SaturationBrightness", "thumb": "#sbThumb",
+                         "hueBackground": "#sbHue:WidgetSprite"},
+                        {"type": "ColorPickerButton", "tm": TM, "draggable": "#sbField:WidgetColorField"}],
+            id="sbField"),
+        obj("SBThumb", [sprite(20, 20, WHITE, 4), ], children=[obj("Core", [sprite(12, 12, BLACK, 5)])], id="sbThumb"),
+        obj("HueField", [{"type": "WidgetTexture", "mainTexture": TEX + "Hue", "width": 40, "height": 220, "depth": 2,
+                          "touchable": True},
+                         {"type": "WidgetColorField", "kind": "Hue", "thumb": "#hueThumb"},
+                         {"type": "ColorPickerButton", "tm": TM, "draggable": "#hueField:WidgetColorField"}],
+            pos=xy(150, 0), id="hueField"),
+        obj("HueThumb", [sprite(52, 8, WHITE, 4)], pos=xy(150, 0), id="hueThumb"),
+    ], pos=xy(-20, 0))
+    return thing("ColorSetterParent", "colorSetterParent", (-430, 70), active=False, comps=[
+        sprite(360, 300, [0.08, 0.09, 0.12, 0.8], 0)], kids=[
+        obj("Caption", [label_c("COLOUR", 200, 30, 20, GREY, 3)], pos=xy(0, 132)),
+        obj("ColorSetter", [{"type": "TuningColorSetter"}], id="colorSetter"),
+        picker])
+
+
+def slider(name, field, caption, pos, setter, setter_method, press):
+    return thing(name, field, pos, active=False, comps=[
+        sprite(300, 26, [0.22, 0.24, 0.29, 1], 1, touchable=True),
+        {"type": "WidgetSlider", "foregroundWidget": "#" + field + "Fill:WidgetSprite", "value": 0.5,
+         "onChange": [call(field, setter_method, component=setter), call(field, "UpdateLabel", component="SliderPercentage")]},
+        {"type": setter, "tcs": "#colorSetter:TuningColorSetter"},
+        {"type": "SliderPercentage", "label": "#" + field + "Percent:WidgetLabel"},
+        {"type": press, "tm": TM}], kids=[
+        obj("Fill", [sprite(300, 26, ACCENT, 2, kind="Filled")], id=field + "Fill"),
+        obj("Caption", [label_c(caption, 120, 30, 18, GREY, 3, alignment="MiddleRight")], pos=xy(-220, 0)),
+        obj("Percent", [label_c("% 50", 90, 30, 20, WHITE, 3, alignment="MiddleLeft")], pos=xy(200, 0),
+            id=field + "Percent")])
+
+
+def tuning_menu():
     lists = [
-        item_list("bodyPartButtonsParent", "bodyPartButtons", BODY_PARTS),
-        item_list("rimButtonsParent", "rimButtons", RIMS),
-        item_list("visualMainButtonsParent", "visualMainButtons", VISUAL),
-        item_list("bodyPaintingButtonsParent", "bodyPaintingButtons", PAINTS),
-        item_list("vinylButtonsParent", "vinylButtons", VINYLS),
-        item_list("windowsButtonsParent", "windowsButtons", WINDOWS),
-        item_list("metalPlatingButtonsParent", "metalPlatingButtons", METALS),
-        item_list("performanceButtonsParent", "performanceButtons", PERFORMANCE),
+        centre_tile_list("bodyPartButtonsParent", "bodyPartButtons", BODY_PARTS),
+        centre_tile_list("rimButtonsParent", "rimButtons", RIMS),
+        centre_tile_list("visualMainButtonsParent", "visualMainButtons", VISUAL),
+        centre_tile_list("bodyPaintingButtonsParent", "bodyPaintingButtons", PAINTS),
+        centre_tile_list("vinylButtonsParent", "vinylButtons", VINYLS),
+        centre_tile_list("windowsButtonsParent", "windowsButtons", WINDOWS),
+        centre_tile_list("metalPlatingButtonsParent", "metalPlatingButtons", METALS),
+        centre_tile_list("performanceButtonsParent", "performanceButtons", PERFORMANCE),
     ]
-    dot = obj("SelectorDot", "selectorDot", [{"type": "WidgetSprite", "width": 16, "height": 16}], active=False)
-    fields["selectorDot"] = "#selectorDot"
-    metals = [button(name, None, None) for name in ["Chrome", "Gold", "Copper"]]
-    for n, (color, mult) in enumerate([([0.9, 0.9, 0.92, 1], 10), ([1, 0.8, 0.3, 1], 20), ([0.85, 0.5, 0.3, 1], 15)]):
-        metals[n]["components"][1]["onClick"] = [{"target": "#colorSetter", "method": "SetMetalFinish",
-                                                   "component": "TuningColorSetter", "args": [color, mult]}]
-    tuning = panel("TuningParent", "tuningParent", [
-        panel("TuningStructureParent", "tuningStructureParent"),
-        panel("AllButtonsScrollObject", "allButtonsScrollObject", lists),
-        thing("UpperBackground", "upperBackground", comps=[{"type": "WidgetSprite", "width": 1280, "height": 260}]),
-        button("BodyPartsLeftArrow", "bodyPartsLeftArrow", "StepList", [-1]),
-        button("BodyPartsRightArrow", "bodyPartsRightArrow", "StepList", [1]),
-        label("PartName", "partNameLabel"),
-        button("SelectButton", "selectButton", "SelectCenteredButton", bind_object=True),
-        thing("PartButtonSpriteOne", "PartButtonSpriteOne"), thing("PartButtonSpriteTwo", "PartButtonSpriteTwo"),
-        thing("PartButtonSpriteDark", "PartButtonSpriteDark", active=False),
-        thing("SelectorDotsParent", "selectorDotsParent", active=False, kids=[
-            thing("PartSelectorDots", "partSelectorDots", kids=[dot]),
-        ]),
-        button("SelectorUpArrow", "selectorUpArrow", "SelectorUp"),
-        button("SelectorDownArrow", "selectorDownArrow", "SelectorDown"),
-        button("InstallButton", "installButton", "AskConfirmation", active=False, bind_object=True,
-               kids=[label("Caption", "installButtonLabel", "INSTALL")]),
-        thing("InstalledSprite", "installedSprite", active=False, kids=[label("Caption", "installedSpriteLabel", "INSTALLED")]),
-        thing("CostParent", "costParent", active=False, kids=[label("Cost", "costLabel")]),
-        button("BackButton", "backButton", "GoBack"),
-        button("OpenMarket", "openMarketButton", "OpenMarket"),
-        thing("InstallRotateButton", "installRotateButton", active=False),
-        thing("RewardedVideoTuningParent", "rewardedVideoTuningParent", kids=[
-            button("RewardedVideoTuning", "rewardedVideoButtonTuning", "ShowRewardedVideoTuning")]),
-        thing("ColorSetterParent", "colorSetterParent", active=False, kids=[
-            obj("ColorSetter", "colorSetter", [{"type": "TuningColorSetter", "tm": TM, "colorPickerParent": "#colorSetter"}])]),
-        thing("MetallicParent", "metallicParent", active=False, kids=metals),
-        thing("SoftnessSlider", "softnessSlider", active=False),
-        thing("WindowTintSlider", "windowTintSlider", active=False),
-        thing("RimSizeSetterParent", "rimSizeSetterParent", active=False, kids=[
-            obj("RimSizeBar", "rimSizeBar", [{"type": "WidgetSprite"}, {"type": "WidgetProgressBar"}]),
-            button("Larger", "largerRimButton", "LargerRimButton"),
-            button("Smaller", "smallerRimButton", "SmallerRimButton")]),
-        thing("PerformanceInfoParent", "performanceInfoParent", active=False,
-              comps=[{"type": "WidgetPanel"}, {"type": "TweenAlpha", "from": 0, "to": 1, "duration": 0.3}],
-              kids=bars("Performance") + bars("PerformanceNew") + stat_labels("Performance") + [
-                  label("PackName", "performancePackNameLabel")]),
-        thing("PerformanceLockedInfoParent", "performanceLockedInfoParent", active=False, kids=[
-            label("RequiredLeague", "performanceRequiredLevelLabel"),
-            label("UnlockDiamonds", "unlockPerformanceDiamondLabel"),
-            button("Unlock", "unlockButton", "UnlockPerformancePackage"),
-            thing("PerformanceLeagueIconPosition", "performanceLeagueIconPosition")]),
-        thing("PerformanceUnlockedInfoParent", "performanceUnlockedInfoParent", active=False),
-        thing("PerformanceSelectorParent", "performanceSelectorParent", active=False,
-              comps=[{"type": "WidgetPanel"}, {"type": "TweenAlpha", "from": 0, "to": 1, "duration": 0.3}], kids=[
-                  thing("PerformanceSelectorBoxesParent", "performanceSelectorBoxesParent"),
-                  thing("SelectorPackagesParent", "selectorPackagesParent"),
-                  button("PackageUp", "performanceSelectorUpButton", "SelectorUp"),
-                  button("PackageDown", "performanceSelectorDownButton", "SelectorDown")]),
-        thing("SelectAdvisorArrow", "selectAdvisorArrow", active=False),
-        thing("SelectedAdvisorArrow", "selectedAdvisorArrow", active=False),
-        thing("InstallAdvisorArrow", "installAdvisorArrow", active=False),
-        thing("SwipeAdvisorParent", "swipeAdvisorParent", active=False),
-        thing("CameraRotateButtonObject", "cameraRotateButtonObject", active=False),
-    ], active=False)
+    scroll = thing("AllButtonsScrollObject", "allButtonsScrollObject", (0, -215), comps=[
+        {"type": "WidgetPanel", "depth": 5, "clipping": "Clip", "baseClipRegion": [0, 0, 1100, 130]},
+        {"type": "WidgetScrollView", "movement": "Horizontal", "restrictWithinPanel": False,
+         "dragEffect": "Momentum"},
+        alpha_tween(0, 1, 0.3)], kids=lists)
+
+    dot = obj("SelectorDot", [sprite(16, 16, [0.8, 0.82, 0.88, 1], 2)], id="selectorDot", active=False)
+    ref("selectorDot", "selectorDot")
+    dots = thing("SelectorDotsParent", "selectorDotsParent", (580, 90), active=False, kids=[
+        obj("DotWindow", [{"type": "WidgetPanel", "depth": 6, "clipping": "Clip", "baseClipRegion": [0, 0, 40, 250]}],
+            children=[thing("PartSelectorDots", "partSelectorDots", kids=[dot])]),
+        obj("Marker", [sprite(28, 28, ACCENT, 1)]),
+        button("SelectorUpArrow", "PREV", (-95, 45), w=120, h=64, size=22, field="selectorUpArrow",
+               extra=[{"type": "PartSelector", "tuningManager": TM, "arrayDown": True}]),
+        button("SelectorDownArrow", "NEXT", (-95, -45), w=120, h=64, size=22, field="selectorDownArrow",
+               extra=[{"type": "PartSelector", "tuningManager": TM, "arrayUp": True}]),
+        hint("SelectedAdvisorArrow", "selectedAdvisorArrow", "TRY ANOTHER", (-95, 110)),
+    ])
+
+    metals = []
+    for n, (caption, color, metallic, mult) in enumerate(PLATINGS):
+        metals.append(button(caption.title().replace(" ", ""), caption, (-85 + 170 * (n % 2), 50 - 80 * (n // 2)),
+                             w=150, h=60, color=[min(1, c) for c in color[:3]] + [1], size=20,
+                             text_color=WHITE if sum(color[:3]) < 1.5 else BLACK,
+                             extra=[{"type": "MetallicButton", "tcs": "#colorSetter:TuningColorSetter",
+                                     "metallicColor": color, "metallic": metallic, "priceMultiplier": mult,
+                                     "tm": TM}]))
+    performance_info = thing("PerformanceInfoParent", "performanceInfoParent", (-400, 60), active=False, comps=[
+        {"type": "WidgetPanel", "depth": 4}, alpha_tween(), sprite(440, 330, [0.08, 0.09, 0.12, 0.8], 0)], kids=[
+        label("PackName", "STOCK", (0, 135), w=400, h=40, size=28, color=ACCENT, field="performancePackNameLabel"),
+        obj("Legend", [label_c("NOW  /  WITH PACKAGE", 300, 24, 15, GREY, 3)], pos=xy(0, 105))] +
+        stat_rows("Performance", 20, 70, new_bars=True) + car_facts("Performance", 0, -105))
+    selector = thing("PerformanceSelectorParent", "performanceSelectorParent", (450, 150), active=False, comps=[
+        {"type": "WidgetPanel", "depth": 4}, alpha_tween()], kids=[
+        obj("SelectorBox", [sprite(292, 68, ACCENT, 0)]),
+        obj("PackageWindow", [{"type": "WidgetPanel", "depth": 5, "clipping": "Clip",
+                               "baseClipRegion": [0, -90, 300, 250]}], children=[
+            thing("PerformanceSelectorBoxesParent", "performanceSelectorBoxesParent", kids=[
+                thing("SelectorPackagesParent", "selectorPackagesParent")])]),
+        button("PackageUp", "PREV", (-205, 0), w=100, h=60, size=20, field="performanceSelectorUpButton",
+               extra=[{"type": "PartSelector", "tuningManager": TM, "arrayDown": True}]),
+        button("PackageDown", "NEXT", (-205, -75), w=100, h=60, size=20, field="performanceSelectorDownButton",
+               extra=[{"type": "PartSelector", "tuningManager": TM, "arrayUp": True}]),
+    ])
+    locked = thing("PerformanceLockedInfoParent", "performanceLockedInfoParent", (0, 200), active=False, comps=[
+        sprite(400, 150, [0.35, 0.08, 0.08, 0.9], 0)], kids=[
+        obj("Title", [label_c("LOCKED", 200, 34, 26, WHITE, 3)], pos=xy(-40, 50)),
+        obj("Needs", [label_c("REQUIRES LEAGUE", 200, 26, 16, GREY, 3)], pos=xy(-40, 18)),
+        label("RequiredLeague", "", (-40, -12), w=240, h=32, size=24, field="performanceRequiredLevelLabel"),
+        obj("PerformanceLeagueIconPosition", pos=xy(140, 30), id="performanceLeagueIconPosition"),
+        button("Unlock", "UNLOCK", (-40, -52), [m("UnlockPerformancePackage")], w=200, h=46, size=22,
+               field="unlockButton", children=[
+                   obj("Cost", [label_c("", 60, 30, 20, BLACK, 4, alignment="MiddleLeft")], pos=xy(120, 0),
+                       id="unlockPerformanceDiamondLabel")]),
+    ])
     ref("performanceLeagueIconPosition", "performanceLeagueIconPosition")
-    ref("upperBackground", "upperBackground", "WidgetSprite")
+    ref("unlockPerformanceDiamondLabel", "unlockPerformanceDiamondLabel", "WidgetLabel")
+    unlocked = thing("PerformanceUnlockedInfoParent", "performanceUnlockedInfoParent", (0, 250), active=False, kids=[
+        obj("Text", [label_c("AVAILABLE FOR YOUR LEAGUE", 400, 30, 20, [0.6, 0.95, 0.6, 1], 3)])])
+    rim_size = thing("RimSizeSetterParent", "rimSizeSetterParent", (-430, 70), active=False, comps=[
+        sprite(360, 170, [0.08, 0.09, 0.12, 0.8], 0)], kids=[
+        obj("Caption", [label_c("RIM SIZE", 200, 30, 20, GREY, 3)], pos=xy(0, 55)),
+        obj("RimSizeBar", [sprite(200, 22, [0.22, 0.24, 0.29, 1], 1),
+                           {"type": "WidgetProgressBar", "foregroundWidget": "#rimSizeFill:WidgetSprite", "value": 0.5}],
+            children=[obj("Fill", [sprite(200, 22, ACCENT, 2, kind="Filled")], id="rimSizeFill")], id="rimSizeBar"),
+        button("Smaller", "-", (-140, 0), [m("SmallerRimButton")], w=56, h=56, size=34, field="smallerRimButton"),
+        button("Larger", "+", (140, 0), [m("LargerRimButton")], w=56, h=56, size=34, field="largerRimButton"),
+    ])
     ref("rimSizeBar", "rimSizeBar", "WidgetProgressBar")
-    fields["tuningColorSetter"] = "#colorSetter:TuningColorSetter"
 
-    dialogs = [
-        panel("ConfirmParent", "confirmParent", [
-            thing("ConfirmPivot", "confirmPivot", comps=[{"type": "TweenPosition", "from": [0, -40, 0], "to": [0, 0, 0], "duration": 0.3}],
-                  kids=[label("Title", "confirmationTitleLabel"), label("Price", "confirmationPriceLabel"),
-                        label("Bank", "confirmationBankLabel"),
-                        button("Yes", None, "ApplyChanges"), button("No", None, "DisableConfirmation")])],
-              active=False),
-        panel("NotEnoughCashParent", "notEnoughCashParent", [
-            thing("BankAskPivot", "bankAskPivot", comps=[{"type": "TweenPosition", "from": [0, -40, 0], "to": [0, 0, 0], "duration": 0.3}],
-                  kids=[label("YouNeed", "youNeedLabel"), button("No", None, "NotEnoughCashNo"),
-                        button("ToBank", None, "OpenMarket")]),
-            thing("RewardedAdAskPivot", "rewardedAdAskPivot", active=False,
-                  comps=[{"type": "WidgetPanel"}, {"type": "TweenAlpha", "from": 0, "to": 1, "duration": 0.3},
-                         {"type": "TweenPosition", "from": [0, -40, 0], "to": [0, 0, 0], "duration": 0.3}],
-                  kids=[button("Watch", None, "ShowRewardedVideoNotEnoughCash"),
-                        button("No", None, "DisableNotEnoughCash")])],
-              active=False),
-        panel("UnlockPerformanceConfirmation", "unlockPerformanceConfirmation", [
-            thing("Pivot", "unlockPerformanceConfirmationPivot",
-                  comps=[{"type": "TweenPosition", "from": [0, -40, 0], "to": [0, 0, 0], "duration": 0.3}],
-                  kids=[label("Bank", "unlockConfirmDiamondBankLabel"), label("Required", "unlockConfirmDiamondRequiredLabel"),
-                        button("Yes", None, "UnlockPerformancePackageYes"), button("No", None, "UnlockPerformancePackageNo")])],
-              active=False),
-        panel("UnlockedParent", "unlockedParent", [
-            thing("UnlockedPivot", "unlockedPivot"), thing("UnlockedVortex", "unlockedVortex"),
-            button("Close", None, "CloseUnlocked")], active=False),
-        thing("RewardedSuccessParent", "rewardedSuccessParent", active=False),
-        thing("RenderedTexture", "renderedTextureObject", comps=[{"type": "WidgetTexture", "width": 1280, "height": 720, "depth": -50}]),
-        thing("StartFader", "startFader", comps=[{"type": "WidgetSprite", "width": 1280, "height": 720, "color": [0, 0, 0, 1]},
-                                                 {"type": "TweenAlpha", "from": 1, "to": 0, "duration": 0.6,
-                                                  "onFinished": [click("DisableFader")]}]),
+    select = [
+        thing("PartButtonSpriteTwo", "PartButtonSpriteTwo", (0, -318), comps=[sprite(250, 70, [1, 0.8, 0.3, 0.5], 0)]),
+        thing("PartButtonSpriteOne", "PartButtonSpriteOne", (0, -318), comps=[
+            sprite(262, 78, [1, 0.62, 0.1, 0.35], -1), alpha_tween(0.2, 0.8, 0.8, enabled=True, style="PingPong")]),
+        thing("PartButtonSpriteDark", "PartButtonSpriteDark", (0, -318), active=False,
+              comps=[sprite(250, 70, [0.05, 0.05, 0.07, 0.9], 0)]),
+        button("SelectButton", "SELECT", (0, -318), w=220, h=58, size=28, id="selectButton",
+               extra=[{"type": "SelectTuningButton", "tuningManager": TM}]),
+        button("InstallButton", "INSTALL", (0, -318), [m("AskConfirmation")], w=220, h=58, size=28, active=False,
+               field="installButton", field_type=None, caption_field="installButtonLabel", color=GREEN,
+               text_color=WHITE, extra=[{"type": "InstallButton"}]),
+        thing("InstalledSprite", "installedSprite", (0, -318), active=False,
+              comps=[sprite(220, 58, [0.16, 0.3, 0.2, 1], 1)], kids=[
+                  label("Caption", "INSTALLED", (0, 0), w=210, h=50, size=26, color=[0.6, 0.95, 0.6, 1],
+                        field="installedSpriteLabel")]),
+        thing("CostParent", "costParent", (260, -318), active=False, comps=[sprite(200, 52, DARK, 1)], kids=[
+            obj("Currency", [label_c("$", 30, 40, 28, ACCENT, 3)], pos=xy(-75, 0)),
+            label("Cost", "0", (15, 0), w=160, h=44, size=28, field="costLabel")]),
     ]
-    ui = obj("UI Root", "uiRootObject", [{"type": "WidgetRoot", "manualHeight": 720}], [main, tuning] + dialogs)
-    fields["uiRootObject"] = "#uiRootObject"
+    ref("selectButton", "selectButton")
+    return panel("TuningParent", 2, [
+        thing("TuningStructureParent", "tuningStructureParent", comps=[{"type": "WidgetPanel", "depth": 3},
+                                                                        alpha_tween()], kids=[
+            obj("Line", [sprite(1280, 4, ACCENT, 0)], pos=xy(0, -143))]),
+        thing("UpperBackground", "upperBackground", (0, -215), comps=[sprite(1280, 140, [0.05, 0.06, 0.09, 0.7], 0)]),
+        scroll,
+        button("BodyPartsLeftArrow", "<", (-595, -215), w=70, h=104, size=40, field="bodyPartsLeftArrow",
+               extra=[{"type": "BodyPartsArrowsButton", "tuningManager": TM, "left": True}]),
+        button("BodyPartsRightArrow", ">", (595, -215), w=70, h=104, size=40, field="bodyPartsRightArrow",
+               extra=[{"type": "BodyPartsArrowsButton", "tuningManager": TM, "right": True}]),
+        label("PartName", "", (0, -122), w=600, h=40, size=30, field="partNameLabel"),
+        button("BackButton", "BACK", (-560, 328), [m("GoBack")], w=140, h=46, color=GREY, text_color=WHITE,
+               size=22, field="backButton"),
+        button("OpenMarket", "BANK", (585, 328), [m("OpenMarket")], w=110, h=46, size=22, field="openMarketButton"),
+        thing("RewardedVideoTuningParent", "rewardedVideoTuningParent", kids=[
+            button("RewardedVideoTuning", "FREE 500", (-520, -318), [m("ShowRewardedVideoTuning")], w=200, h=52,
+                   color=GREEN, text_color=WHITE, size=22, field="rewardedVideoButtonTuning")]),
+        dots, color_picker(),
+        thing("MetallicParent", "metallicParent", (-430, 70), active=False, comps=[
+            sprite(360, 230, [0.08, 0.09, 0.12, 0.8], 0)], kids=[
+            obj("Caption", [label_c("PLATING", 200, 30, 20, GREY, 3)], pos=xy(0, 95))] + metals),
+        slider("SoftnessSlider", "softnessSlider", "GLOSS", (-400, -75), "ColorSoftnessSetter", "UpdateValue",
+               "SoftnessSliderButton"),
+        slider("WindowTintSlider", "windowTintSlider", "TINT", (-400, -75), "WindowTransparencySetter",
+               "UpdateTransparencyValue", "TransparencySliderButton"),
+        rim_size, performance_info, selector, locked, unlocked,
+        hint("SelectAdvisorArrow", "selectAdvisorArrow", "< TAP SELECT", (225, -318)),
+        hint("InstallAdvisorArrow", "installAdvisorArrow", "TAP TO BUY >", (-240, -318)),
+        hint("SwipeAdvisorParent", "swipeAdvisorParent", "SWIPE OR USE THE ARROWS", (0, -80)),
+    ] + select, id=ref("tuningParent", "tuningParent"), active=False)
 
-    camera = obj("CameraCenter", "cameraCenter", [], [
-        obj("CameraRotatePivot", "cameraRotatePivot", [], [
-            obj("ScreenRatioPivot", "screenRatioPivot", [], [
-                obj("CameraObject", "cameraObject", [], [
-                    obj("Main Camera", "mainCamera", [{"type": "Camera", "fieldOfView": 45, "nearClipPlane": 0.1,
-                                                       "farClipPlane": 300, "clearFlags": "Skybox"},
-                                                      {"type": "AudioListener"}, {"type": "BlurEffect"}],
-                        pos=[0, 0, 0])], pos=[1.3, 0, -4.3])])])], pos=[0, 0.8, 0])
+
+def dialogs():
+    confirm = dialog("ConfirmParent", "confirmParent", "INSTALL ITEM", [
+        obj("PriceCaption", [label_c("PRICE", 200, 30, 20, GREY, 3)], pos=xy(-130, 60)),
+        label("Price", "0", (-130, 25), w=240, h=40, size=32, field="confirmationPriceLabel"),
+        obj("BankCaption", [label_c("YOUR CASH", 200, 30, 20, GREY, 3)], pos=xy(130, 60)),
+        label("Bank", "0", (130, 25), w=240, h=40, size=32, field="confirmationBankLabel"),
+        button("Yes", "YES", (-120, -100), [m("ApplyChanges")], w=200, h=60, color=GREEN, text_color=WHITE, id="confirmYes"),
+        button("No", "NO", (120, -100), [m("DisableConfirmation")], w=200, h=60, color=GREY, text_color=WHITE,
+               id="confirmNo"),
+    ], pivot_field="confirmPivot", title_field="confirmationTitleLabel")
+    ref("confirmParent", "confirmParent")
+    not_enough = panel("NotEnoughCashParent", 14, [
+        blocker([0, 0, 0, 0.55]),
+        thing("BankAskPivot", "bankAskPivot", comps=[sprite(600, 300, PANEL, 0), pos_tween([0, -40, 0], [0, 0, 0])], kids=[
+            obj("Title", [label_c("NOT ENOUGH CASH", 560, 50, 34, ACCENT, 3)], pos=xy(0, 105)),
+            obj("NeedCaption", [label_c("YOU NEED", 200, 30, 20, GREY, 3)], pos=xy(0, 50)),
+            label("YouNeed", "0", (0, 12), w=300, h=40, size=32, field="youNeedLabel"),
+            obj("Ask", [label_c("GET CASH AT THE BANK?", 500, 30, 22, WHITE, 3)], pos=xy(0, -35)),
+            button("ToBank", "BANK", (-120, -100), [m("OpenMarket"), m("DisableNotEnoughCash")], w=200, h=60, id="toBank"),
+            button("No", "NO", (120, -100), [m("NotEnoughCashNo")], w=200, h=60, color=GREY, text_color=WHITE,
+                   id="bankNo")]),
+        thing("RewardedAdAskPivot", "rewardedAdAskPivot", active=False,
+              comps=[{"type": "WidgetPanel", "depth": 15}, alpha_tween(), pos_tween([0, -40, 0], [0, 0, 0]),
+                     sprite(600, 300, PANEL, 0)], kids=[
+                  obj("Title", [label_c("WATCH A VIDEO?", 560, 50, 34, ACCENT, 3)], pos=xy(0, 105)),
+                  obj("Text", [label_c("GET 500 CASH FOR A SHORT VIDEO", 540, 30, 22, WHITE, 3)], pos=xy(0, 20)),
+                  button("Watch", "WATCH", (-120, -100), [m("ShowRewardedVideoNotEnoughCash")], w=200, h=60,
+                         color=GREEN, text_color=WHITE, id="watchVideo"),
+                  button("No", "NO", (120, -100), [m("DisableNotEnoughCash")], w=200, h=60, color=GREY,
+                         text_color=WHITE, id="videoNo")]),
+    ], id="notEnoughCashParent", active=False, tweens=[alpha_tween()])
+    ref("notEnoughCashParent", "notEnoughCashParent")
+    unlock = dialog("UnlockPerformanceConfirmation", "unlockPerformanceConfirmation", "UNLOCK PACKAGE", [
+        obj("BankCaption", [label_c("YOUR DIAMONDS", 220, 30, 20, GREY, 3)], pos=xy(-130, 60)),
+        label("Bank", "0", (-130, 25), w=240, h=40, size=32, field="unlockConfirmDiamondBankLabel"),
+        obj("RequiredCaption", [label_c("DIAMONDS NEEDED", 220, 30, 20, GREY, 3)], pos=xy(130, 60)),
+        label("Required", "0", (130, 25), w=240, h=40, size=32, field="unlockConfirmDiamondRequiredLabel"),
+        button("Yes", "YES", (-120, -100), [m("UnlockPerformancePackageYes")], w=200, h=60, color=GREEN,
+               text_color=WHITE, id="unlockYes"),
+        button("No", "NO", (120, -100), [m("UnlockPerformancePackageNo")], w=200, h=60, color=GREY, text_color=WHITE,
+               id="unlockNo"),
+    ], pivot_field="unlockPerformanceConfirmationPivot")
+    ref("unlockPerformanceConfirmation", "unlockPerformanceConfirmation")
+    unlocked = panel("UnlockedParent", 15, [
+        blocker([0, 0, 0, 0.55]),
+        thing("UnlockedVortex", "unlockedVortex", comps=[sprite(360, 360, [1, 0.8, 0.2, 0.25], 0), alpha_tween(),
+                                                         scale_tween([0.5, 0.5, 1], [1, 1, 1], 0.5),
+                                                         {"type": "TweenRotation", "from": [0, 0, 0], "to": [0, 0, 90],
+                                                          "duration": 1.0, "enabled": False}]),
+        thing("UnlockedPivot", "unlockedPivot", comps=[sprite(460, 220, PANEL, 1), alpha_tween(),
+                                                       pos_tween([0, -40, 0], [0, 0, 0])], kids=[
+            obj("Title", [label_c("UNLOCKED!", 400, 60, 44, ACCENT, 3)], pos=xy(0, 40)),
+            button("Close", "OK", (0, -55), [m("CloseUnlocked")], w=180, h=56, id="closeUnlocked")]),
+    ], id="unlockedParent", active=False, tweens=[alpha_tween()])
+    ref("unlockedParent", "unlockedParent")
+    success = panel("RewardedSuccessParent", 15, [
+        blocker([0, 0, 0, 0.55]),
+        obj("Body", [sprite(460, 220, PANEL, 0)], children=[
+            obj("Title", [label_c("+500 CASH", 400, 60, 44, [0.6, 0.95, 0.6, 1], 3)], pos=xy(0, 40)),
+            button("Ok", "OK", (0, -55), [call("rewardedSuccessParent", "Hide", component="ActiveSwitch")], w=180, h=56,
+                   id="rewardOk")])], id="rewardedSuccessParent", active=False)
+    success["components"].append({"type": "ActiveSwitch"})
+    ref("rewardedSuccessParent", "rewardedSuccessParent")
+    fader = panel("FaderPanel", 30, [
+        thing("StartFader", "startFader", comps=[sprite(1600, 900, BLACK, 0),
+                                                 alpha_tween(1, 0, 0.6, enabled=True, finished=m("DisableFader"))])])
+    rendered = render_texture_object()
+    fields["renderedTextureObject"] = "#renderedTexture"
+    return [confirm, not_enough, unlock, unlocked, success, rendered, fader]
+
+
+def orbit_areas():
+    """Drag anywhere free to turn the car: in the menus and, separately, in the install view."""
+    def area(name, field):
+        return thing(name, field, active=False, comps=[
+            sprite(1280, 720, [1, 1, 1, 0.001], -20, touchable=True),
+            {"type": "CameraRotateButton", "pivot": "#cameraRotatePivot:CameraRotateAroundObject"}])
+    return panel("OrbitParent", 0, [area("CameraRotateButtonObject", "cameraRotateButtonObject"),
+                                    area("InstallRotateButton", "installRotateButton")])
+
+
+def ui():
+    root = obj("UI Root", [{"type": "WidgetRoot", "manualHeight": 720}],
+               children=[orbit_areas(), main_menu(), tuning_menu(), header()] + dialogs(), id="uiRootObject")
+    fields["uiRootObject"] = "#uiRootObject"
+    return root
+
+
+# ---------------------------------------------------------------------------------------------------
+# The world and the manager
+
+
+def world():
+    camera = obj("CameraCenter", children=[
+        obj("CameraRotatePivot", [{"type": "CameraRotateAroundObject", "b": "#cameraRotateButtonObject",
+                                   "bi": "#installRotateButton"}], children=[
+            obj("ScreenRatioPivot", children=[
+                obj("CameraObject", children=[
+                    obj("Main Camera", [{"type": "Camera", "fieldOfView": 45, "nearClipPlane": 0.1, "farClipPlane": 300},
+                                        {"type": "AudioListener"},
+                                        {"type": "BlurEffect", "enabled": False, "blurSize": 0, "iterations": 2}],
+                        tag="MainCamera", id="mainCamera")], pos=[1.3, 0, -4.3], id="cameraObject")],
+                id="screenRatioPivot")], id="cameraRotatePivot")], pos=[0, 0.6, 0], rot=[5, -140, 0], id="cameraCenter")
     for f in ["cameraCenter", "cameraRotatePivot", "screenRatioPivot", "cameraObject"]:
         fields[f] = "#" + f
     fields["mainCamera"] = "#mainCamera:Camera"
-
-    world = [
-        obj("Sun", "sun", [{"type": "Light", "lightType": "Directional", "color": [1, 0.96, 0.9, 1], "intensity": 1.1,
-                            "shadows": "Soft"}]),
-        obj("SecondaryLight", "secondaryLight", [{"type": "Light", "lightType": "Point", "intensity": 1.5, "range": 12}],
-            pos=[0, 4, 0]),
-        obj("Sky", "sky", [{"type": "DayNightSky", "hour": 13, "sun": "#sun:Light"}]),
-        obj("Floor", None, [{"type": "MeshFilter", "primitive": "plane"},
-                            {"type": "MeshRenderer", "materials": ["CarMaterials/plastic_black"]}]),
-        obj("PartsPosition", "partsPosition", pos=[0, 0, 0]),
-        obj("Audio", None, [], [
-            obj("Music", "music", [{"type": "AudioSource", "playOnAwake": False, "volume": 0.6}]),
-            obj("Click", "click", [{"type": "AudioSource", "playOnAwake": False}]),
-            obj("Install", "install", [{"type": "AudioSource", "playOnAwake": False}])]),
+    stage = [
+        obj("Floor", [{"type": "MeshFilter", "primitive": "box"},
+                      {"type": "MeshRenderer", "materials": ["Garage/Materials/Floor"]}], pos=[0, -0.05, 0],
+            scale=[30, 0.1, 30]),
+        obj("BackWall", [{"type": "MeshFilter", "primitive": "box"},
+                         {"type": "MeshRenderer", "materials": ["Garage/Materials/Wall"]}], pos=[0, 2.5, 9],
+            scale=[30, 5, 0.3]),
+        obj("Platform", [{"type": "MeshFilter", "primitive": "cylinder"},
+                         {"type": "MeshRenderer", "materials": ["Garage/Materials/Turntable"]}], pos=[0, 0.02, 0],
+            scale=[5.5, 0.04, 5.5]),
+        obj("PartsPosition", id="partsPosition"),
+        obj("Audio", children=[
+            obj("Music", [{"type": "AudioSource", "playOnAwake": False, "volume": 0.5}], id="music"),
+            obj("Click", [{"type": "AudioSource", "playOnAwake": False, "volume": 0.8}], id="click"),
+            obj("Install", [{"type": "AudioSource", "playOnAwake": False}], id="install")]),
     ]
     fields.update({"directionalLight": "#sun:Light", "secondaryLight": "#secondaryLight", "todSky": "#sky:DayNightSky",
                    "partsPosition": "#partsPosition", "backgroundMusicSource": "#music:AudioSource",
                    "clickAudioSource": "#click:AudioSource", "installPartAudioSource": "#install:AudioSource",
-                   "generalClickClip": "Audios/TuningShop/Click", "bodyPartsSelectorClip": "Audios/TuningShop/Click",
-                   "visualSelectorClip": "Audios/TuningShop/Click", "visualPaintClip": "Audios/TuningShop/Paint",
-                   "intro": "Audios/TuningShop/Intro", "loop": "Audios/TuningShop/Loop",
-                   "packageDistance": 170, "packageCount": 6})
-    manager = obj("TuningManager", "manager", [dict({"type": "TuningManager"}, **fields)])
-    return {"name": "TuningShop", "first": ["TuningManager"], "objects": world + [camera, ui, manager]}
+                   "generalClickClip": SOUNDS + "Click", "bodyPartsSelectorClip": SOUNDS + "Step",
+                   "visualSelectorClip": SOUNDS + "StepVisual", "visualPaintClip": SOUNDS + "Paint",
+                   "intro": SOUNDS + "Intro", "loop": SOUNDS + "Loop",
+                   "packageDistance": 70, "packageCount": 6,
+                   "tuningColorSetter": "#colorSetter:TuningColorSetter",
+                   "softnessPercentage": "#softnessSlider:SliderPercentage",
+                   "windowTintPercentage": "#windowTintSlider:SliderPercentage",
+                   "leagueIconPosition": "#leagueIconPosition"})
+    return sky_and_lights(13) + stage + [camera]
 
 
-def write(path, data):
-    write_json(path, data, indent=1)
+def scene():
+    interface = ui()
+    objects = world() + [interface]
+    manager = obj("TuningManager", [dict({"type": "TuningManager"}, **fields)], id="manager")
+    return {"name": "TuningShop", "first": ["TuningManager"], "objects": objects + [manager]}
 
 
-def wav(path, seconds, freq, rate=22050):
-    n = int(seconds * rate)
-    write_pcm(path, (int(9000 * math.sin(2 * math.pi * freq * k / rate) * (1 - k / n)) for k in range(n)), rate)
+def package_row():
+    write("MenuObjects/PerformancePackage", obj("PerformancePackage", [
+        sprite(280, 60, [0.16, 0.18, 0.23, 1], 1), scale_tween([0.8, 0.8, 1], [1, 1, 1], 0.25),
+        {"type": "PerformancePackageProperties", "packageNumberLabel": "#number:WidgetLabel",
+         "packageNameLabel": "#name:WidgetLabel", "lockedParent": "#locked", "installedParent": "#installed"}], children=[
+        obj("Number", [label_c("", 50, 44, 30, ACCENT, 3)], pos=xy(-110, 0), id="number"),
+        obj("Name", [label_c("", 150, 40, 24, WHITE, 3, alignment="MiddleLeft")], pos=xy(10, 0), id="name"),
+        obj("Locked", [sprite(64, 26, [0.6, 0.12, 0.12, 1], 3)],
+            children=[obj("Text", [label_c("LOCKED", 60, 22, 14, WHITE, 4)])], pos=xy(100, 0), id="locked"),
+        obj("Installed", [sprite(64, 26, GREEN, 3)],
+            children=[obj("Text", [label_c("ON CAR", 60, 22, 14, WHITE, 4)])], pos=xy(100, 0), id="installed",
+            active=False)]))
+
+
+def pictures():
+    size = 64
+    png(TEX + "Hue", 8, 128, lambda x, y: [round(c * 255) for c in colorsys.hsv_to_rgb(1 - y / 127, 1, 1)] + [255])
+
+    def sb(x, y):
+        # Over a patch of the pure hue: white fades out to the right, black fades in downwards.
+        s, v = x / (size - 1), 1 - y / (size - 1)
+        a = 1 - s * v
+        g = 0 if a <= 1e-6 else (1 - s) * v / a
+        return [round(g * 255)] * 3 + [round(a * 255)]
+    png(TEX + "SaturationBrightness", size, size, sb)
+
+
+def sounds():
+    def tone(freq, decay):
+        return lambda t: 0.4 * math.sin(2 * math.pi * freq * t) * math.exp(-t * decay)
+    for n, f in enumerate([440, 523, 659]):
+        wav(SOUNDS + "InstallPart/Install" + str(n), 0.3, 22050,
+            lambda t, f=f: 0.35 * math.sin(2 * math.pi * f * t) * math.exp(-t * 8) + 0.1 * math.sin(2 * math.pi * 2 * f * t) * math.exp(-t * 14))
+    wav(SOUNDS + "Click", 0.05, 22050, tone(1400, 60))
+    wav(SOUNDS + "Step", 0.08, 22050, tone(700, 40))
+    wav(SOUNDS + "StepVisual", 0.08, 22050, tone(990, 40))
+    wav(SOUNDS + "Paint", 0.35, 22050, lambda t: 0.25 * math.sin(2 * math.pi * (300 + 400 * t) * t) * math.exp(-t * 6))
+    wav(SOUNDS + "Intro", 1.5, 22050, lambda t: 0.18 * math.sin(2 * math.pi * 196 * t) * min(1, t * 3)
+        + 0.1 * math.sin(2 * math.pi * 294 * t))
+    wav(SOUNDS + "Loop", 4.0, 22050, lambda t: 0.15 * math.sin(2 * math.pi * (196 if t % 2 < 1 else 247) * t)
+        + 0.1 * math.exp(-((t * 2) % 1) * 10) * math.sin(2 * math.pi * 55 * t))
 
 
 def main():
     write("Scenes/TuningShop", scene())
-    write("MenuObjects/PerformancePackage", {
-        "name": "PerformancePackage",
-        "components": [{"type": "WidgetSprite", "width": 300, "height": 150},
-                       {"type": "TweenScale", "from": [0.8, 0.8, 1], "to": [1, 1, 1], "duration": 0.25},
-                       {"type": "PerformancePackageProperties", "packageNumberLabel": "#number:WidgetLabel",
-                        "packageNameLabel": "#name:WidgetLabel", "lockedParent": "#locked", "installedParent": "#installed"}],
-        "children": [
-            {"name": "Number", "id": "number", "components": [{"type": "WidgetLabel", "width": 60, "height": 40}]},
-            {"name": "Name", "id": "name", "components": [{"type": "WidgetLabel", "width": 200, "height": 40}]},
-            {"name": "Locked", "id": "locked", "active": False, "components": [{"type": "WidgetSprite"}]},
-            {"name": "Installed", "id": "installed", "active": False, "components": [{"type": "WidgetSprite"}]}]})
-    for n, f in enumerate([440, 523, 659]):
-        wav("Audios/TuningShop/InstallPart/Install" + str(n), 0.25, f)
-    wav("Audios/TuningShop/Click", 0.05, 880)
-    wav("Audios/TuningShop/Paint", 0.3, 330)
-    wav("Audios/TuningShop/Intro", 0.5, 220)
-    wav("Audios/TuningShop/Loop", 1.0, 247)
+    package_row()
+    pictures()
+    sounds()
 
 
 if __name__ == "__main__":

@@ -17,6 +17,8 @@
 #include "platform/widgets/WidgetButton.h"
 #include "platform/widgets/WidgetColorPicker.h"
 #include "platform/widgets/WidgetLabel.h"
+#include "platform/widgets/WidgetProgressBar.h"
+#include "tuning/ColorControls.h"
 #include "tuning/TuningColorSetter.h"
 #include "tuning/TuningManager.h"
 
@@ -118,7 +120,7 @@ void TuningManager::MakeDots(size_t count) {
 void TuningManager::SelectBodyPart(const std::string& item) {
     ObjectList* list = BodyPartList(item);
     if (!list) return;
-    TweenCamera(Vec3(0.0f, 0.2f, -5.0f), -140.0f);
+    TweenCameraFor(item);
     currentShowingArray = *list;
     currentOperationType = "selectingAlt";
     if (item == "WIDE BODIES" && currentPartKeeper && !currentPartKeeper->wheelPositions.empty() &&
@@ -147,7 +149,7 @@ void TuningManager::SelectBodyPart(const std::string& item) {
 
 void TuningManager::SelectRimCategory(const std::string& item) {
     if (item == "RIMS") {
-        TweenCamera(Vec3(0.9f, 0.1f, -3.2f), -110.0f);
+        TweenCameraFor(item);
         SwapToSubList(rimButtonsParent.Get(), rimButtons);
         return;
     }
@@ -156,7 +158,7 @@ void TuningManager::SelectRimCategory(const std::string& item) {
         if (item == c.item) category = &c;
     }
     if (!category) return;
-    TweenCamera(Vec3(0.9f, 0.1f, -3.2f), -110.0f);
+    TweenCameraFor(item);
     rimEditing = true;
     Show(rimSizeSetterParent, true);
     currentRimSizeLevel = getRimSizeLevel(TheManager::currentTireSizeID);
@@ -191,44 +193,59 @@ void TuningManager::SelectRimCategory(const std::string& item) {
     }
 }
 
+namespace {
+// Puts a slider at a value (its change notification updates the setter as a drag would).
+void SetSlider(const engine::Ref<SceneObject>& o, float value) {
+    if (auto* slider = o ? o->GetComponent<widgets::WidgetProgressBar>() : nullptr) slider->SetValue(value);
+}
+void RefreshPercentage(const engine::Ref<SliderPercentage>& p) {
+    if (SliderPercentage* label = p.Get()) label->UpdateLabel();
+}
+}  // namespace
+
 void TuningManager::SelectVisual(const std::string& item) {
     auto swap = [&](const ObjectRef& parent, const ObjectList& buttons) {
-        TweenCamera(Vec3(0.0f, 0.2f, -5.0f), -140.0f);
         SwapToSubList(parent.Get(), buttons);
     };
-    if (item == "BASE PAINT") return swap(bodyPaintingButtonsParent, bodyPaintingButtons);
+    if (item == "BASE PAINT") {
+        TweenCameraFor(item);
+        return swap(bodyPaintingButtonsParent, bodyPaintingButtons);
+    }
     if (item == "VINYLS") return swap(vinylButtonsParent, vinylButtons);
     if (item == "WINDOW TINT") return swap(windowsButtonsParent, windowsButtons);
     if (item == "METAL PLATING") return swap(metalPlatingButtonsParent, metalPlatingButtons);
 
     TuningColorSetter* setter = tuningColorSetter.Get();
-    auto loadSetter = [&](const std::string& mode, std::shared_ptr<engine::Material> m, engine::Color current,
-                          float softness, float metallic) {
-        if (!setter) return;
-        setter->mode = mode;
-        setter->materialToSet = std::move(m);
-        setter->color = widgets::ColorHsv::FromRgb(current);
-        setter->softness = softness;
-        setter->metallic = metallic;
-        setter->SetThumpPositions();
-    };
     for (const PaintItem& p : PaintItems()) {
         if (item != p.item) continue;
-        TweenCamera(Vec3(0.0f, 0.2f, -5.0f), -140.0f);
-        currentOperationType = "selectingAlt";
-        const std::shared_ptr<engine::Material> m = p.material ? *p.material : TheManager::wideBodyMat;
-        const engine::Color current = m ? m->color : engine::Color(1.0f);
+        TweenCameraFor(item);
         const float softness = engine::Prefs::GetFloat(CarKeyOf(PaintKeyName(p.part, Keys::kSoftness)));
-        const float metallic = engine::Prefs::GetFloat(CarKeyOf(PaintKeyName(p.part, Keys::kMetallic)));
-        loadSetter(p.mode, p.material ? *p.material : nullptr, current, softness, metallic);
+        SetSlider(softnessSlider, (softness - 0.75f) * 4.0f);
         if (std::string(p.mode).rfind("metallic", 0) == 0) {
+            // A plating: its finish buttons set the colour, show the softness slider and price it.
+            if (setter) {
+                setter->paintingType = p.mode;
+                if (p.material) setter->materialToSet = *p.material;
+                setter->softness = softness;
+                setter->metallic = engine::Prefs::GetFloat(CarKeyOf(PaintKeyName(p.part, Keys::kMetallic)));
+            }
             Show(metallicParent, true);
             currentMetalPrice = p.price;
-        } else {
-            Show(colorSetterParent, true);
-            Show(softnessSlider, true);
-            currentPrice = TheManager::paintPrice(p.price);
+            return;
         }
+        const std::shared_ptr<engine::Material> m = p.material ? *p.material : TheManager::wideBodyMat;
+        if (setter) {
+            setter->paintingType = p.mode;
+            if (p.material) setter->materialToSet = *p.material;
+            setter->colorToSet = m ? m->color : engine::Color(1.0f);
+            setter->softness = softness;
+            setter->metallic = 0.0f;  // a base paint is never metallic
+        }
+        Show(colorSetterParent, true);
+        Show(softnessSlider, true);
+        if (setter) setter->SetThumpPositions();
+        RefreshPercentage(softnessPercentage);
+        currentPrice = TheManager::paintPrice(p.price);
         return;
     }
     struct Tint {
@@ -250,26 +267,36 @@ void TuningManager::SelectVisual(const std::string& item) {
     };
     for (const Tint& tint : kTints) {
         if (item != tint.item) continue;
-        TweenCamera(Vec3(0.0f, 0.2f, -5.0f), -140.0f);
-        currentOperationType = "selectingAlt";
-        const engine::Color stored = PrefsCodec::GetColor(CarKeyOf(tint.key));
-        loadSetter(tint.mode, tint.material ? *tint.material : nullptr, stored, 0.0f, 0.0f);
-        if (setter && tint.second) setter->mattwo = *tint.second;
+        TweenCameraFor(item);
+        if (setter) {
+            setter->paintingType = tint.mode;
+            if (tint.material) setter->materialToSet = *tint.material;
+            if (tint.second) setter->mattwo = *tint.second;
+        }
+        const float a = PrefsCodec::GetColor(CarKeyOf(tint.key)).a;
+        SetSlider(windowTintSlider, a * 1.1f);
+        if (setter) setter->transparency = a;
         Show(colorSetterParent, true);
+        if (setter) setter->SetThumpPositions();
         Show(windowTintSlider, true);
+        RefreshPercentage(windowTintPercentage);
         currentPrice = TheManager::paintPrice(tint.price);
         return;
     }
     if (item == "LEDS") {
-        TweenCamera(Vec3(0.0f, 0.6f, -5.5f), -140.0f);
+        TweenCameraFor(item);
+        if (setter) {
+            setter->paintingType = "carLed";
+            setter->materialToSet = TheManager::carLedMat;
+            setter->colorToSet = TheManager::carLedMat ? TheManager::carLedMat->color : engine::Color(1.0f);
+        }
         currentOperationType = "selectingAlt";
-        carLedsEditing = true;
+        Show(colorSetterParent, true);
+        if (setter) setter->SetThumpPositions();
+        currentPrice = TheManager::paintPrice(500);
         Show(carLedParent, true);
         Show(carShadowParent, false);
-        loadSetter("leds", TheManager::carLedMat, PrefsCodec::GetColor(CarKeyOf(Keys::kCurrentCarLedColor)),
-                   0, 0);
-        Show(colorSetterParent, true);
-        currentPrice = TheManager::paintPrice(500);
+        carLedsEditing = true;
         return;
     }
     struct VinylList {
@@ -284,25 +311,43 @@ void TuningManager::SelectVisual(const std::string& item) {
                                  {"CAMOUFLAGE VINYLS", "Camouflage", &camouflageVinyls, 1000, true}};
     for (const VinylList& v : kVinyls) {
         if (item != v.item) continue;
-        TweenCamera(Vec3(0.0f, 0.2f, -5.0f), -140.0f);
-        currentOperationType = "selectingAlt";
+        TweenCameraFor(item);
         if (v.cache->empty())
             *v.cache = engine::AssetStore::LoadAll<engine::Texture>(std::string("Vinyls/") + v.type + "/");
+        if (v.cache->empty())
+            engine::Log::Error(std::string("TuningManager: no vinyls in Vinyls/") + v.type + "/");
         currentShowingTextures = *v.cache;
-        currentTextureSelectingType = "Vinyls";
         MakeDots(currentShowingTextures.size());
-        currentArrayNumber = 0;
+        currentTextureSelectingType = "Vinyls";
+        if (setter) {
+            setter->transparency = 1.0f;
+            setter->paintingType = "vinyl";
+            setter->colorToSet = engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+        }
+        Show(colorSetterParent, true);
+        if (setter) setter->SetThumpPositions();
+        currentPrice = TheManager::paintPrice(v.price);
         currentArrayNumberToRemember = -1000;
-        if (v.rememberInstalled && TheManager::currentVinylType == v.type) {
+        if (TheManager::currentVinylType == v.type) {
+            // The vinyl on the car stays; an unknown stored name falls back to the first texture.
+            currentArrayNumber = 0;
             for (size_t n = 0; n < currentShowingTextures.size(); ++n) {
                 if (currentShowingTextures[n] &&
                     currentShowingTextures[n]->name == TheManager::currentVinylID) {
-                    currentArrayNumber = currentArrayNumberToRemember = static_cast<int>(n);
+                    currentArrayNumber = static_cast<int>(n);
+                    if (v.rememberInstalled) currentArrayNumberToRemember = static_cast<int>(n);
                 }
             }
+        } else {
+            currentArrayNumber = 0;
+            UpdateShowingTexture();
+            Show(colorSetterParent, false);
         }
-        loadSetter("vinyl", nullptr, PrefsCodec::GetColor(CarKeyOf("CurrentVinylColor")), 0, 0);
-        currentPrice = TheManager::paintPrice(v.price);
+        Show(selectorDotsParent, true);
+        if (partSelectorDots) {
+            partSelectorDots->transform().SetLocalPosition(
+                Vec3(0.0f, static_cast<float>(currentArrayNumber * dotDistance), 0.0f));
+        }
         return;
     }
 }
@@ -310,7 +355,7 @@ void TuningManager::SelectVisual(const std::string& item) {
 void TuningManager::SelectPerformance(const std::string& item) {
     const int* level = PerformanceLevelOf(item);
     if (!level) return;
-    TweenCamera(Vec3(0.0f, 0.2f, -5.0f), -140.0f);
+    TweenCameraFor(item);
     const int installed = *level;
     currentOperationType = "selectingAlt";
     selectedPerformanceLevel = installed;
@@ -437,7 +482,7 @@ void TuningManager::SelectorArrow() {
             Show(costParent, true);
             SetPerformanceDashboard();
         }
-        if (currentArrayNumber != 0) {
+        if (currentArrayNumber != currentArrayNumberToRemember) {
             Show(installButton, true);
             Show(installedSprite, false);
             Show(costParent, !(performanceLockedInfoParent && performanceLockedInfoParent->ActiveSelf()));

@@ -4,24 +4,25 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/render/Material.h"
 #include "platform/widgets/WidgetColorPicker.h"
-#include "tuning/TuningManager.h"
 
 KESTREL_REGISTER(TuningColorSetter) {
-    KESTREL_FIELDS(TuningColorSetter, color, colorToSet, softness, metallic, mode, colorPickerParent, tm);
-    KESTREL_METHODS(TuningColorSetter, ApplyColor, OnColorChange, SetSoftness, SetMetallic, SetMetalFinish,
+    KESTREL_FIELDS(TuningColorSetter, colorToSet, paintingType, color, transparency, softness, metallic);
+    KESTREL_METHODS(TuningColorSetter, ApplyColor, SetThumpPositions, SetHue, SetSaturationBrightness,
                     PickedColor);
 }
 
 namespace {
-void Paint(const std::shared_ptr<engine::Material>& m, engine::Color c, float softness, float metallic,
-           bool finish) {
+void Paint(const std::shared_ptr<engine::Material>& m, engine::Color c) {
+    if (m) m->color = engine::Color(c.r, c.g, c.b, m->color.a);
+}
+void Tint(const std::shared_ptr<engine::Material>& m, engine::Color c) {
+    if (m) m->color = c;
+}
+void Finish(const std::shared_ptr<engine::Material>& m, float softness, float metallic) {
     if (!m) return;
-    m->color = c;
-    if (finish) {
-        m->SetFloat("_Glossiness", softness);
-        m->SetFloat("_ReflectionGlossiness", softness);
-        m->SetFloat("_Metallic", metallic);
-    }
+    m->SetFloat("_Glossiness", softness);
+    m->SetFloat("_ReflectionGlossiness", softness);
+    m->SetFloat("_Metallic", metallic);
 }
 }  // namespace
 
@@ -37,63 +38,62 @@ engine::Color TuningColorSetter::PickedColor() const {
 }
 
 void TuningColorSetter::ApplyColor() {
+    const std::string& type = paintingType;
+    if (type == "windows" || type == "windowsSingle" || type == "windowsSide" || type == "vinyl")
+        color.w = transparency;
     const engine::Color picked = PickedColor();
-    if (mode == "fullBody") {
-        for (const auto& m : BodyMaterials()) Paint(m, picked, softness, metallic, true);
-    } else if (mode == "singlePart") {
-        Paint(materialToSet, picked, softness, metallic, true);
-    } else if (mode == "metallicFull") {
-        for (const auto& m : BodyMaterials()) Paint(m, colorToSet, softness, metallic, true);
-    } else if (mode == "metallicSingle") {
-        Paint(materialToSet, colorToSet, softness, metallic, true);
-    } else if (mode == "windows") {
+    if (type == "fullBody") {
+        for (const auto& m : BodyMaterials()) Paint(m, picked);
+        for (const auto& m : BodyMaterials()) Finish(m, softness, metallic);
+    } else if (type == "singlePart") {
+        Paint(materialToSet, picked);
+        Finish(materialToSet, softness, metallic);
+    } else if (type == "windows") {
         for (const auto& m : {TheManager::frontWindowMat, TheManager::backWindowMat,
                               TheManager::sideWindowMat, TheManager::sideBackWindowMat}) {
-            Paint(m, picked, 0, 0, false);
+            Tint(m, picked);
         }
-    } else if (mode == "windowsSingle") {
-        Paint(materialToSet, picked, 0, 0, false);
-    } else if (mode == "windowsSide") {
-        Paint(materialToSet, picked, 0, 0, false);
-        Paint(mattwo, picked, 0, 0, false);
-    } else if (mode == "leds") {
-        Paint(TheManager::carLedMat, picked, 0, 0, false);
-    } else if (mode == "vinyl") {
+    } else if (type == "windowsSingle") {
+        Tint(materialToSet, picked);
+    } else if (type == "windowsSide") {
+        Tint(materialToSet, picked);
+        Tint(mattwo, picked);
+    } else if (type == "vinyl") {
         const auto body = BodyMaterials();
         for (size_t n = 0; n < 8; ++n) {
             if (body[n]) body[n]->SetColor("_OverlayColor", picked);
         }
+    } else if (type == "metallicFull") {
+        for (const auto& m : BodyMaterials()) Paint(m, colorToSet);
+        for (const auto& m : BodyMaterials()) Finish(m, softness, metallic);
+    } else if (type == "metallicSingle") {
+        Paint(materialToSet, colorToSet);
+        Finish(materialToSet, softness, metallic);
+    } else if (type == "carLed") {
+        Paint(materialToSet, picked);
     }
+    Broadcast("OnColorChange");
 }
 
 void TuningColorSetter::SetThumpPositions() {
-    if (engine::SceneObject* picker = colorPickerParent.Get()) {
-        picker->BroadcastMessage("SetColor", {engine::Json::array({color.x, color.y, color.z, color.w})},
-                                 engine::MessageOptions::DontRequireReceiver);
-    }
+    color = widgets::ColorHsv::FromRgb(colorToSet);
+    Broadcast("SetColor");
 }
 
-void TuningColorSetter::OnColorChange(engine::Vec4 hsba) {
-    color = hsba;
+void TuningColorSetter::SetHue(float hue) {
+    color.x = hue;
     ApplyColor();
 }
 
-void TuningColorSetter::SetSoftness(float value) {
-    softness = value;
+void TuningColorSetter::SetSaturationBrightness(engine::Vec2 sb) {
+    color.y = sb.x;
+    color.z = sb.y;
     ApplyColor();
 }
 
-void TuningColorSetter::SetMetallic(float value) {
-    metallic = value;
-    ApplyColor();
-}
-
-void TuningColorSetter::SetMetalFinish(engine::Color metal, int priceMultiplier) {
-    colorToSet = metal;
-    metallic = 1.0f;
-    if (TuningManager* m = tm.Get()) {
-        m->currentPrice = TheManager::paintPrice(priceMultiplier * m->currentMetalPrice);
-        if (m->softnessSlider) m->softnessSlider->SetActive(true);
-    }
-    ApplyColor();
+void TuningColorSetter::Broadcast(const char* message) {
+    engine::Transform* parent = transform()->Parent();
+    engine::SceneObject* root = parent ? parent->gameObject() : gameObject();
+    root->BroadcastMessage(message, {engine::Json::array({color.x, color.y, color.z, color.w})},
+                           engine::MessageOptions::DontRequireReceiver);
 }

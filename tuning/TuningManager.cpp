@@ -26,6 +26,7 @@
 #include "platform/widgets/WidgetProgressBar.h"
 #include "platform/widgets/WidgetSprite.h"
 #include "platform/widgets/WidgetTexture.h"
+#include "tuning/ColorControls.h"
 #include "tuning/TuningColorSetter.h"
 
 using engine::Prefs;
@@ -49,15 +50,16 @@ KESTREL_REGISTER(TuningManager) {
         colorSetterParent, performanceInfoParent, performanceLockedInfoParent, performanceUnlockedInfoParent,
         performancePackNameLabel, performanceRequiredLevelLabel, performanceSelectorParent,
         performanceSelectorBoxesParent, selectorPackagesParent, packageDistance, packageCount,
-        windowTintSlider, softnessSlider, startFader, metallicParent, bankAskPivot, rewardedAdAskPivot,
-        rewardedSuccessParent, rimSizeBar, rimSizeSetterParent, largerRimButton, smallerRimButton,
-        mainAdvisorArrow, selectAdvisorArrow, selectedAdvisorArrow, installAdvisorArrow,
-        cameraRotateButtonObject, cameraRotatePivot, swipeAdvisorParent, installPartAudioSource,
-        clickAudioSource, backgroundMusicSource, bodyPartsSelectorClip, visualSelectorClip, visualPaintClip,
-        generalClickClip, intro, loop, todSky, secondaryLight, openMarketButton, uiRootObject,
-        directionalLight, confirmPivot, confirmationPriceLabel, confirmationBankLabel, confirmationTitleLabel,
-        diamondLabel, cupLabel, playerNameLabel, leagueIconPosition, rewardedVideoButton, accelerationBarMenu,
-        topspeedBarMenu, handlingBarMenu, nitroBarMenu, offroadBarMenu, carTypeLabelMenu, drivelineLabelMenu,
+        windowTintSlider, softnessSlider, softnessPercentage, windowTintPercentage, startFader,
+        metallicParent, bankAskPivot, rewardedAdAskPivot, rewardedSuccessParent, rimSizeBar,
+        rimSizeSetterParent, largerRimButton, smallerRimButton, mainAdvisorArrow, selectAdvisorArrow,
+        selectedAdvisorArrow, installAdvisorArrow, cameraRotateButtonObject, cameraRotatePivot,
+        swipeAdvisorParent, installPartAudioSource, clickAudioSource, backgroundMusicSource,
+        bodyPartsSelectorClip, visualSelectorClip, visualPaintClip, generalClickClip, intro, loop, todSky,
+        secondaryLight, openMarketButton, uiRootObject, directionalLight, confirmPivot,
+        confirmationPriceLabel, confirmationBankLabel, confirmationTitleLabel, diamondLabel, cupLabel,
+        playerNameLabel, leagueIconPosition, rewardedVideoButton, accelerationBarMenu, topspeedBarMenu,
+        handlingBarMenu, nitroBarMenu, offroadBarMenu, carTypeLabelMenu, drivelineLabelMenu,
         fuelTypeLabelMenu, weightLabelMenu, accelerationBarPerformance, topspeedBarPerformance,
         handlingBarPerformance, nitroBarPerformance, offroadBarPerformance, accelerationBarPerformanceNew,
         topspeedBarPerformanceNew, handlingBarPerformanceNew, nitroBarPerformanceNew,
@@ -85,28 +87,15 @@ KESTREL_REGISTER(TuningManager) {
         TuningManager, OpenMarket, OpenMarketFromMain, CloseMarket, UpdateMainLabels, DisableFader, LookCar,
         UpdateButtonPosition, StepCarousel, DisableArrowsMain, DisableUpperArrows, ClickedCenterButton,
         OpenBodyParts, OpenVisual, OpenPerformance, OpenMain, SelectButton, GoBack, GoBackAlt, GoBackApply,
-        DisableSwipeAdvisor, DisableMainButtonsParent, StepList, SelectCenteredButton, SelectorArrow,
-        SelectorUp, SelectorDown, AskConfirmation, ApplyChanges, DisableConfirmation, DisableNotEnoughCash,
+        DisableSwipeAdvisor, DisableMainButtonsParent, StepList, FollowCentredButton, SelectCenteredButton,
+        TweenCamera, SetActiveButtons, PartButtonSprite, DisableSelectorArrow, SelectorArrow, SelectorUp,
+        SelectorDown, AskConfirmation, ApplyChanges, DisableConfirmation, DisableNotEnoughCash,
         NotEnoughCashNo, PackageSelectorName, SetPerformancePackageNames, requiredDiamondToUnlockPerformance,
         SetPerformanceDashboard, SetMenuPerformance, UnlockPerformancePackage, UnlockPerformancePackageYes,
         UnlockPerformancePackageNo, CloseUnlocked, ShowRewardedVideo, ShowRewardedVideoTuning,
         ShowRewardedVideoNotEnoughCash, RewardVideo, RewardVideoTuning, RewardVideoNotEnoughCash, SetRimSize,
         UpdateTireSizeButton, getRimSizeLevel, getTireSizeID, LargerRimButton, SmallerRimButton, PlayLoop,
         KeepUnlockDisabled, UpdateButtonLabel);
-}
-
-KESTREL_REGISTER(TuningMainArrowsButton) {
-    KESTREL_FIELDS(TuningMainArrowsButton, right, tm);
-    KESTREL_METHODS(TuningMainArrowsButton, OnClick);
-}
-
-KESTREL_REGISTER(BodyPartsButton) {
-    KESTREL_FIELDS(BodyPartsButton, partName, buttonNumber);
-}
-
-KESTREL_REGISTER(PerformancePackageProperties) {
-    KESTREL_FIELDS(PerformancePackageProperties, packageNumberLabel, packageNameLabel, lockedParent,
-                   installedParent);
 }
 
 namespace {
@@ -146,10 +135,6 @@ SceneObject* InstantiateAt(const std::string& path, engine::Transform* at, engin
     return engine::Instantiate(*prefab, at->GetPosition(), engine::QuatOps::Identity(), parent);
 }
 }  // namespace
-
-void TuningMainArrowsButton::OnClick() {
-    if (TuningManager* m = tm.Get()) m->StepCarousel(right);
-}
 
 void TuningManager::Awake() {
     TheManager::currentScene = "TuningShop";

@@ -9,6 +9,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
+#include "tuning/TuningButtons.h"
 
 namespace engine {
 class SceneObject;
@@ -37,6 +38,7 @@ class DayNightSky;
 class PartKeeperSimple;
 class PartProperties;
 class TuningColorSetter;
+class SliderPercentage;
 
 // The tuning shop scene: the display car with every part variant in place, the menus (carousel, item
 // lists, install view), the previews on the car, prices, packages and the purchases that write the
@@ -157,6 +159,7 @@ public:
 
     // ---- Finishes, market, rims and hints ------------------------------------------------------------
     ObjectRef windowTintSlider, softnessSlider, startFader, metallicParent;
+    Ref<SliderPercentage> softnessPercentage, windowTintPercentage;
     int currentMetalPrice = 0;
     ObjectRef bankAskPivot, rewardedAdAskPivot, rewardedSuccessParent;
     int currentRimSizeLevel = 3;
@@ -265,14 +268,21 @@ public:
     engine::Routine KeepUnlockDisabled();
     void DisableSwipeAdvisor();
     void DisableMainButtonsParent();
-    // Item buttons: step the centred entry of the shown list, and select it.
+    // Item buttons: step the centred entry of the shown list (from the one centred now), follow the
+    // entry a swipe snapped to, and select the centred one.
     void StepList(int direction);
+    void FollowCentredButton();
     void SelectCenteredButton();
+    engine::Routine CenterOnFirstButton();
     void SetPartName();
     void DisableSelectorArrow();
-    void SetActiveButtons(bool active);
-    void PartButtonSprite(bool installing);
-    void TweenCamera(engine::Vec3 position, float yaw);
+    void SetActiveButtons(bool enabled);
+    void PartButtonSprite(bool selected);
+    void TweenCamera(float cameraCenterRotationY, float cameraObjectPositionZ, float cameraObjectPositionY,
+                     float cameraObjectPositionX, float cameraCenterRotationX);
+    // The camera move that frames an item; false for an item without one.
+    bool TweenCameraFor(const std::string& item);
+    void PlayClick();
 
     // ---- Catalogue, preview and stepping (TuningCatalogue.cpp) --------------------------------------
     void SelectorArrow();
@@ -298,6 +308,8 @@ public:
     void UnlockPerformancePackageYes();
     void UnlockPerformancePackageNo();
     void CloseUnlocked();
+    // Puts the stored level of the open performance item back into the game state (after a preview).
+    void RestoreStoredPerformanceLevel();
     // True when package level k of the open item may not be bought yet (row 0 never is).
     bool PackageLocked(int row, int k) const;
     // Rewarded video.
@@ -327,6 +339,8 @@ public:
 
 private:
     void BuildDisplayCar();
+    int TileCount() const;
+    void ResetOrbit();
     ObjectList* BodyPartList(const std::string& item);
     void SelectBodyPart(const std::string& item);
     void SelectRimCategory(const std::string& item);
@@ -338,32 +352,4 @@ private:
     void MoveWheelsAlongX(float d);
     void PlayInstallClip();
     void WriteFinish(const char* part, engine::Color color);
-};
-
-// A carousel arrow of the tuning shop's main menu.
-class TuningMainArrowsButton : public engine::Component {
-    KESTREL_COMPONENT(TuningMainArrowsButton, engine::Component)
-
-public:
-    bool right = false;
-    engine::Ref<TuningManager> tm;
-    void OnClick();
-};
-
-// An entry of an item list: its display name and index.
-class BodyPartsButton : public engine::Component {
-    KESTREL_COMPONENT(BodyPartsButton, engine::Component)
-
-public:
-    std::string partName;
-    int buttonNumber = 0;
-};
-
-// One row of the performance package list ("MenuObjects/PerformancePackage").
-class PerformancePackageProperties : public engine::Component {
-    KESTREL_COMPONENT(PerformancePackageProperties, engine::Component)
-
-public:
-    engine::Ref<widgets::WidgetLabel> packageNumberLabel, packageNameLabel;
-    engine::Ref<engine::SceneObject> lockedParent, installedParent;
 };

@@ -1,18 +1,27 @@
 // The shop's menus: the carousel, opening a section, the three selection states and the way back.
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
 
 #include "core/Keys.h"
 #include "core/PartKeeperSimple.h"
 #include "core/PartProperties.h"
 #include "core/TheManager.h"
+#include "garage/CameraRotateAroundObject.h"
+#include "garage/MainGarageButtons.h"
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/Format.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Prefab.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/tween/Tween.h"
+#include "platform/widgets/Tweener.h"
+#include "platform/widgets/Widget.h"
 #include "platform/widgets/WidgetButton.h"
+#include "platform/widgets/WidgetCenterOnChild.h"
 #include "platform/widgets/WidgetLabel.h"
 #include "platform/widgets/WidgetPanel.h"
 #include "platform/widgets/WidgetSprite.h"
@@ -48,8 +57,32 @@ void Rotate(const engine::Ref<SceneObject>& o, Vec3 euler, float time, bool loca
             tween::EaseType ease = tween::EaseType::EaseInOutCubic) {
     if (SceneObject* s = o.Get()) tween::Tween::RotateTo(s, euler, Args(time, local, ease));
 }
+// Turns an object to world angles; an axis given as NaN keeps its angle.
+void RotateWorld(const engine::Ref<SceneObject>& o, float x, float y, float time,
+                 tween::EaseType ease = tween::EaseType::EaseInOutCubic) {
+    SceneObject* s = o.Get();
+    if (!s) return;
+    Vec3 to = s->transform().GetEulerAngles();
+    if (!std::isnan(x)) to.x = x;
+    if (!std::isnan(y)) to.y = y;
+    tween::Tween::RotateTo(s, to, Args(time, false, ease));
+}
+constexpr float kKeep = std::numeric_limits<float>::quiet_NaN();
+widgets::WidgetCenterOnChild* Centring(const engine::Ref<SceneObject>& list) {
+    return list ? list->GetComponent<widgets::WidgetCenterOnChild>() : nullptr;
+}
 void Alpha(const engine::Ref<SceneObject>& o) {
     if (o) TheManager::AlphaTweener(o.Get());
+}
+// Restarts an object's alpha tween to run between two values.
+void Fade(const engine::Ref<SceneObject>& o, float from, float to) {
+    if (SceneObject* s = o.Get()) {
+        if (auto* t = s->GetComponent<widgets::TweenAlpha>()) {
+            t->from = from;
+            t->to = to;
+        }
+    }
+    Alpha(o);
 }
 }  // namespace
 
@@ -59,14 +92,28 @@ void TuningManager::StepCarousel(bool right) {
     UpdateButtonPosition();
 }
 
+int TuningManager::TileCount() const {
+    return buttonSprites.empty() ? static_cast<int>(buttonNames.size())
+                                 : static_cast<int>(buttonSprites.size());
+}
+
 void TuningManager::UpdateButtonPosition() {
-    const int tiles = static_cast<int>(buttonNames.size());
+    const int tiles = TileCount();
+    if (tiles == 0) return;
     currentButtonNumber += currentDirectionMain;
     if (currentButtonNumber < 0 || currentButtonNumber >= tiles) {
         // The arrows are disabled at the ends; a stray call stays on the last tile.
         currentButtonNumber = std::clamp(currentButtonNumber, 0, tiles - 1);
     }
-    currentButtonName = buttonNames[static_cast<size_t>(currentButtonNumber)];
+    const size_t n = static_cast<size_t>(currentButtonNumber);
+    const auto* props = n < buttonSprites.size() && buttonSprites[n]
+                            ? buttonSprites[n]->GetComponent<MainGarageButtonProperties>()
+                            : nullptr;
+    if (props) {
+        currentButtonName = props->buttonName;
+    } else if (n < buttonNames.size()) {
+        currentButtonName = buttonNames[n];
+    }
     MoveLocal(buttonSpriteParent, Vec3(-250.0f * static_cast<float>(currentButtonNumber), 0.0f, 0.0f), 0.3f);
     const int previous = currentButtonNumber - currentDirectionMain;
     auto scale = [&](int n, float s) {
@@ -86,7 +133,7 @@ void TuningManager::UpdateButtonPosition() {
 void TuningManager::DisableArrowsMain() {
     Enable(rightArrow, true);
     Enable(leftArrow, true);
-    if (currentButtonNumber + 1 == static_cast<int>(buttonNames.size())) Enable(rightArrow, false);
+    if (currentButtonNumber + 1 >= TileCount()) Enable(rightArrow, false);
     if (currentButtonNumber == 0) Enable(leftArrow, false);
 }
 
@@ -107,7 +154,7 @@ void TuningManager::ClickedCenterButton() {
     backToMain = false;
     Show(clickedSprite, true);
     MoveLocal(mainButtonsPivot, Vec3(0.0f, -300.0f, 0.0f), 0.5f);
-    Alpha(mainButtonsParent);
+    Fade(mainButtonsParent, 1.0f, 0.0f);
     Alpha(clickedSprite);
     UpdateMainLabels();
     Show(cameraRotateButtonObject, true);
@@ -140,10 +187,11 @@ static void OpenSection(TuningManager& m, const Section& s, const engine::Ref<Sc
     m.currentShowingButtonsParent = parent;
     m.DisableUpperArrows();
     m.PartButtonSprite(false);
-    Rotate(m.cameraCenter, Vec3(0.0f, -140.0f, 0.0f), 1.0f, false);
+    RotateWorld(m.cameraCenter, kKeep, -140.0f, 1.0f);
     MoveLocal(m.cameraObject, Vec3(0.0f, 0.2f, -5.0f), 1.5f);
     Alpha(m.tuningStructureParent);
     m.currentOperationType = "selectingMain";
+    m.StartCoroutine(m.CenterOnFirstButton());
     m.SetPartName();
     Alpha(m.allButtonsScrollObject);
 }
@@ -176,12 +224,12 @@ void TuningManager::OpenMain() {
     backToMain = true;
     Show(tuningParent, false);
     Show(mainParent, true);
-    Rotate(cameraCenter, Vec3(0.0f, -140.0f, 0.0f), 1.0f, false);
+    RotateWorld(cameraCenter, kKeep, -140.0f, 1.0f);
     MoveLocal(cameraObject, Vec3(1.3f, 0.0f, -4.3f), 1.1f);
     Show(currentShowingButtonsParent, false);
     MoveLocal(mainButtonsPivot, Vec3(0.0f), 0.5f);
     Show(clickedSprite, false);
-    Alpha(mainButtonsParent);
+    Fade(mainButtonsParent, 0.0f, 1.0f);
     Alpha(allButtonsScrollObject);
     UpdateMainLabels();
     Show(cameraRotateButtonObject, false);
@@ -223,11 +271,12 @@ void TuningManager::SelectButton(const std::string& partsName) {
     if (currentOperationType == "selectingMain") {
         previousButtonNumber = currentBodyButtonNumber;
         currentBodyButtonNumber = 0;
+        StartCoroutine(CenterOnFirstButton());
         Alpha(allButtonsScrollObject);
-        PanelAlpha(allButtonsScrollObject, 1.0f);
         SetPartName();
         DisableUpperArrows();
         Rotate(cameraRotatePivot, Vec3(0.0f), 1.0f, true);
+        ResetOrbit();
     }
     if (currentOperationType == "selectingAlt") {
         Show(rewardedVideoTuningParent, false);
@@ -236,6 +285,7 @@ void TuningManager::SelectButton(const std::string& partsName) {
         Show(selectButton, false);
         Show(cameraRotateButtonObject, false);
         Rotate(cameraRotatePivot, Vec3(0.0f), 1.0f, true);
+        ResetOrbit();
         Show(installRotateButton, true);
         if (!rimEditing) {
             Show(installedSprite, true);
@@ -311,22 +361,31 @@ void TuningManager::GoBack() {
 
 void TuningManager::GoBackAlt() {
     Show(cameraRotateButtonObject, true);
-    Rotate(cameraCenter, Vec3(5.0f, 0.0f, 0.0f), 2.0f, false, tween::EaseType::EaseOutCubic);
+    RotateWorld(cameraCenter, 5.0f, kKeep, 2.0f, tween::EaseType::EaseOutCubic);
+    ResetOrbit();
     Show(currentShowingButtonsParent, false);
     Show(previousShowingParent, true);
     currentShowingButtonsParent = previousShowingParent;
     currentShowingButtons = previousShowingButtons;
     currentBodyButtonNumber = previousButtonNumber;
     SetPartName();
+    if (auto* centring = Centring(currentShowingButtonsParent)) {
+        if (currentBodyButtonNumber >= 0 &&
+            currentBodyButtonNumber < static_cast<int>(currentShowingButtons.size()) &&
+            currentShowingButtons[static_cast<size_t>(currentBodyButtonNumber)]) {
+            centring->CenterOnNow(
+                &currentShowingButtons[static_cast<size_t>(currentBodyButtonNumber)]->transform());
+        }
+    }
     DisableUpperArrows();
     Alpha(allButtonsScrollObject);
-    PanelAlpha(allButtonsScrollObject, 1.0f);
 }
 
 void TuningManager::GoBackApply() {
     Show(rewardedVideoTuningParent, true);
     Show(installRotateButton, false);
-    Rotate(cameraCenter, Vec3(5.0f, 0.0f, 0.0f), 2.0f, false, tween::EaseType::EaseOutCubic);
+    RotateWorld(cameraCenter, 5.0f, kKeep, 2.0f, tween::EaseType::EaseOutCubic);
+    ResetOrbit();
     Show(cameraRotateButtonObject, true);
     SetActiveButtons(true);
     const auto inRange = [&](int n) { return n >= 0 && n < static_cast<int>(currentShowingArray.size()); };
@@ -378,6 +437,8 @@ void TuningManager::GoBackApply() {
                                    performanceLockedInfoParent, performanceUnlockedInfoParent}) {
             Show(o, false);
         }
+        // A previewed package that was not bought leaves the game state.
+        RestoreStoredPerformanceLevel();
     }
     if (carLedsEditing) {
         if (engine::Prefs::GetInt(CarKey(TheManager::currentCar, Keys::kCarLedEnabled)) != 1) {
@@ -406,14 +467,61 @@ void TuningManager::DisableMainButtonsParent() {
     if (!backToMain) Show(mainButtonsParent, false);
 }
 
+void TuningManager::ResetOrbit() {
+    if (SceneObject* p = cameraRotatePivot.Get()) {
+        if (auto* orbit = p->GetComponent<CameraRotateAroundObject>()) orbit->reset = true;
+    }
+}
+
 // ---- Item buttons ---------------------------------------------------------------------------------------
 
+void TuningManager::PlayClick() {
+    if (clickAudioSource && generalClickClip) clickAudioSource->PlayOneShot(generalClickClip);
+}
+
+namespace {
+// The index of the entry the list's strip is centred on; -1 when it knows none.
+int CentredIndex(const engine::Ref<SceneObject>& list) {
+    widgets::WidgetCenterOnChild* centring = Centring(list);
+    SceneObject* centred = centring ? centring->CenteredObject() : nullptr;
+    const auto* b = centred ? centred->GetComponent<BodyPartsButton>() : nullptr;
+    return b ? b->buttonNo : -1;
+}
+}  // namespace
+
 void TuningManager::StepList(int direction) {
-    currentBodyButtonNumber += direction;
-    currentBodyButtonNumber = std::clamp(currentBodyButtonNumber, 0,
-                                         std::max(0, static_cast<int>(currentShowingButtons.size()) - 1));
+    const int centred = CentredIndex(currentShowingButtonsParent);
+    if (centred >= 0) currentBodyButtonNumber = centred;
+    const int count = static_cast<int>(currentShowingButtons.size());
+    const int next = currentBodyButtonNumber + direction;
+    if (next < 0 || next >= count) {
+        engine::Log::Warning("TuningManager: list step outside the list; ignored");
+        DisableUpperArrows();
+        return;
+    }
+    currentBodyButtonNumber = next;
+    if (auto* centring = Centring(currentShowingButtonsParent)) {
+        if (SceneObject* b = currentShowingButtons[static_cast<size_t>(next)].Get())
+            centring->CenterOn(&b->transform());
+    }
+    SetPartName();
+    PlayClick();
+    DisableUpperArrows();
+}
+
+void TuningManager::FollowCentredButton() {
+    const int centred = CentredIndex(currentShowingButtonsParent);
+    if (centred >= 0 && centred < static_cast<int>(currentShowingButtons.size()))
+        currentBodyButtonNumber = centred;
     SetPartName();
     DisableUpperArrows();
+}
+
+engine::Routine TuningManager::CenterOnFirstButton() {
+    co_await engine::NextFrame{};
+    if (currentShowingButtons.empty() || !currentShowingButtons[0]) co_return;
+    if (auto* centring = Centring(currentShowingButtonsParent))
+        centring->CenterOn(&currentShowingButtons[0]->transform());
 }
 
 void TuningManager::SelectCenteredButton() {
@@ -421,7 +529,8 @@ void TuningManager::SelectCenteredButton() {
         currentBodyButtonNumber >= static_cast<int>(currentShowingButtons.size()))
         return;
     SceneObject* button = currentShowingButtons[static_cast<size_t>(currentBodyButtonNumber)].Get();
-    if (const auto* b = button ? button->GetComponent<BodyPartsButton>() : nullptr) SelectButton(b->partName);
+    if (const auto* b = button ? button->GetComponent<BodyPartsButton>() : nullptr)
+        SelectButton(b->partsNameLocal);
 }
 
 void TuningManager::SetPartName() {
@@ -431,28 +540,132 @@ void TuningManager::SetPartName() {
     }
     SceneObject* button = currentShowingButtons[static_cast<size_t>(currentBodyButtonNumber)].Get();
     if (const auto* b = button ? button->GetComponent<BodyPartsButton>() : nullptr)
-        partNameLabel->SetText(b->partName);
+        partNameLabel->SetText(b->partsNameLocal);
 }
 
 void TuningManager::DisableSelectorArrow() {
-    const int count = currentTuningType == "Performance" ? static_cast<int>(packageObjects.size())
-                      : currentTuningType == "Visual"    ? static_cast<int>(currentShowingTextures.size())
-                                                         : static_cast<int>(currentShowingArray.size());
-    Enable(selectorUpArrow, currentArrayNumber > 0);
-    Enable(selectorDownArrow, currentArrayNumber + 1 < count);
+    Enable(selectorUpArrow, true);
+    Enable(selectorDownArrow, true);
+    if (currentTuningType == "BodyParts") {
+        if (currentArrayNumber + 1 >= static_cast<int>(currentShowingArray.size()))
+            Enable(selectorDownArrow, false);
+        if (currentArrayNumber == 0) Enable(selectorUpArrow, false);
+    }
+    if (currentTuningType == "Visual" && selectorUpArrow &&
+        selectorUpArrow->gameObject()->ActiveInHierarchy()) {
+        if (currentArrayNumber + 1 >= static_cast<int>(currentShowingTextures.size()))
+            Enable(selectorDownArrow, false);
+        if (currentArrayNumber == 0) Enable(selectorUpArrow, false);
+    }
+    if (currentTuningType == "Performance") {
+        Enable(performanceSelectorUpButton, true);
+        Enable(performanceSelectorDownButton, true);
+        if (currentArrayNumber + 1 >= static_cast<int>(packageObjects.size()))
+            Enable(performanceSelectorDownButton, false);
+        if (currentArrayNumber == 0) Enable(performanceSelectorUpButton, false);
+    }
 }
 
-void TuningManager::SetActiveButtons(bool active) {
-    Show(currentShowingButtonsParent, active);
+void TuningManager::SetActiveButtons(bool enabled) {
+    for (size_t n = 0; n < currentShowingButtons.size(); ++n) {
+        SceneObject* b = currentShowingButtons[n].Get();
+        if (!b) continue;
+        auto* button = b->GetComponent<widgets::WidgetButton>();
+        b->transform().SetLocalScale(Vec3(1.0f));
+        if (button) button->disabledColor = engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+        if (!enabled) {
+            // The list stays in view but inert: the chosen entry enlarged, the others faded.
+            if (static_cast<int>(n) == currentBodyButtonNumber) {
+                b->transform().SetLocalScale(Vec3(1.1f, 1.1f, 1.0f));
+            } else if (button) {
+                button->disabledColor = engine::Color(1.0f, 1.0f, 1.0f, 0.2f);
+            }
+        }
+        if (button) {
+            button->SetButtonEnabled(enabled);
+            button->UpdateColor(true);
+        }
+    }
 }
 
-void TuningManager::PartButtonSprite(bool installing) {
-    Show(PartButtonSpriteOne, !installing);
-    Show(PartButtonSpriteTwo, !installing);
-    Show(PartButtonSpriteDark, installing);
+void TuningManager::PartButtonSprite(bool selected) {
+    Show(PartButtonSpriteTwo, !selected);
+    if (SceneObject* one = PartButtonSpriteOne.Get()) {
+        if (auto* pulse = one->GetComponent<widgets::TweenAlpha>()) {
+            pulse->SetEnabled(!selected);
+            if (selected) {
+                if (auto* w = one->GetComponent<widgets::Widget>()) w->SetAlpha(1.0f);
+            }
+        }
+    }
+    Show(PartButtonSpriteDark, selected);
 }
 
-void TuningManager::TweenCamera(Vec3 position, float yaw) {
-    MoveLocal(cameraObject, position, 1.5f);
-    Rotate(cameraCenter, Vec3(0.0f, yaw, 0.0f), 1.0f, false);
+void TuningManager::TweenCamera(float cameraCenterRotationY, float cameraObjectPositionZ,
+                                float cameraObjectPositionY, float cameraObjectPositionX,
+                                float cameraCenterRotationX) {
+    RotateWorld(cameraCenter, cameraCenterRotationX, cameraCenterRotationY, 1.0f);
+    if (SceneObject* o = cameraObject.Get()) {
+        tween::Tween::MoveTo(o, Vec3(cameraObjectPositionX, cameraObjectPositionY, cameraObjectPositionZ),
+                             Args(1.0f));
+    }
+}
+
+namespace {
+// How each item is framed on the car: rotation y and x of the pivot, then the holder's local x, y, z.
+struct CameraMove {
+    float rotY, rotX, x, y, z;
+};
+const std::map<std::string, CameraMove>& CameraMoves() {
+    static const std::map<std::string, CameraMove> moves = [] {
+        std::map<std::string, CameraMove> m;
+        const auto add = [&m](std::initializer_list<const char*> items, CameraMove move) {
+            for (const char* item : items) m[item] = move;
+        };
+        add({"REAR BUMPERS"}, {20, 5, 0, 0, -4.5f});
+        add({"FRONT BUMPERS"}, {-160, 5, 0, 0, -4.5f});
+        add({"SIDE SKIRTS", "SIDE SKIRTS PAINT", "SIDE SKIRTS METAL"}, {-110, 5, 0, 0.1f, -4.5f});
+        add({"WIDE BODIES", "BASE PAINT"}, {-140, 5, 0, 0.2f, -4.5f});
+        add({"HOODS"}, {-165, 5, 0, 0.5f, -4});
+        add({"ROOF SCOOPS"}, {-160, 5, -0.2f, 1.1f, -2});
+        add({"SPOILERS"}, {20, 5, 0.2f, 0.75f, -4.5f});
+        add({"RIMS"}, {-130, 5, 0, 0.2f, -4.5f});
+        add({"STREET RIMS", "RACING RIMS", "CLASSIC RIMS", "DEEP DISH RIMS"}, {-50, 5, 0, -0.13f, -3.7f});
+        add({"FUTURISTIC RIMS"}, {-50, 5, 0, -0.13f, -3.5f});
+        add({"FULL-BODY PAINT", "WIDE BODY PAINT", "LEDS", "WIDE BODY METAL"}, {-140, 5, 1.1f, 0.2f, -4.5f});
+        add({"RIM PAINT"}, {-120, 5, 0.8f, 0.2f, -4.5f});
+        add({"CALIPER PAINT"}, {-100, 5, 0.8f, 0.2f, -4.5f});
+        add({"SPOILER PAINT", "SPOILER METAL"}, {-20, 5, 0, 0.5f, -4.5f});
+        add({"ROOF SCOOP PAINT", "ROOF SCOOP METAL"}, {-140, 5, 0, 0.9f, -2.3f});
+        add({"HOOD PAINT", "HOOD INLET PAINT", "HOOD METAL", "HOOD INLET METAL"}, {-165, 5, 0.5f, 0.45f, -4});
+        add({"ROOF PAINT", "ROOF METAL"}, {-140, 5, 0, 1, -2.5f});
+        add({"TRUNK LID PAINT", "TRUNK LID METAL"}, {-20, 5, 0, 0.4f, -4.5f});
+        add({"REAR BUMPER PAINT", "REAR BUMPER METAL"}, {-20, 5, 0, 0.1f, -4.5f});
+        add({"FRONT BUMPER PAINT", "FRONT BUMPER METAL"}, {-160, 5, 1, 0, -4.5f});
+        add({"DOORS PAINT", "DOORS METAL"}, {-120, 5, 0, 0.2f, -4.5f});
+        add({"LEGENDARY VINYLS", "PLAIN VINYLS", "CAMOUFLAGE VINYLS"}, {-130, 9, 1.1f, 0.2f, -5});
+        add({"FULL WINDOW TINT"}, {-130, 9, 0.6f, 0.5f, -4});
+        add({"FRONT WINDOW TINT"}, {-140, 9, 0.75f, 0.5f, -4});
+        add({"REAR WINDOW TINT"}, {-20, 14, -0.15f, 0.5f, -4.5f});
+        add({"SIDE WINDOW TINT"}, {-120, 8, 0.2f, 0.5f, -4});
+        add({"FULL-BODY METAL"}, {-140, 5, 0.7f, 0.2f, -4.5f});
+        add({"RIMS METAL"}, {-120, 5, 0.6f, 0.2f, -4.5f});
+        add({"ENGINE", "GEARBOX"}, {-150, 10, 1, 0.2f, -5});
+        add({"TRANSMISSION", "STEERING SYSTEM"}, {-140, 15, 1, 0.2f, -5.5f});
+        add({"NITROUS OXIDE"}, {-160, 10, 1, 0.3f, -5});
+        add({"TURBOCHARGER", "SUPERCHARGER"}, {-160, 10, 1, 0.3f, -5.5f});
+        add({"TIRES"}, {-140, 10, 1, 0.2f, -5.5f});
+        add({"SUSPENSIONS", "BRAKES", "ECU"}, {-140, 5, 1, 0.2f, -5.5f});
+        return m;
+    }();
+    return moves;
+}
+}  // namespace
+
+bool TuningManager::TweenCameraFor(const std::string& item) {
+    const auto it = CameraMoves().find(item);
+    if (it == CameraMoves().end()) return false;
+    const CameraMove& c = it->second;
+    TweenCamera(c.rotY, c.z, c.y, c.x, c.rotX);
+    return true;
 }

@@ -7,6 +7,7 @@
 #include "core/PrefsCodec.h"
 #include "core/RewardedAdTimer.h"
 #include "core/TheManager.h"
+#include "garage/MenuHelpers.h"
 #include "platform/ads/Advertisement.h"
 #include "platform/engine/Format.h"
 #include "platform/engine/Log.h"
@@ -195,6 +196,22 @@ void TuningManager::PlayInstallClip() {
 }
 
 void TuningManager::ApplyChanges() {
+    // Once per question: a second tap on yes (or a call with no question open) buys nothing.
+    if (confirmParent && !confirmParent->ActiveSelf()) {
+        engine::Log::Warning("TuningManager: no purchase question is open; nothing bought");
+        return;
+    }
+    DisableConfirmation();
+    // Cash may have changed while the question was open (a reward, the bank): charge what is there now.
+    currentCash = Prefs::GetInt(CareerKeyOf(Keys::kCash));
+    if (currentCash < currentPrice) {
+        Enable(backButton, false);
+        OpenPanel(notEnoughCashParent);
+        Show(bankAskPivot, true);
+        SetText(youNeedLabel, engine::Format::N0(currentPrice - currentCash));
+        Show(rewardedAdAskPivot, false);
+        return;
+    }
     Prefs::SetInt(CareerKeyOf(Keys::kCash), currentCash - currentPrice);
     SetText(cashLabel, engine::Format::N0(Prefs::GetInt(CareerKeyOf(Keys::kCash))));
     TheManager::AddLevelPoints(static_cast<float>(currentPrice) / 10.0f);
@@ -223,6 +240,11 @@ void TuningManager::ApplyChanges() {
             Prefs::SetString(CarKeyOf(Keys::kCurrentRimID), shown->partNo);
             Prefs::SetString(CarKeyOf(Keys::kCurrentTireSizeID), selectedTireSizeID);
             TheManager::currentTireSizeID = selectedTireSizeID;
+            // The bought rim is the installed one from now on: it shows as installed, not for sale.
+            TheManager::currentRimType = selectedRimType;
+            TheManager::currentRimID = shown->partNo;
+            currentRimArrayNumber = currentArrayNumber;
+            Show(costParent, false);
         }
         PlayInstallClip();
     }
@@ -276,6 +298,16 @@ void TuningManager::ApplyChanges() {
         if (const PerformanceItem* p = FindPerformanceItem(currentPartsName)) {
             Prefs::SetInt(CarKeyOf(PerformanceLevelKeyName(p->part)), adjustedPerformanceArrayNumber);
         }
+        // The bought package is the installed row now.
+        currentArrayNumberToRemember = currentArrayNumber;
+        for (size_t n = 0; n < packageObjects.size(); ++n) {
+            SceneObject* row = packageObjects[n].Get();
+            if (auto* props = row ? row->GetComponent<PerformancePackageProperties>() : nullptr)
+                Show(props->installedParent, static_cast<int>(n) == currentArrayNumber);
+        }
+        Show(installButton, false);
+        Show(costParent, false);
+        Show(installedSprite, true);
         PlayInstallClip();
     }
 }
@@ -458,7 +490,7 @@ void TuningManager::ShowRewardedVideoNotEnoughCash() {
 namespace {
 void PayReward(TuningManager& m, const engine::Ref<widgets::WidgetButton>& button) {
     const std::string key = CareerKeyOf(Keys::kCash);
-    Prefs::SetInt(key, Prefs::GetInt(key) + 500);
+    menu::AddToStoredInt(key, 500);
     Show(m.rewardedSuccessParent, true);
     Enable(button, false);
     RewardedAdTimer::RestartCooldown();
@@ -480,5 +512,11 @@ void TuningManager::RewardVideoTuning(bool isSuccess) {
 void TuningManager::RewardVideoNotEnoughCash(bool isSuccess) {
     if (!isSuccess) return;
     PayReward(*this, rewardedVideoButtonTuning);
-    Show(notEnoughCashParent, false);
+    SetText(cashLabel, engine::Format::N0(Prefs::GetInt(CareerKeyOf(Keys::kCash))));
+    DisableNotEnoughCash();
+}
+
+void TuningManager::RestoreStoredPerformanceLevel() {
+    if (const PerformanceItem* p = FindPerformanceItem(currentPartsName))
+        *p->level = Prefs::GetInt(CarKeyOf(PerformanceLevelKeyName(p->part)));
 }

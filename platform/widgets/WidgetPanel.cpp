@@ -65,7 +65,7 @@ std::vector<Ref<WidgetRoot>>& Roots() {
 }  // namespace
 
 KESTREL_REGISTER(WidgetRoot) {
-    KESTREL_FIELDS(WidgetRoot, manualHeight);
+    KESTREL_FIELDS(WidgetRoot, manualHeight, designAspect);
 }
 
 std::vector<WidgetRoot*> WidgetRoot::All() {
@@ -77,8 +77,15 @@ std::vector<WidgetRoot*> WidgetRoot::All() {
     return out;
 }
 
+float WidgetRoot::ActiveHeight() const {
+    const float height = static_cast<float>(std::max(manualHeight, 1));
+    const Vec2 screen = WidgetSystem::ScreenSize();
+    if (designAspect <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f) return height;
+    return std::max(height, height * designAspect * screen.y / screen.x);
+}
+
 float WidgetRoot::PixelScale() const {
-    return WidgetSystem::ScreenSize().y / static_cast<float>(std::max(manualHeight, 1));
+    return WidgetSystem::ScreenSize().y / ActiveHeight();
 }
 
 Rect WidgetRoot::ScreenArea() const {
@@ -88,7 +95,7 @@ Rect WidgetRoot::ScreenArea() const {
 }
 
 void WidgetRoot::ApplyScale() {
-    const float s = 2.0f / static_cast<float>(std::max(manualHeight, 1));
+    const float s = 2.0f / ActiveHeight();
     if (transform()->GetLocalScale() != Vec3(s)) transform()->SetLocalScale(Vec3(s));
 }
 

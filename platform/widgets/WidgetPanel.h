@@ -40,7 +40,13 @@ class WidgetRoot : public WidgetPanel {
     KESTREL_COMPONENT(WidgetRoot, WidgetPanel)
 public:
     int manualHeight = 720;
+    // Width over height of the layout: on a narrower screen (a 4:3 tablet, a portrait phone) the root
+    // shows more height instead, so that a layout made for manualHeight x designAspect is never cut at
+    // the sides. 0: the height alone decides, whatever the width.
+    float designAspect = 16.0f / 9.0f;
 
+    // Virtual pixels from the bottom of the screen to the top: manualHeight, or more on a narrow screen.
+    float ActiveHeight() const;
     // Screen pixels per virtual pixel.
     float PixelScale() const;
     // The visible area in root space.

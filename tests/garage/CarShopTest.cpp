@@ -49,7 +49,10 @@ TEST_F(CarShop, ATestCarCareerEntersOnTheFirstModel) {
     CarShopManager* shop = Enter(1, 2, 0);
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(TheManager::currentScene, "CarShop");
-    ASSERT_EQ(CarShopManager::cars.size(), 12u);
+    ASSERT_EQ(CarShopManager::cars.size(), 11u);  // every model but the test car "080"
+    for (const auto& car : CarShopManager::cars) {
+        EXPECT_NE(car->GetComponent<StockCarProperties>()->carID, CarShopManager::kTestCarID);
+    }
     EXPECT_EQ(shop->enteredCarID, "010");
     EXPECT_EQ(shop->currentCarNumber, 0);
     EXPECT_TRUE(CarShopManager::cars[0]->ActiveSelf());
@@ -346,4 +349,38 @@ TEST_F(CarShop, TheBankExchangesDiamondsForCashAfterAQuestion) {
     EXPECT_FALSE(Showing("MarketParent(Clone)/Bank/NotEnoughDiamondParent"));
     for (const auto& b : bank->allButtons) EXPECT_TRUE(b->isEnabled);
     EXPECT_EQ(Int(CareerKey("Alex", Keys::kCash)), 5250);
+}
+
+TEST_F(CarShop, UnlockingActsOnTheModelOnShow) {
+    // Set-up reads every record; the one read last is not the one on show.
+    CarShopManager* shop = Enter(2, 3, 0, 40);
+    Browse(shop, 1);
+    Browse(shop, 1);  // "030", needs ROOKIE
+    shop->stockCarProperties = CarShopManager::cars.back()->GetComponent<StockCarProperties>();
+    shop->UnlockNowButton();
+    EXPECT_EQ(Text("UI Root/UnlockCarConfirmationParent/Window/UnlockConfirmationDiamondLabel"), "20");
+    shop->stockCarProperties = CarShopManager::cars.back()->GetComponent<StockCarProperties>();
+    shop->UnlockNowYes();
+    EXPECT_EQ(Int(CarModelKey("Alex", "030", Keys::kUnlocked)), 1);
+    const std::string last = CarShopManager::cars.back()->GetComponent<StockCarProperties>()->carID;
+    EXPECT_FALSE(Prefs::HasKey(CarModelKey("Alex", last, Keys::kUnlocked)));
+    EXPECT_EQ(Int(CareerKey("Alex", Keys::kDiamond)), 20);
+}
+
+TEST_F(CarShop, TheBanksYesCountsTheDiamondsAgain) {
+    Enter(2, 3, 250, 25)->OpenMarket();
+    ShopManager* bank = TheManager::shopManager.Get();
+    ASSERT_NE(bank, nullptr);
+    bank->AskConfirmation();
+    Prefs::SetInt(CareerKey("Alex", Keys::kDiamond), 14);  // an unlock elsewhere spent some meanwhile
+    bank->Confirm();
+    EXPECT_EQ(Int(CareerKey("Alex", Keys::kDiamond)), 4);
+    EXPECT_EQ(Int(CareerKey("Alex", Keys::kCash)), 5250);
+    bank->AskConfirmation();
+    Prefs::SetInt(CareerKey("Alex", Keys::kDiamond), 3);
+    bank->Confirm();  // too few now: nothing is exchanged, the shortfall panel shows
+    EXPECT_EQ(Int(CareerKey("Alex", Keys::kDiamond)), 3);
+    EXPECT_EQ(Int(CareerKey("Alex", Keys::kCash)), 5250);
+    EXPECT_TRUE(Showing("MarketParent(Clone)/Bank/NotEnoughDiamondParent"));
+    EXPECT_FALSE(Showing("MarketParent(Clone)/Bank/ConfirmationParent"));
 }

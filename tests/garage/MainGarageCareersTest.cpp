@@ -68,9 +68,9 @@ TEST_F(Careers, EmptyAndTakenNicknamesAreRefusedAndWriteNothing) {
     hub->AskNewCareerConfirmation();
     EXPECT_EQ(Warning(), "That name has already been taken! Pick a unique name.");
     EXPECT_FALSE(Showing("UI Root/NewCareerConfirmationParent"));
-    // Names differ by case; the hidden default career's name is not in the list.
-    for (const std::string& name :
-         {std::string("alex"), std::string(MainGarageManager::kDefaultCareerName)}) {
+    // Names differ by case; the hidden default career's name is not in the list (it ends in a digit, so
+    // it cannot be typed; its stem can).
+    for (const std::string& name : {std::string("alex"), std::string("ClsxsNdwocknBolbDqkzmx_eld_")}) {
         Type(hub->playerNameInputBarNew.Get(), name);
         hub->AskNewCareerConfirmation();
         EXPECT_TRUE(Showing("UI Root/NewCareerConfirmationParent")) << name;
@@ -141,19 +141,18 @@ TEST_F(Careers, TheCareerListSwitchesToAnotherCareer) {
 
 TEST_F(Careers, TheTestCarIsWrittenWholeAndOverwritesOldValues) {
     MainGarageManager* hub = LoadHub();
-    const std::string car = std::string(MainGarageManager::kDefaultCareerName) + "0800";
+    const std::string car = std::string("Ada") + "0800";
     Prefs::SetString(car + Keys::kCurrentHoodID, "002");
     Prefs::SetString("Zed0800Unrelated", "kept");
-    Prefs::DeleteKey(CareerKey(MainGarageManager::kDefaultCareerName, Keys::kCurrentCarID));
-    // The default career's name taken as the first real career writes its test car again.
-    hub->enteredPlayerName = MainGarageManager::kDefaultCareerName;
+    // A career name that left an old test car behind writes its test car again.
+    hub->enteredPlayerName = "Ada";
     hub->CareerConfirmationYes();
     int carKeys = 0;
     for (const engine::PrefEntry& e : Prefs::All()) carKeys += e.key.rfind(car, 0) == 0;
     EXPECT_EQ(carKeys, 111);
     EXPECT_EQ(Str(car + Keys::kCurrentHoodID), "010");
     EXPECT_EQ(Str("Zed0800Unrelated"), "kept");
-    EXPECT_EQ(Str(CareerKey(MainGarageManager::kDefaultCareerName, Keys::kCurrentCarID)), "080");
+    EXPECT_EQ(Str(CareerKey("Ada", Keys::kCurrentCarID)), "080");
     const struct {
         const char* key;
         int value;
@@ -172,4 +171,35 @@ TEST_F(Careers, TheTestCarIsWrittenWholeAndOverwritesOldValues) {
     EXPECT_FLOAT_EQ(Prefs::GetFloat(car + "CurrentCaliperSoftness"), 0.97f);
     // Attraction 20 % and multiplier 1: level points at 1.2 times the base.
     EXPECT_FLOAT_EQ(TheManager::currentLevelPointMultiplier(), 1.2f);
+}
+
+TEST_F(Careers, NicknamesOfOnlySpacesOrEndingInADigitAreRefused) {
+    const struct {
+        const char* name;
+        const char* refusal;
+    } cases[] = {{"", ""},
+                 {"Bob", ""},
+                 {"1Bob", ""},
+                 {"Bo b", ""},
+                 {"   ", "Your nickname cannot be only spaces."},
+                 {" \t", "Your nickname cannot be only spaces."},
+                 {"Bob1", "Your nickname cannot end in a digit."},
+                 {"R2D2", "Your nickname cannot end in a digit."}};
+    for (const auto& c : cases) EXPECT_EQ(MainGarageManager::NicknameRefusal(c.name), c.refusal) << c.name;
+
+    // "Bob1" at level 0 and "Bob" at level 10 would share their challenge keys: both screens refuse it.
+    MainGarageManager* hub = LoadHub();
+    Type(hub->playerNameInputBar.Get(), "Bob1");
+    hub->AskCareerConfirmation();
+    EXPECT_EQ(Warning(), "Your nickname cannot end in a digit.");
+    EXPECT_FALSE(Showing("UI Root/CareerConfirmation"));
+    Prefs::DeleteAll();
+    ResetRun();
+    StoreCareer("Alex", 1, 2, 900);
+    hub = LoadHub();
+    Type(hub->playerNameInputBarNew.Get(), "  ");
+    hub->AskNewCareerConfirmation();
+    EXPECT_EQ(Warning(), "Your nickname cannot be only spaces.");
+    EXPECT_FALSE(Showing("UI Root/NewCareerConfirmationParent"));
+    EXPECT_EQ(Names(), std::vector<std::string>{"Alex"});
 }

@@ -1,6 +1,9 @@
 // The hub's start-up: the first run, the lock state, the test-car messages and prompts by the number of
 // visits, the level-up diamonds, the screen-ratio shift, and the missing-files and permission panels.
+#include <limits>
+
 #include "garage/AskPermissionButton.h"
+#include "garage/MenuHelpers.h"
 #include "platform/effects/BlurEffect.h"
 #include "platform/engine/render/RenderSettings.h"
 #include "platform/sky/DayNightSky.h"
@@ -105,6 +108,40 @@ TEST_F(GarageTest, LevelsGainedSinceTheLastVisitPayOneDiamondEach) {
     Seconds(1.1f);
     EXPECT_TRUE(Showing("UI Root/LevelUpParent"));
     EXPECT_EQ(Text("UI Root/LevelUpParent/LevelUpPivot/LevelUpLevelLabel"), "4");
+}
+
+TEST_F(GarageTest, AStoredLevelAboveTheRealOneTakesNoDiamonds) {
+    StoreCareer("Alex", 2, 3);
+    Prefs::SetInt(CareerKey("Alex", Keys::kCurrentLevel), 9);
+    Prefs::SetInt(CareerKey("Alex", Keys::kLevelPoint), 6400);  // level 4
+    Prefs::SetInt(CareerKey("Alex", Keys::kDiamond), 7);
+    LoadHub();
+    EXPECT_EQ(Int(CareerKey("Alex", Keys::kDiamond)), 7);
+    EXPECT_EQ(Int(CareerKey("Alex", Keys::kCurrentLevel)), 4);
+    Seconds(1.1f);
+    EXPECT_FALSE(Showing("UI Root/LevelUpParent"));
+}
+
+TEST_F(GarageTest, CashAndDiamondSumsStopAtTheTopOfTheirRange) {
+    const int top = std::numeric_limits<int>::max();
+    StoreCareer("Alex", 2, 3);
+    Prefs::SetInt(CareerKey("Alex", Keys::kCurrentLevel), 2);
+    Prefs::SetInt(CareerKey("Alex", Keys::kLevelPoint), 6400);  // two levels gained
+    Prefs::SetInt(CareerKey("Alex", Keys::kDiamond), top - 1);
+    LoadHub();
+    EXPECT_EQ(Int(CareerKey("Alex", Keys::kDiamond)), top);
+    const struct {
+        int stored;
+        long long added;
+        int sum;
+    } cases[] = {{top - 10, 500, top},
+                 {10, 500, 510},
+                 {std::numeric_limits<int>::min() + 5, -10, std::numeric_limits<int>::min()}};
+    for (const auto& c : cases) {
+        Prefs::SetInt("Sum", c.stored);
+        EXPECT_EQ(menu::AddToStoredInt("Sum", c.added), c.sum);
+        EXPECT_EQ(Prefs::GetInt("Sum"), c.sum);
+    }
 }
 
 TEST_F(GarageTest, NarrowScreensMoveTheCameraCloser) {
@@ -226,4 +263,24 @@ TEST_F(UnreadableAssets, AGrantThanksAndReloadsTheHub) {
     EXPECT_TRUE(UntilSceneReplaced(0.6f));
     EXPECT_EQ(Int(Keys::kGameStatus), 1);
     EXPECT_EQ(Int(Keys::kDeniedPermission), 1);
+}
+
+TEST_F(UnreadableAssets, AGrantWithTheFilesStillMissingShowsTheMissingFilesPanelInsteadOfReloading) {
+    Prefs::SetInt(Keys::kDeniedPermission, 1);
+    LoadHub();
+    Object(
+        "UI "
+        "Root/PermissionRequiredParent/PermissionRequiredWindowParent/PermissionAskParent/"
+        "AskPermissionButton")
+        ->GetComponent<AskPermissionButton>()
+        ->OnClick();
+    engine::LogCapture log;
+    EXPECT_FALSE(UntilSceneReplaced(1.5f));
+    EXPECT_TRUE(Showing("UI Root/MissingFileParent"));
+    EXPECT_FALSE(Showing("UI Root/PermissionRequiredParent"));
+    EXPECT_FALSE(Showing("UI Root/RestartSceneFirstFader"));
+    bool reported = false;
+    for (const auto& e : log.Entries())
+        reported |= e.text.find("Misc/TestObject is missing") != std::string::npos;
+    EXPECT_TRUE(reported);
 }

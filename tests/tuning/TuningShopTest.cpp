@@ -18,8 +18,10 @@
 #include "platform/widgets/WidgetButton.h"
 #include "platform/widgets/WidgetColorPicker.h"
 #include "platform/widgets/WidgetLabel.h"
+#include "platform/widgets/WidgetProgressBar.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/StoredCars.h"
+#include "tuning/ColorControls.h"
 #include "tuning/TuningColorSetter.h"
 #include "tuning/TuningManager.h"
 
@@ -61,6 +63,11 @@ protected:
         return o->GetComponent<PartProperties>()->partNo;
     }
     static std::string Car(const char* key) { return CarKey("Bob0800", key); }
+    // What the picker sends while the player drags its two fields.
+    static void Pick(TuningColorSetter& setter, float hue, float saturation, float brightness) {
+        setter.SetSaturationBrightness(engine::Vec2(saturation, brightness));
+        setter.SetHue(hue);
+    }
 };
 
 }  // namespace
@@ -244,15 +251,15 @@ TEST_F(TuningShop, PaintPreviewsOnTheSharedMaterialAndIsStoredOnlyWhenBought) {
     EXPECT_EQ(tm.currentPrice, TheManager::paintPrice(100));
     const Color stored = TheManager::hoodMat->color;
     TuningColorSetter& setter = *tm.tuningColorSetter;
-    setter.OnColorChange(engine::Vec4(0.0f, 1.0f, 1.0f, 1.0f));  // pure red
+    Pick(setter, 0.0f, 1.0f, 1.0f);  // pure red
     EXPECT_EQ(TheManager::hoodMat->color, Color(1, 0, 0, 1));
     tm.GoBack();
     EXPECT_EQ(TheManager::hoodMat->color, stored);
     EXPECT_EQ(tm.currentOperationType, "selectingAlt");
 
     tm.SelectButton("HOOD PAINT");
-    setter.OnColorChange(engine::Vec4(1.0f / 3.0f, 1.0f, 1.0f, 1.0f));
-    setter.SetSoftness(0.5f);
+    Pick(setter, 1.0f / 3.0f, 1.0f, 1.0f);
+    setter.softness = 0.5f;
     tm.AskConfirmation();
     tm.ApplyChanges();
     const Color green = widgets::ColorHsv::ToRgb(engine::Vec4(1.0f / 3.0f, 1.0f, 1.0f, 1.0f));
@@ -266,8 +273,8 @@ TEST_F(TuningShop, FullBodyPaintAndWindowTintWriteEveryKeyOfTheirItem) {
     TuningManager& tm = Open();
     tm.currentTuningType = "Visual";
     tm.SelectButton("FULL-BODY PAINT");
-    tm.tuningColorSetter->OnColorChange(engine::Vec4(0.6f, 0.5f, 0.8f, 1.0f));
-    tm.tuningColorSetter->SetMetallic(0.25f);
+    Pick(*tm.tuningColorSetter, 0.6f, 0.5f, 0.8f);
+    tm.tuningColorSetter->metallic = 0.25f;
     tm.AskConfirmation();
     tm.ApplyChanges();
     const Color c = tm.tuningColorSetter->PickedColor();
@@ -281,7 +288,8 @@ TEST_F(TuningShop, FullBodyPaintAndWindowTintWriteEveryKeyOfTheirItem) {
 
     tm.GoBack();
     tm.SelectButton("SIDE WINDOW TINT");
-    tm.tuningColorSetter->OnColorChange(engine::Vec4(0.0f, 0.0f, 0.1f, 0.7f));
+    tm.tuningColorSetter->transparency = 0.7f;
+    Pick(*tm.tuningColorSetter, 0.0f, 0.0f, 0.1f);
     EXPECT_EQ(TheManager::sideBackWindowMat->color, tm.tuningColorSetter->PickedColor());
     tm.AskConfirmation();
     tm.ApplyChanges();
@@ -444,30 +452,32 @@ TEST_F(TuningShop, VinylsAndUnderglowAreStoredWithTheirColour) {
     tm.SelectButton("PLAIN VINYLS");
     ASSERT_GT(tm.currentShowingTextures.size(), 1u);
     EXPECT_EQ(tm.currentPrice, TheManager::paintPrice(800));
+    // The car's plain vinyl is where the list opens.
+    ASSERT_EQ(tm.currentShowingTextures[tm.currentArrayNumber]->name, TheManager::currentVinylID);
     tm.SelectorDown();
     EXPECT_TRUE(Active(tm.colorSetterParent));  // texture 0 carries no colour choice, the others do
     EXPECT_EQ(TheManager::hoodMat->GetColor("_OverlayColor"), Color(1, 1, 1, 1));
     tm.AskConfirmation();
     tm.ApplyChanges();
-    const std::string name = tm.currentShowingTextures[1]->name;
+    const std::string name = tm.currentShowingTextures[tm.currentArrayNumber]->name;
     EXPECT_EQ(Prefs::GetString(Car(Keys::kCurrentVinylType)), "Plain");
     EXPECT_EQ(Prefs::GetString(Car(Keys::kCurrentVinylName)), name);
     EXPECT_EQ(TheManager::currentVinylType, "Plain");
     EXPECT_EQ(TheManager::currentVinylID, name);
-    tm.SelectorUp();
+    while (tm.currentArrayNumber > 0) tm.SelectorUp();
     EXPECT_FALSE(Active(tm.colorSetterParent));
 
     tm.GoBack();
     tm.GoBack();
     tm.SelectButton("LEDS");
     EXPECT_TRUE(Active(tm.carLedParent));
-    tm.tuningColorSetter->OnColorChange(engine::Vec4(0.5f, 1.0f, 1.0f, 1.0f));
+    Pick(*tm.tuningColorSetter, 0.5f, 1.0f, 1.0f);
     tm.GoBack();  // not bought: the underglow goes off again
     EXPECT_FALSE(Active(tm.carLedParent));
     EXPECT_TRUE(Active(tm.carShadowParent));
     EXPECT_EQ(tm.currentOperationType, "selectingMain");
     tm.SelectButton("LEDS");
-    tm.tuningColorSetter->OnColorChange(engine::Vec4(0.5f, 1.0f, 1.0f, 1.0f));
+    Pick(*tm.tuningColorSetter, 0.5f, 1.0f, 1.0f);
     tm.AskConfirmation();
     tm.ApplyChanges();
     EXPECT_EQ(Prefs::GetInt(Car(Keys::kCarLedEnabled)), 1);
@@ -490,4 +500,256 @@ TEST_F(TuningShop, AMissingDisplayCarIsReportedAndTheMenusStillWork) {
     EXPECT_EQ(Prefs::GetInt("BobCash"), 100000);
     tm.GoBack();
     EXPECT_EQ(tm.currentOperationType, "selectingMain");
+}
+
+TEST_F(TuningShop, YesBuysOnceWithTheCashThereWhenItIsTapped) {
+    TuningManager& tm = Open();
+    tm.ClickedCenterButton();
+    tm.SelectButton("HOODS");
+    tm.SelectorUp();
+    tm.AskConfirmation();
+    const int price = tm.currentPrice;
+    Prefs::SetInt("BobCash", 100000 + 500);  // a reward came in while the question was open
+    tm.ApplyChanges();
+    EXPECT_FALSE(Active(tm.confirmParent));
+    EXPECT_TRUE(tm.backButton->isEnabled);
+    EXPECT_EQ(Prefs::GetInt("BobCash"), 100500 - price);
+    const int points = Prefs::GetInt("BobLevelPoint");
+    tm.ApplyChanges();  // a second tap on yes
+    EXPECT_EQ(Prefs::GetInt("BobCash"), 100500 - price);
+    EXPECT_EQ(Prefs::GetInt("BobLevelPoint"), points);
+
+    // Cash spent elsewhere meanwhile: nothing is bought, the shortfall is shown.
+    tm.SelectorUp();
+    tm.AskConfirmation();
+    const std::string before = Prefs::GetString(Car(Keys::kCurrentHoodID));
+    Prefs::SetInt("BobCash", 10);
+    tm.ApplyChanges();
+    EXPECT_EQ(Prefs::GetInt("BobCash"), 10);
+    EXPECT_EQ(Prefs::GetString(Car(Keys::kCurrentHoodID)), before);
+    EXPECT_TRUE(Active(tm.notEnoughCashParent));
+    EXPECT_EQ(Text(tm.youNeedLabel), engine::Format::N0(tm.currentPrice - 10));
+}
+
+TEST_F(TuningShop, ABoughtPackageOrRimIsInstalledAndNotOfferedAgain) {
+    Prefs::SetInt("BobBob0800ENGINE3Unlocked", 1);
+    TuningManager& tm = Open();
+    tm.currentTuningType = "Performance";
+    tm.SelectButton("ENGINE");
+    tm.SelectorDown();
+    tm.AskConfirmation();
+    tm.ApplyChanges();
+    EXPECT_TRUE(Active(tm.installedSprite));
+    EXPECT_FALSE(Active(tm.installButton));
+    EXPECT_FALSE(Active(tm.costParent));
+    EXPECT_TRUE(Active(tm.packageObjects[1]->GetComponent<PerformancePackageProperties>()->installedParent));
+    EXPECT_FALSE(Active(tm.packageObjects[0]->GetComponent<PerformancePackageProperties>()->installedParent));
+    tm.SelectorUp();  // the level that was installed before is for sale again, the bought one is not
+    EXPECT_TRUE(Active(tm.installButton));
+    tm.SelectorDown();
+    EXPECT_TRUE(Active(tm.installedSprite));
+    EXPECT_FALSE(Active(tm.installButton));
+    tm.GoBack();
+
+    tm.currentTuningType = "BodyParts";
+    tm.currentOperationType = "selectingAlt";  // in the rim-category list
+    tm.SelectButton("RACING RIMS");
+    EXPECT_TRUE(Active(tm.installButton));  // another category than the installed one
+    tm.AskConfirmation();
+    tm.ApplyChanges();
+    EXPECT_EQ(Prefs::GetString(Car(Keys::kCurrentRimType)), "Racing");
+    EXPECT_TRUE(Active(tm.installedSprite));
+    EXPECT_FALSE(Active(tm.installButton));
+    tm.SelectorDown();
+    EXPECT_TRUE(Active(tm.installButton));
+    tm.SelectorUp();
+    EXPECT_TRUE(Active(tm.installedSprite));
+    EXPECT_FALSE(Active(tm.installButton));
+}
+
+TEST_F(TuningShop, BackAndThePackageArrowsComeBackAfterAnUnlockOrAReward) {
+    Prefs::SetInt("BobDiamond", 50);
+    TuningManager& tm = Open();
+    tm.currentTuningType = "Performance";
+    tm.SelectButton("ENGINE");
+    tm.SelectorDown();
+    tm.UnlockPerformancePackage();
+    EXPECT_FALSE(tm.backButton->isEnabled);
+    EXPECT_FALSE(tm.performanceSelectorUpButton->isEnabled);
+    tm.UnlockPerformancePackageYes();
+    EXPECT_TRUE(tm.backButton->isEnabled);
+    EXPECT_TRUE(tm.performanceSelectorUpButton->isEnabled);
+    EXPECT_TRUE(tm.performanceSelectorDownButton->isEnabled);
+
+    Prefs::SetInt("BobCash", 0);
+    tm.AskConfirmation();
+    EXPECT_FALSE(tm.backButton->isEnabled);
+    tm.NotEnoughCashNo();
+    tm.RewardVideoNotEnoughCash(true);
+    EXPECT_FALSE(Active(tm.notEnoughCashParent));
+    EXPECT_TRUE(tm.backButton->isEnabled);
+    EXPECT_EQ(Text(tm.cashLabel), "500");
+}
+
+TEST_F(TuningShop, APreviewedPackageThatWasNotBoughtLeavesTheGameState) {
+    Prefs::SetInt("BobCup", 6000);
+    TuningManager& tm = Open();
+    tm.currentButtonName = "PERFORMANCE";
+    tm.ClickedCenterButton();
+    tm.SelectButton("TURBOCHARGER");
+    const int stored = Prefs::GetInt(Car("CurrentTurboLevel"));
+    tm.SelectorDown();
+    EXPECT_EQ(TheManager::currentTurboLevel, stored + 1);
+    tm.GoBack();
+    EXPECT_EQ(TheManager::currentTurboLevel, stored);
+}
+
+TEST_F(TuningShop, EachItemIsFramedByItsOwnCameraMove) {
+    TuningManager& tm = Open();
+    const struct {
+        const char* item;
+        float rotY, rotX, x, y, z;
+    } cases[] = {{"REAR BUMPERS", 20, 5, 0, 0, -4.5f},
+                 {"REAR WINDOW TINT", -20, 14, -0.15f, 0.5f, -4.5f},
+                 {"FUTURISTIC RIMS", -50, 5, 0, -0.13f, -3.5f},
+                 {"ECU", -140, 5, 1, 0.2f, -5.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        ASSERT_TRUE(tm.TweenCameraFor(c.item));
+        Seconds(1.2f);
+        const Vec3 angles = tm.cameraCenter->transform().GetEulerAngles();
+        EXPECT_NEAR(std::fmod(angles.y + 360.0f, 360.0f), std::fmod(c.rotY + 360.0f, 360.0f), 0.05f);
+        EXPECT_NEAR(angles.x, c.rotX, 0.05f);
+        const Vec3 p = tm.cameraObject->transform().GetLocalPosition();
+        EXPECT_NEAR(p.x, c.x, 1e-3f);
+        EXPECT_NEAR(p.y, c.y, 1e-3f);
+        EXPECT_NEAR(p.z, c.z, 1e-3f);
+    }
+    EXPECT_FALSE(tm.TweenCameraFor("VINYLS"));  // a category keeps the camera
+}
+
+TEST_F(TuningShop, TheInstallViewKeepsTheListInViewButInert) {
+    TuningManager& tm = Open();
+    tm.ClickedCenterButton();
+    Frames(2);
+    tm.StepList(1);
+    tm.StepList(1);
+    EXPECT_EQ(Text(tm.partNameLabel), "HOODS");
+    tm.SelectCenteredButton();
+    ASSERT_EQ(tm.currentOperationType, "installing");
+    for (size_t n = 0; n < tm.currentShowingButtons.size(); ++n) {
+        SceneObject* b = tm.currentShowingButtons[n].Get();
+        const auto* button = b->GetComponent<widgets::WidgetButton>();
+        EXPECT_TRUE(b->ActiveInHierarchy());
+        EXPECT_FALSE(button->isEnabled);
+        EXPECT_FLOAT_EQ(b->transform().GetLocalScale().x, n == 2 ? 1.1f : 1.0f);
+        EXPECT_FLOAT_EQ(button->disabledColor.a, n == 2 ? 1.0f : 0.2f);
+    }
+    tm.GoBack();
+    for (const auto& b : tm.currentShowingButtons) {
+        EXPECT_TRUE(b->GetComponent<widgets::WidgetButton>()->isEnabled);
+        EXPECT_FLOAT_EQ(b->transform().GetLocalScale().x, 1.0f);
+    }
+    EXPECT_EQ(Text(tm.partNameLabel), "HOODS");
+}
+
+TEST_F(TuningShop, BasePaintIsNeverMetallicAndPlatingIsPricedByItsButton) {
+    Prefs::SetFloat(Car("CurrentHoodMetallic"), 0.7f);
+    Prefs::SetFloat(Car("CurrentHoodSoftness"), 0.875f);
+    TuningManager& tm = Open();
+    tm.OpenVisual();
+    tm.currentOperationType = "selectingAlt";
+    tm.SelectButton("HOOD PAINT");
+    TuningColorSetter& setter = *tm.tuningColorSetter;
+    EXPECT_EQ(setter.paintingType, "singlePart");
+    EXPECT_FLOAT_EQ(setter.metallic, 0.0f);
+    EXPECT_FLOAT_EQ(setter.softness, 0.875f);
+    EXPECT_NEAR(tm.softnessSlider->GetComponent<widgets::WidgetProgressBar>()->GetValue(), 0.5f, 1e-5f);
+    EXPECT_FALSE(Active(tm.installButton));
+    Pick(setter, 0.0f, 1.0f, 1.0f);
+    tm.AskConfirmation();
+    tm.ApplyChanges();
+    EXPECT_FLOAT_EQ(Prefs::GetFloat(Car("CurrentHoodMetallic")), 0.0f);
+    tm.GoBack();
+
+    tm.SelectButton("HOOD METAL");
+    EXPECT_TRUE(Active(tm.metallicParent));
+    EXPECT_FALSE(Active(tm.softnessSlider));
+    SceneObject* gold = SceneObject::Find("UI Root/TuningParent/MetallicParent/Gold");
+    ASSERT_NE(gold, nullptr);
+    auto* plating = gold->GetComponent<MetallicButton>();
+    plating->OnClick();
+    EXPECT_TRUE(Active(tm.softnessSlider));
+    EXPECT_TRUE(Active(tm.installButton));
+    EXPECT_EQ(tm.currentPrice, TheManager::paintPrice(plating->priceMultiplier * 10));
+    EXPECT_EQ(Text(tm.costLabel), engine::Format::N0(tm.currentPrice));
+    EXPECT_EQ(TheManager::hoodMat->color, plating->metallicColor);
+}
+
+TEST_F(TuningShop, SlidersAndPickerFieldsOfferTheInstallButton) {
+    TuningManager& tm = Open();
+    auto* softness = tm.softnessSlider->GetComponent<ColorSoftnessSetter>();
+    auto* tint = tm.windowTintSlider->GetComponent<WindowTransparencySetter>();
+    auto* bar = tm.softnessSlider->GetComponent<widgets::WidgetProgressBar>();
+    auto* tintBar = tm.windowTintSlider->GetComponent<widgets::WidgetProgressBar>();
+    const struct {
+        float value, softness, transparency;
+        const char* percent;
+    } cases[] = {{0.0f, 0.75f, 0.0f, "% 0"},
+                 {1.0f, 1.0f, 1.0f / 1.1f, "% 100"},
+                 {0.125f, 0.78125f, 0.125f / 1.1f, "% 12"},
+                 {0.5f, 0.875f, 0.5f / 1.1f, "% 50"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        bar->SetValue(c.value);
+        softness->UpdateValue();
+        tm.softnessPercentage->UpdateLabel();
+        EXPECT_FLOAT_EQ(tm.tuningColorSetter->softness, c.softness);
+        EXPECT_EQ(Text(tm.softnessPercentage->label), c.percent);
+        tintBar->SetValue(c.value);
+        tint->UpdateTransparencyValue();
+        EXPECT_FLOAT_EQ(tm.tuningColorSetter->transparency, c.transparency);
+    }
+
+    // A press on a picker field offers the item; its release leaves the offer and stops the drag.
+    tm.OpenVisual();
+    tm.currentOperationType = "selectingAlt";
+    tm.SelectButton("ROOF PAINT");
+    EXPECT_FALSE(Active(tm.installButton));
+    SceneObject* hue = SceneObject::Find("UI Root/TuningParent/ColorSetterParent/Picker/HueField");
+    ASSERT_NE(hue, nullptr);
+    auto* press = hue->GetComponent<ColorPickerButton>();
+    press->OnPress(true);
+    EXPECT_TRUE(Active(tm.installButton));
+    EXPECT_TRUE(Active(tm.costParent));
+    EXPECT_TRUE(press->draggable->pressed);
+    press->OnPress(false);
+    EXPECT_TRUE(Active(tm.installButton));
+    EXPECT_FALSE(press->draggable->pressed);
+}
+
+TEST_F(TuningShop, TheVinylListsFindTheInstalledVinyl) {
+    Prefs::SetString(Car(Keys::kCurrentVinylType), "Legendary");
+    Prefs::SetString(Car(Keys::kCurrentVinylName), "020");
+    TuningManager& tm = Open();
+    tm.currentTuningType = "Visual";
+    tm.currentOperationType = "selectingAlt";
+    tm.SelectButton("LEGENDARY VINYLS");
+    EXPECT_EQ(tm.currentArrayNumber, 1);
+    EXPECT_EQ(tm.currentArrayNumberToRemember, 1);
+    EXPECT_TRUE(Active(tm.installedSprite));
+    tm.GoBack();
+    // Another kind of vinyl: its first texture is previewed, without a colour choice.
+    tm.SelectButton("CAMOUFLAGE VINYLS");
+    EXPECT_EQ(tm.currentArrayNumber, 0);
+    EXPECT_EQ(tm.currentArrayNumberToRemember, -1000);
+    EXPECT_FALSE(Active(tm.colorSetterParent));
+    EXPECT_EQ(TheManager::hoodMat->GetTexture("_OverlayMainTex"), tm.camouflageVinyls[0]);
+    tm.GoBack();
+
+    Prefs::SetString(Car(Keys::kCurrentVinylType), "Plain");
+    Prefs::SetString(Car(Keys::kCurrentVinylName), "000");
+    tm.SelectButton("PLAIN VINYLS");
+    EXPECT_EQ(tm.currentArrayNumber, 0);
+    EXPECT_EQ(tm.currentArrayNumberToRemember, -1000);  // a plain vinyl can always be bought again
 }
