@@ -731,7 +731,7 @@ bool Prefs::Open(const std::string& path) {
 void Prefs::Close() {
     Store& store = TheStore();
     if (store.db || !store.wanted.empty()) {
-        if (!CommitPending(store, true)) {
+        if (!CommitPending(store, true) && (!store.dirty.empty() || store.clearPending)) {
             Log::Error("Closing " + store.wanted + " loses " + std::to_string(store.dirty.size()) +
                        " unsaved preference changes");
         }
