@@ -36,9 +36,11 @@ KESTREL_REGISTER(GamePlayManager) {
                    mainBuildingMaterial, mainBuildingAtlasDay, mainBuildingAtlasNight, lightingPoints,
                    calculateLightingPoints, mapChallengeInfoParent, mapChallengeBetLabel,
                    mapChallengeNameLabel, mapChallengeIcon, sky, cashParent, carsParent, gameStatus,
-                   careerStatus, freeroamOpened, loseDifficulty, nightTime, lightMultiplier);
+                   careerStatus, freeroamOpened, loseDifficulty, nightTime, lightMultiplier, longTimeSince,
+                   randomizeCashBet, randomizeLoseBet, randomResetValue, defaultRandomizeMinValue,
+                   defaultRandomizeMaxValue, ep);
     KESTREL_METHODS(GamePlayManager, SetActiveAllDetailAreas, ApplyGraphicsLevel, StartChallengeBets,
-                    UpdateChallengeStatus);
+                    SetChallengeBetsFirstTime, UpdateChallengeStatus, roundInt);
 }
 
 namespace {
@@ -300,14 +302,4 @@ void GamePlayManager::Update() {
     }
     if (engine::Light* head = TheManager::headLight.Get()) head->range = Mathf::Clamp(d, 80.0f, 140.0f);
     if (vehicle::CarController* car = vpk_controller.Get(); car && sun) car->lightStrength = sun->intensity;
-}
-
-// ---- Challenge bets ---------------------------------------------------------------------------------
-
-void GamePlayManager::StartChallengeBets() {
-    // Hook: the challenge flow prices the league's challenges here.
-}
-
-void GamePlayManager::UpdateChallengeStatus() {
-    // Hook: the challenge flow lets the bets drift here (not while dontUpdateEvents holds).
 }

@@ -27,6 +27,8 @@ class CarController;
 namespace widgets {
 class WidgetLabel;
 }
+class EventKeeper;
+class EventProperties;
 class MenuController;
 
 // The manager of the open map "Freeroam". When the scene is created it picks the spawn point from the
@@ -80,6 +82,13 @@ public:
     float lightMultiplier = 1.0f;  // 1.3 at graphics level 0
     int i = 0;
 
+    // ---- Challenge bets (GamePlayManagerBets.cpp) ------------------------------------------------------
+    bool longTimeSince = false;  // the player comes back after a long absence
+    float randomizeCashBet = 0.0f, randomizeLoseBet = 0.0f, randomResetValue = 0.0f;
+    float defaultRandomizeMinValue = 0.8f;  // lower bound of the regular drift factor (scene data)
+    float defaultRandomizeMaxValue = 0.0f;  // upper bound, per challenge
+    Ref<EventProperties> ep;                // the challenge being priced
+
     // ---- Class-wide ----------------------------------------------------------------------------------
     // The scene that opened free roam ("MainGarage", "TuningShop", "CarShop"; empty at app start); the
     // free-roam set-up picks the spawn point by it.
@@ -102,10 +111,15 @@ public:
     void ApplyDayLook();
     void ApplyNightLook();
 
-    // Bet pricing of the league's challenges. The challenge flow prices them; until then these do
-    // nothing but the repeating timer still calls UpdateChallengeStatus.
+    // Bets of the league's challenges: the free-roam start's pass (absence check, first bets, stakes
+    // and cups from the stored wins), the first bets of a league, and the 30 s drift.
     void StartChallengeBets();
+    void SetChallengeBetsFirstTime();
     void UpdateChallengeStatus();
+    // A cash amount clamped to 10 .. ten reference bets and rounded to tens (hundreds from 1000 on).
+    int roundInt(float amount) const;
+    // The current set's keeper; none without a set.
+    static EventKeeper* CurrentKeeper();
 
 private:
     void ShowNightObjects(bool show);

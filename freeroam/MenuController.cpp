@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "core/CarKeeper.h"
+#include "core/CarPartUtilities.h"
 #include "core/ChildMeshMerger.h"
 #include "core/Keys.h"
 #include "core/SceneOpenerButton.h"
 #include "core/TheManager.h"
 #include "freeroam/CarCollision.h"
-#include "core/CarPartUtilities.h"
 #include "freeroam/EventProperties.h"
 #include "freeroam/GamePlayManager.h"
 #include "freeroam/PedalButtons.h"
@@ -110,9 +110,8 @@ KESTREL_REGISTER(MenuController) {
         DestroyFader, CheckFirstChallangesCompleted, InstantiateNavArrow, SpeedCamera, DisableCapturedSpeed,
         DisableTooSlow, DisableFlash, EventInfo, eventBoostDiamond, ExtraTime, ExtraTimeSmash,
         NextParkourCheckpoint, DoubleDrift, DisableExtraTimeParent, EnterNoGravityZone, ExitNoGravityZone,
-        DisableGravityEffect, ActivateEventTriggerParent, CancelEventTrigger, StreetShowPointUp,
-        StreetShowPointDown, MoveCheckpointCollider, ReturnParkour, SetDriftExtremeDashboard,
-        CheckForNextLeague, RecreateMiniMapObjects, LockedMapInfo, DisableLockedMapInfo, OpenMarket);
+        DisableGravityEffect, RecreateMiniMapObjects, LockedMapInfo, DisableLockedMapInfo, OpenMarket);
+    MenuController::DescribeChallengeFlow(t);
 }
 
 std::string MenuController::Career(const char* name) {
@@ -387,7 +386,8 @@ void MenuController::Update() {
     // 7. The popup goes once the score has gone.
     if (scoreToShow < 2.0f) SetActive(scorePopupParent, false);
 
-    // 8. The wrong-way watch of checkpoint DRIFT-X belongs to the challenge flow (activateWrongWay).
+    // 8. The wrong-way watch of checkpoint DRIFT-X.
+    if (activateWrongWay) WrongWayCheck();
 
     // 9.-10. Rev needle and the cinematic viewpoints.
     if (engine::Transform* needle = rpmArrowGui.Get()) {
@@ -568,19 +568,8 @@ void MenuController::DisableCinematicFade() {
 
 // ---- Hooks of the challenge flow, the map and the market overlay -------------------------------------
 
-void MenuController::ActivateEventTriggerParent() {}  // the challenge's entry prompt opens here
-void MenuController::CancelEventTrigger() {}          // and closes here
-void MenuController::StreetShowPointUp(int /*points*/) {}
-void MenuController::StreetShowPointDown(int /*points*/) {}
-void MenuController::MoveCheckpointCollider() {}  // a running challenge's checkpoint was passed
-void MenuController::ReturnParkour() {}
-void MenuController::SetDriftExtremeDashboard() {}
-void MenuController::CheckForNextLeague() {}  // league promotion after a reward
 void MenuController::RemoveEventCursors(EventProperties* /*event*/) {}
 void MenuController::RecreateMiniMapObjects() {}  // the minimap's challenge cursors
 void MenuController::LockedMapInfo(std::string /*mapName*/) {}
 void MenuController::DisableLockedMapInfo() {}
 void MenuController::OpenMarket() {}  // the market overlay opens over free roam here
-bool MenuController::AddChallengeTime(float /*seconds*/) {
-    return false;
-}  // the running challenge's clock

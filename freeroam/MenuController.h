@@ -8,6 +8,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/TypeInfo.h"
 
 namespace engine {
 class AudioClip;
@@ -16,6 +17,9 @@ class RenderTexture;
 class SceneObject;
 class Transform;
 }  // namespace engine
+namespace ads {
+enum class ShowResult;
+}
 namespace effects {
 class BlurEffect;
 }
@@ -30,6 +34,7 @@ class WidgetSprite;
 }  // namespace widgets
 
 class ArrowsControlButton;
+class CheckpointRotator;
 class EventKeeper;
 class EventProperties;
 class GamePlayManager;
@@ -37,6 +42,7 @@ class GasButton;
 class HandBrakeButton;
 class SceneOpenerButton;
 class SteeringWheel;
+class TimerObject;
 
 // The one controller of the free-roam scene "Freeroam" (it runs the game, not a menu): it finishes the
 // built player car for driving, keeps the driving HUD up to date, scores drifts and jumps, counts the
@@ -219,6 +225,7 @@ public:
     SliderRef doubleDriftSlider;
     ObjectRef doubleDriftSliderDecrease;
     ObjectRef gravityEffect, gravitySoundObject;
+    engine::RoutineHandle doubleDriftCo;
     std::shared_ptr<engine::AudioClip> gravityDownClip, gravityLoopUp;
     engine::RoutineHandle gravityCo;
 
@@ -349,23 +356,157 @@ public:
     engine::Routine GravityEffect();
     void DisableGravityEffect();
 
-    // ---- Hooks of the challenge flow, the map and the market overlay ---------------------------------
+    // ---- Hooks of the map and the market overlay --------------------------------------------------
     // These belong to screens that are built on top of the driving loop; until then they do nothing.
-    void ActivateEventTriggerParent();  // challenge entry prompt
-    void CancelEventTrigger();
-    void StreetShowPointUp(int points);  // SMASH-X points
-    void StreetShowPointDown(int points);
-    void MoveCheckpointCollider();  // a challenge checkpoint was passed
-    void ReturnParkour();
-    void SetDriftExtremeDashboard();
-    void CheckForNextLeague();                        // league promotion after a reward
     void RemoveEventCursors(EventProperties* event);  // map cursors of a finished challenge
     void RecreateMiniMapObjects();
     void LockedMapInfo(std::string mapName);
     void DisableLockedMapInfo();
     void OpenMarket();
+
+    // ---- Challenges (MenuControllerChallenge*.cpp) ----------------------------------------------------
+    // What the flow keeps of the challenge it runs: results, continue and cancel read this copy, since
+    // a win removes the challenge object itself.
+    struct RunningChallenge {
+        std::string eventType, eventNo;
+        int setLevel = 0;
+        int winCash = 0, loseCash = 0, cupReward = 0, cashReward = 0;
+        int lap = 0, requiredPointsToComplete = 0;
+        float time = 0.0f;  // s on the clock at the start
+        bool freeMode = false, driftCheckpointMode = false;
+        engine::Vec3 position{0.0f};  // of the challenge object
+        engine::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    RunningChallenge runningEvent;
+    int paidBonus = 0;   // league bonus paid by the last win
+    int paidReward = 0;  // win + stake + bonus of the last win
+
+    bool eventFinished = false, eventFailed = false, nextLeague = false, fromRetry = false, zeroLose = false;
+    engine::RoutineHandle eventCo, countdownCo, smashCo, resultsCo, leaveCo, continueCo;
+    ObjectRef timerObject;
+    Ref<TimerObject> timerClass;
+    std::vector<ObjectRef> checkpoints;
+    int currentCheckpointNumber = 0, currentLap = 0, requiredPointsToComplete = 0;
+    TransformRef lastCheckpointPosition;
+    int smashPoints = 0, tempSmashPoints = 0;
+    int finishedEventCount = 0;
+    Ref<CheckpointRotator> cr;
+    ObjectRef freeroamParent, pauseChallangeParent, pauseFreeroamParent, leaveEventButton, restartCarButton,
+        returnParkourButton, returnParkourAdvisorParent, mapCollectibleParent;
+    std::vector<ButtonRef> allGamePlayButtons;
+    ButtonRef openMarketButton;
+    // Countdown.
+    ObjectRef starterWaitParent, freeModeStart;
+    LabelRef starterWaitLabel;
+    std::shared_ptr<engine::AudioClip> oneClip, twoClip, threeClip, goClip;
+    // Layouts of the running challenge and its dashboards.
+    ObjectRef timeTrialParent, parkourParent, streetShowParent, driftExtremeParent;
+    ObjectRef timeTrialDashboardParent, streetShowDashboardParent, bountyDashboardParent,
+        parkourDashboardParent, driftExtremeDashboardParent;
+    LabelRef currentDashboardTitleLabel, completedCheckpointLabel, totalCheckpointLabel, parkourTotal,
+        parkourCompleted, currentTimerLabel, timeTrialTimerLabel, streetShowTimerLabel,
+        driftExtremeTimerLabel;
+    ObjectRef timeTrialLapParent, timeTrialNoLapParent;
+    LabelRef totalLapLabel, currentLapLabel;
+    ObjectRef smashPointParent;
+    LabelRef smashPointLabel, streetShowCurrentPointsLabel, streetShowRequiredPointsLabel;
+    SliderRef streetShowSlider;
+    ObjectRef streetShowFinishParent;
+    LabelRef driftExtremeRequiredPointsLabel, driftExtremeCurrentPointsLabel, driftTotalCheckpointsLabel,
+        driftCurrentCheckpointLabel;
+    SliderRef driftExtremeSlider;
+    ObjectRef driftExtremeTimeParent, driftExtremeCheckpointParent, driftFinishedParent, driftCompletedParent,
+        driftNotCompletedParent, timeisupParent, eventLoadingParent;
+    // Wrong-way watch of checkpoint DRIFT-X.
+    float distanceFromCheckpoint = 0.0f;  // m
+    float closestDistance = 1000000.0f;   // m since the marker last moved
+    bool wrongWayStarted = false;
+    engine::Vec3 wrongWayStartedPosition{0.0f};
+    float wrongWayDistance = 0.0f;  // m
+    ObjectRef wrongWayParent;
+    // Prompt and bet screen.
+    ObjectRef acceptBetParent, acceptBetPivot, firstTitlePivot, firstParent, betRewardedVideoAdvisorParent,
+        rewardedVideoButtonBet, loseBackground;
+    LabelRef eventTitleLabel, acceptWinCashLabel, acceptLoseCashLabel, acceptBetTipLabel,
+        rewardedVideoBetLabel;
+    ButtonRef acceptButton, cancelBetButton;
+    engine::Color loseBackgroundColor{0.55f, 0.1f, 0.1f, 0.9f};
+    // Boost controls.
+    ObjectRef extraTimeTrialButton, nextCheckpointParkourButton, extraTimeSmashButton;
+    LabelRef extraTimeTrialDiamondLabel, doubleDriftDiamondLabel, extraTimeSmashDiamondLabel,
+        nextCheckpointDiamondLabel, extraTimeTimeLabel, extraTimeSmashLabel;
+    // Results, promotion and failure.
+    ObjectRef finishedParent, flashEvent, eventFinishedScalePivot, eventFinishedCompletedParent,
+        eventFinishedCashParent, eventFinishedCupParent, eventFinishedTotalBetRow, eventFinishedYourBetRow,
+        eventFinishedBonusRow, eventFinishedYouWinRow, eventFinishedCupRow;
+    LabelRef eventFinishedTotalBetLabel, eventFinishedYourBetLabel, eventFinishedBonusLabel,
+        eventFinishedYouWinLabel, eventFinishedCupLabel;
+    ButtonRef eventFinishedContinueButton, nextLeagueContinueButton;
+    ObjectRef nextLevelParent, nextLeaguePivot, nextLeagueIcon, eventFailedParent, eventFailedButtonsParent;
+    LabelRef nextLevelLabel;
+    TransformRef nextLeagueIconPosition;
+    // Said after a win: any of the first; the second after a promotion, by the league reached (1..8, 10).
+    std::vector<std::string> compliments = DefaultCompliments();
+    std::vector<std::string> nextLeagueCompliments = DefaultNextLeagueCompliments();
+    static std::vector<std::string> DefaultCompliments();
+    static std::vector<std::string> DefaultNextLeagueCompliments();
+    // The promotion message of an event level reached (1..10); empty for any other.
+    std::string PromotionMessage(int level) const;
+
+    // Entry, prompt and bet screen (MenuControllerChallenge.cpp).
+    void ActivateEventTriggerParent();
+    void CancelEventTrigger();
+    void ActivateAcceptBetParent();
+    // The bet screen's cash test: accepting needs the stake, or a watched video.
+    void CheckBetCash();
+    void ShowRewardedVideoBet();
+    void HandleShowResultBet(ads::ShowResult showResult);
+    engine::Routine ReduceLoseText();
+    void DisableAcceptBetParent();
+    void StartEvent();
+    void SetActiveAllButtons(bool enabled);
+    // Running (MenuControllerChallengeRun.cpp).
+    engine::Routine StartTimeTrial();
+    engine::Routine StartParkour();
+    engine::Routine StartStreetShow();
+    engine::Routine StartDriftExtreme();
+    engine::Routine CountDownChallenge();
+    void MoveCheckpointCollider();  // a challenge checkpoint was passed
+    void ReturnParkour();
+    void FalledFromParkour();
+    void ActivateReturnParkourAdvisor();
+    void DisableReturnParkourAdvisor();
+    void DisableFreeModeParent();
+    void StopCarForVisual();
+    void SetDriftExtremeDashboard();
+    void WrongWayCheck();
+    void StreetShowPointUp(int points);
+    void StreetShowPointDown(int points);
+    void SetStreetShowSliderValue();
+    engine::Routine SmashPointsCoroutine();
     // Seconds added to the running challenge's clock; false when no challenge clock runs.
     bool AddChallengeTime(float seconds);
+    // Results and the ways out (MenuControllerChallengeEnd.cpp).
+    void FinishedEvent();
+    void SaveEvent();
+    void DestroyFinishedEventCursor();
+    void CheckForNextLeague();
+    void NextLeague();
+    engine::Routine FinishedEventCoroutine(bool finished);
+    void FinishedContinue();
+    engine::Routine FinishedContinueCo();
+    void NextLeagueInstantiate();
+    void CloseNextLevelParent();
+    void DisableNextLeagueParent();
+    void FailedEvent();
+    void RetryButton();
+    void LeaveButton();
+    engine::Routine LeaveChallenge();
+    void CancelEvent();
+    // The map's and the minimap's challenge cursors after the bets changed.
+    void RefreshChallengeCursors();
+    // The challenge members by name, for scene data, scripts and tests.
+    static void DescribeChallengeFlow(engine::TypeBuilder<MenuController>& t);
 
 private:
     engine::Routine KeepCarSamePlaceRoutine();

@@ -3,11 +3,11 @@
 #include <array>
 
 #include "core/Keys.h"
+#include "core/NOSButton.h"
 #include "core/SceneOpenerButton.h"
 #include "core/TheManager.h"
 #include "freeroam/EventProperties.h"
 #include "freeroam/MenuController.h"
-#include "core/NOSButton.h"
 #include "freeroam/SceneHelpers.h"
 #include "freeroam/TriggerData.h"
 #include "freeroam/WorldScripts.h"
@@ -365,7 +365,8 @@ void MenuController::NextParkourCheckpoint() {
 
 void MenuController::DoubleDrift() {
     if (!ChargeBoost()) return;
-    StartCoroutine(DoubleDriftPoints());
+    StopCoroutine(doubleDriftCo);  // a second boost starts its time afresh
+    doubleDriftCo = StartCoroutine(DoubleDriftPoints());
 }
 
 engine::Routine MenuController::DoubleDriftPoints() {

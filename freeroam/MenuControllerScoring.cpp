@@ -161,7 +161,7 @@ void MenuController::FinishedScore() {
         jumpKM += scoreToShow / 1000.0f;
     } else if (scoreType == "drift") {
         driftKM += scoreToShow / 1000.0f;
-        if (TheManager::driftExtremeMode) {
+        if (TheManager::driftExtremeMode && !eventFailed) {  // a failed challenge scores no more
             currentDriftPoints += scoreToShow * 10.0f * driftMultiplier;
             SetDriftExtremeDashboard();
         }

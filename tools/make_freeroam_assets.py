@@ -14,14 +14,18 @@ import math
 import random
 import shutil
 
+import types
+
+import freeroam_challenges as challenges
 from assetwriter import ASSETS, png, write_json as write
 from assetwriter import wav as write_wav
 from make_car_assets import obj, r
 
-OWNED = ["Freeroam", "CashParents", "Misc/CarParents", "Misc/LeagueIcons", "Audios", "Events"]
+# Sounds are written one by one over the old ones: other generators keep theirs under "Audios" too.
+OWNED = ["Freeroam", "CashParents", "Misc/CarParents", "Misc/LeagueIcons", "Audios/CrashHuman", "Audios/Music", "Events"]
 OWNED_FILES = ["Misc/FirstMapLocked", "Misc/CarShopFirstArrows", "Misc/TuningShopFirstArrows", "Misc/NavArrow",
                "Misc/SpeedBooster", "Misc/TntEffect", "Misc/PointBoxRigidbody", "Misc/AntiBoxRigidbody",
-               "Misc/GravitySound", "Misc/BrokenCone", "Scenes/Freeroam"]
+               "Misc/GravitySound", "Misc/BrokenCone", "Scenes/Freeroam", "TimerObject"]
 
 LEAGUES = ["UNRANKED", "NOVICE", "ROOKIE", "COMPETITOR", "CHALLENGER", "RACER", "PRO", "SUPERIOR", "MASTER",
            "CHAMPION", "LEGEND"]
@@ -329,29 +333,26 @@ def write_small_assets():
                           "color": [0.05, 0.05, 0.08, 1], "depth": 31}])]))
 
 
-def write_challenge_sets():
-    """The speed cameras of every league's challenge set. Each camera: a trigger tagged "speedCamera"
-    across the road, its icon post, and an info trigger 40 m before it."""
+def speed_cameras(level):
+    """The speed cameras of a league's challenge set, and the set's references to them. Each camera: a
+    trigger tagged "speedCamera" across the road, its icon post, and an info trigger 40 m before it."""
     cameras = [(0, -60, 0), (120, 40, 0), (-40, 0, 90)]  # x, z, heading the car drives through it
-    for level in range(11):
-        children, refs = [], []
-        for n, (x, z, heading) in enumerate(cameras):
-            number = "%03d" % ((n + 1) * 10)
-            required = 60 + 5 * level + 10 * n
-            cam_id = "camera%d" % n
-            refs.append("#" + cam_id)
-            children.append(trigger("SpeedCamera" + number, [x, 2, z], [12, 4, 2], "speedCamera", [
-                {"type": "EventProperties", "eventType": "SpeedCamera", "eventNo": number, "eventName": "SpeedCamera",
-                 "cashReward": 150 * (level + 1) + 50 * n, "cupReward": 0, "winCash": 100 * (level + 1),
-                 "loseCash": 50 * (level + 1)},
-                {"type": "SpeedCameraKeeper", "requiredSpeed": required}], id=cam_id, rot=[0, heading, 0], children=[
-                obj("Post", mesh("box", MAT + "Camera"), pos=[7, 1, 0], scale=[0.3, 6, 0.3]),
-                obj("Icon", [{"type": "EventIconRotator"}] + mesh("box", MAT + "Camera"), pos=[7, 4.5, 0],
-                    scale=[0.8, 0.6, 1.0]),
-                trigger("InfoTrigger", [0, 0, -40], [12, 4, 2], "eventInfoTrigger")]))
-        write("Events/%d_EventsParent" % level, obj("EventsParent%d" % level,
-                                                    [{"type": "EventKeeper", "eventLevel": level, "speedCameras": refs}],
-                                                    children=children))
+    children, refs = [], []
+    for n, (x, z, heading) in enumerate(cameras):
+        number = "%03d" % ((n + 1) * 10)
+        required = 60 + 5 * level + 10 * n
+        cam_id = "camera%d" % n
+        refs.append("#" + cam_id)
+        children.append(trigger("SpeedCamera" + number, [x, 2, z], [12, 4, 2], "speedCamera", [
+            {"type": "EventProperties", "eventType": "SpeedCamera", "eventNo": number, "eventName": "SpeedCamera",
+             "cashReward": 150 * (level + 1) + 50 * n, "cupReward": 0, "winCash": 100 * (level + 1),
+             "loseCash": 50 * (level + 1)},
+            {"type": "SpeedCameraKeeper", "requiredSpeed": required}], id=cam_id, rot=[0, heading, 0], children=[
+            obj("Post", mesh("box", MAT + "Camera"), pos=[7, 1, 0], scale=[0.3, 6, 0.3]),
+            obj("Icon", [{"type": "EventIconRotator"}] + mesh("box", MAT + "Camera"), pos=[7, 4.5, 0],
+                scale=[0.8, 0.6, 1.0]),
+            trigger("InfoTrigger", [0, 0, -40], [12, 4, 2], "eventInfoTrigger")]))
+    return children, refs
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -433,6 +434,11 @@ def slider(name, caption, pos, id, on_change):
         label("Caption", caption, [-260, 0, 0], 200, 30, 20, depth=13)])
 
 
+def widget_kit():
+    return types.SimpleNamespace(label=label, sprite=sprite, button=button, panel=panel, call=call,
+                                 tween_alpha=tween_alpha, tween_position=tween_position)
+
+
 def hud():
     """The driving HUD: speed, gear, distances, score popup, nitrous, the pedals and steering."""
     grey = [0.2, 0.22, 0.28, 0.85]
@@ -474,9 +480,9 @@ def hud():
             button("GearDown", "-", [420, -140, 0], 70, 60, grey, [call("GearDown")])]),
     ]
     buttons = [
-        button("Pause", "II", [590, 320, 0], 80, 60, grey, [call("PauseGame")]),
-        button("Camera", "CAM", [490, 320, 0], 90, 60, grey, [call("ChangeCamera")]),
-        button("Reset", "RESET", [380, 320, 0], 110, 60, grey, [call("ResetCar")]),
+        button("Pause", "II", [590, 320, 0], 80, 60, grey, [call("PauseGame")], id="pauseButton"),
+        button("Camera", "CAM", [490, 320, 0], 90, 60, grey, [call("ChangeCamera")], id="cameraButton"),
+        button("Reset", "RESET", [380, 320, 0], 110, 60, grey, [call("ResetCar")], id="resetButton"),
         sprite("Repair", [260, 320, 0], 110, 60, grey, depth=2, touchable=True, extra=[
             {"type": "WidgetButton", "defaultColor": grey}, {"type": "RepairButton"}],
             children=[label("Caption", "REPAIR", [0, 0, 0], 100, 50, 22, depth=3)]),
@@ -505,7 +511,7 @@ def hud():
         label("Score", "0 m", [0, -20, 0], 400, 50, 44, id="scoreLabel")],
         id="scorePopup", depth=0, active=False, pos=[0, 180, 0],
         extra=[tween_alpha(1, 0, 0.6, enabled=False, finished="DisableScorePopup")])
-    return panel("HUD", controls + buttons + dash + [popup], id="hud", depth=0)
+    return panel("HUD", controls + buttons + dash + [popup] + challenges.dashboards(widget_kit()), id="hud", depth=0)
 
 
 def top_bar():
@@ -570,7 +576,8 @@ def pause_menu():
         button("Resume", "RESUME", [0, -270, 0], 220, 50, [0.2, 0.6, 0.25, 1], [call("PlayGame")], depth=11),
         button("Garage", "GARAGE", [-330, -270, 0], 200, 50, grey, [], depth=11,
                extra=[{"type": "SceneOpenerButton", "sceneName": "MainGarage"}]),
-        general, settings], id="pause", depth=10, active=False, extra=[tween_alpha(0, 1, 0.3)])
+        general, settings, challenges.pause_challenge_page(widget_kit())], id="pause", depth=10, active=False,
+        extra=[tween_alpha(0, 1, 0.3)])
 
 
 def popups():
@@ -668,7 +675,8 @@ def faders():
             sprite("FaderEvent", [0, 0, 0], 1280, 720, [0, 0, 0, 0], id="faderEvent", depth=70,
                    extra=[tween_alpha(1, 0, 1.5, enabled=False, finished="DisableFaderPanel")]),
             sprite("FaderStart", [0, 0, 0], 1280, 720, black, id="faderStart", depth=71,
-                   extra=[tween_alpha(1, 0, 0.8, finished="DestroyFader")])],
+                   extra=[tween_alpha(1, 0, 0.8, finished="DestroyFader")]),
+            challenges.flash_continue(widget_kit())],
             id="faderPanel", depth=70, active=False)]
 
 
@@ -727,7 +735,9 @@ def menu_controller(lighting_points):
         "tooSlowText": "#tooSlowText", "extraTimeParent": "#extraTime", "extraTimePivot": "#extraTimePivot",
         "extraTimeLabel": "#extraTimeLabel", "gravityEffect": "#gravityEffect",
     }
-    return obj("MenuController", [dict({"type": "MenuController"}, **refs), {"type": "DesktopControls"}], id="menu", children=[
+    refs.update(challenges.MENU_REFS)
+    return obj("MenuController", [dict({"type": "MenuController"}, **refs), {"type": "DesktopControls"}], id="menu",
+               children=[
         obj("ClickAudio", [{"type": "AudioSource", "playOnAwake": False}], id="clickAudio"),
         obj("EffectAudio", [{"type": "AudioSource", "playOnAwake": False}], id="effectAudio")])
 
@@ -768,21 +778,42 @@ def write_scene():
         "lightingPoints": lighting_points, "sky": "#sky"}], id="gpm")
     ui = obj("UI Root", [{"type": "WidgetRoot", "manualHeight": 720}], children=faders() + [
         hud(), top_bar(), pause_menu()] + popups() + [
-        obj("EventTrigger", id="eventTrigger", active=False), obj("Map", id="mapParent", active=False)])
+        panel("EventTrigger", challenges.prompt_and_bet_screen(widget_kit()), id="eventTrigger", depth=30,
+              active=False, extra=[tween_alpha(0, 1, 0.3)]),
+        challenges.results(widget_kit()), obj("Map", id="mapParent", active=False)])
     write("Scenes/Freeroam", {"name": "Freeroam", "first": ["GamePlayManager"],
                               "objects": world + [manager, menu_controller(lighting_points), ui]})
 
 
+# Folders inside an owned folder that other generators write (the tuning shop's sounds); never removed here.
+NOT_OWNED = {"Audios/TuningShop"}
+
+
+def clear(folder):
+    """Removes what this generator wrote under the folder, leaving what other generators keep there."""
+    root = ASSETS / folder
+    if not root.exists():
+        return
+    for entry in root.iterdir():
+        name = folder + "/" + entry.name
+        if name in NOT_OWNED:
+            continue
+        if entry.is_dir():
+            shutil.rmtree(entry, ignore_errors=True)
+        else:
+            entry.unlink()
+
+
 def main():
     for folder in OWNED:
-        shutil.rmtree(ASSETS / folder, ignore_errors=True)
+        clear(folder)
     for file in OWNED_FILES:
         (ASSETS / (file + ".json")).unlink(missing_ok=True)
     write_materials()
     write_sounds()
     write_layouts()
     write_small_assets()
-    write_challenge_sets()
+    challenges.write_content(speed_cameras)
     write_scene()
 
 

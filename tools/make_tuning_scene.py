@@ -291,11 +291,11 @@ def tuning_menu():
                              extra=[{"type": "MetallicButton", "tcs": "#colorSetter:TuningColorSetter",
                                      "metallicColor": color, "metallic": metallic, "priceMultiplier": mult,
                                      "tm": TM}]))
-    performance_info = thing("PerformanceInfoParent", "performanceInfoParent", (-400, 60), active=False, comps=[
-        {"type": "WidgetPanel", "depth": 4}, alpha_tween(), sprite(440, 330, [0.08, 0.09, 0.12, 0.8], 0)], kids=[
-        label("PackName", "STOCK", (0, 135), w=400, h=40, size=28, color=ACCENT, field="performancePackNameLabel"),
-        obj("Legend", [label_c("NOW  /  WITH PACKAGE", 300, 24, 15, GREY, 3)], pos=xy(0, 105))] +
-        stat_rows("Performance", 20, 70, new_bars=True) + car_facts("Performance", 0, -105))
+    performance_info = thing("PerformanceInfoParent", "performanceInfoParent", (-400, 40), active=False, comps=[
+        {"type": "WidgetPanel", "depth": 4}, alpha_tween(), sprite(450, 380, [0.08, 0.09, 0.12, 0.8], 0)], kids=[
+        label("PackName", "STOCK", (0, 160), w=400, h=40, size=28, color=ACCENT, field="performancePackNameLabel"),
+        obj("Legend", [label_c("NOW  /  WITH PACKAGE", 300, 24, 15, GREY, 3)], pos=xy(0, 132))] +
+        stat_rows("Performance", -5, 100, new_bars=True, step=32) + car_facts("Performance", -10, -65))
     selector = thing("PerformanceSelectorParent", "performanceSelectorParent", (450, 150), active=False, comps=[
         {"type": "WidgetPanel", "depth": 4}, alpha_tween()], kids=[
         obj("SelectorBox", [sprite(292, 68, ACCENT, 0)]),
@@ -364,7 +364,8 @@ def tuning_menu():
                extra=[{"type": "BodyPartsArrowsButton", "tuningManager": TM, "left": True}]),
         button("BodyPartsRightArrow", ">", (595, -215), w=70, h=104, size=40, field="bodyPartsRightArrow",
                extra=[{"type": "BodyPartsArrowsButton", "tuningManager": TM, "right": True}]),
-        label("PartName", "", (0, -122), w=600, h=40, size=30, field="partNameLabel"),
+        obj("PartNamePlate", [sprite(460, 44, [0.05, 0.06, 0.09, 0.75], 0)], pos=xy(0, -122)),
+        label("PartName", "", (0, -122), w=440, h=40, size=30, field="partNameLabel"),
         button("BackButton", "BACK", (-560, 328), [m("GoBack")], w=140, h=46, color=GREY, text_color=WHITE,
                size=22, field="backButton"),
         button("OpenMarket", "BANK", (585, 328), [m("OpenMarket")], w=110, h=46, size=22, field="openMarketButton"),

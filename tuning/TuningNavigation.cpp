@@ -585,6 +585,10 @@ void TuningManager::SetActiveButtons(bool enabled) {
             button->SetButtonEnabled(enabled);
             button->UpdateColor(true);
         }
+        // The captions fade with their entries.
+        const bool faded = !enabled && static_cast<int>(n) != currentBodyButtonNumber;
+        for (widgets::WidgetLabel* caption : b->GetComponentsInChildren<widgets::WidgetLabel>())
+            caption->color.a = faded ? 0.2f : 1.0f;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/canvas/DrawList.h"
 #include "platform/engine/script/DriveScript.h"
 
 namespace engine {
@@ -69,6 +70,11 @@ void Application::RegisterPresenter(const std::string& mode, PresenterFactory fa
 }
 
 bool Application::HasPresenter(const std::string& mode) { return Presenters().count(mode) > 0; }
+
+std::unique_ptr<Presenter> Application::CreatePresenter(const std::string& mode) {
+    auto it = Presenters().find(mode);
+    return it == Presenters().end() ? nullptr : it->second();
+}
 
 const RunOptions& Application::Options() { return currentOptions; }
 
@@ -187,6 +193,8 @@ int Application::Run(const RunOptions& options) {
     if (!options.scriptPath.empty()) {
         if (!script.LoadFile(options.scriptPath)) return finish(script.ExitCode());
         engine.AddModule(&script, -1000);
+        // The script reads what the frames show.
+        Canvas2D::SetKeeping(Canvas2D::Current().KeepsGeometry(), true);
     }
 
     std::string scene = options.scene;

@@ -42,6 +42,8 @@ public:
     using PresenterFactory = std::function<std::unique_ptr<Presenter>()>;
     static void RegisterPresenter(const std::string& mode, PresenterFactory factory);
     static bool HasPresenter(const std::string& mode);
+    // A new presenter of the mode, not started; null when the build has none (benchmarks, tools).
+    static std::unique_ptr<Presenter> CreatePresenter(const std::string& mode);
     // Parses the command line; false (with a message) on a malformed one. exitCode is set for --help.
     static bool ParseArgs(int argc, char** argv, RunOptions& options, int& exitCode);
     static int Run(const RunOptions& options);

@@ -38,6 +38,7 @@ void Component::SetEnabled(bool enabled) {
         scene->Activate(this);
     } else if (live_) {
         live_ = false;
+        scene->Delist(this);
         OnDisable();
     }
 }

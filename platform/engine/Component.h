@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,18 +79,36 @@ public:
     bool IsAwake() const { return awake_; }
     bool IsStarted() const { return started_; }
     bool IsLive() const { return live_; }  // OnEnable called and OnDisable not since
+    // Which per-frame callbacks the component's type has (all of them when it was made without its type).
+    uint8_t FrameCallbacks() const { return frameCallbacks_; }
+    // Creation order across scenes: the order the engine calls and serves components in.
+    uint64_t DispatchOrder() const { return dispatchOrder_; }
 
 private:
     friend class SceneObject;
     friend class Scene;
     friend class ObjectBuilder;
+    template <class T>
+    friend std::unique_ptr<Component> detail::NewComponent();
     SceneObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awake_ = false;
     bool started_ = false;
     bool live_ = false;
+    uint8_t frameCallbacks_ = kAllFrameCallbacks;
+    uint8_t listed_ = 0;  // the scene's frame lists it is in
     size_t dispatchIndex_ = static_cast<size_t>(-1);
+    uint64_t dispatchOrder_ = 0;
 };
+
+namespace detail {
+template <class T>
+std::unique_ptr<Component> NewComponent() {
+    std::unique_ptr<Component> c(new T());
+    c->frameCallbacks_ = FrameCallbacksOf<T>();
+    return c;
+}
+}  // namespace detail
 
 }  // namespace engine
 

@@ -16,7 +16,13 @@ public:
     Object& operator=(const Object&) = delete;
 
     const std::string& GetName() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name) {
+        if (name == name_) return;
+        name_ = std::move(name);
+        ++renames_;
+    }
+    // Counts renames, so that paths built from names know when to be built again.
+    static uint64_t Renames() { return renames_; }
     uint64_t InstanceId() const { return instanceId_; }
     // True once destruction was requested; the object is removed at the end of the frame.
     bool IsDestroying() const { return destroying_; }
@@ -32,6 +38,7 @@ protected:
     bool destroying_ = false;
 
 private:
+    static inline uint64_t renames_ = 0;
     uint64_t instanceId_;
     std::shared_ptr<const bool> life_;
 };

@@ -5,13 +5,103 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/ServedList.h"
 #include "platform/engine/Time.h"
 
 namespace engine {
 namespace {
 Scene* currentScene = nullptr;
 constexpr size_t kNoIndex = static_cast<size_t>(-1);
+// Dispatch orders count across scenes, so objects that survive a load keep theirs.
+uint64_t nextDispatchOrder = 1;
+constexpr uint8_t kListCallbacks[] = {kFixedUpdateCallback, kUpdateCallback, kLateUpdateCallback,
+                                      kGuiCallback};
+constexpr uint8_t kServed = 0x80;  // in the engine modules' served lists
 }  // namespace
+
+void Scene::FrameList::Insert(Component* c) {
+    if (walking > 0) {
+        joined.push_back(c);
+        return;
+    }
+    const uint64_t order = c->dispatchOrder_;
+    auto it = std::lower_bound(entries.begin(), entries.end(), order,
+                               [](const Entry& e, uint64_t o) { return e.order < o; });
+    if (it != entries.end() && it->order == order) {
+        it->component = c;  // back in the place it left
+    } else {
+        entries.insert(it, Entry{order, c});
+    }
+}
+
+void Scene::FrameList::Erase(Component* c) {
+    auto j = std::find(joined.begin(), joined.end(), c);
+    if (j != joined.end()) {
+        joined.erase(j);
+        return;
+    }
+    const uint64_t order = c->dispatchOrder_;
+    auto it = std::lower_bound(entries.begin(), entries.end(), order,
+                               [](const Entry& e, uint64_t o) { return e.order < o; });
+    if (it == entries.end() || it->component != c) return;
+    it->component = nullptr;
+    holes = true;
+}
+
+void Scene::FrameList::Settle() {
+    if (walking > 0) return;
+    if (holes) {
+        entries.erase(
+            std::remove_if(entries.begin(), entries.end(), [](const Entry& e) { return !e.component; }),
+            entries.end());
+        holes = false;
+    }
+    if (!joined.empty()) {
+        std::vector<Component*> later;
+        later.swap(joined);
+        for (Component* c : later) Insert(c);
+    }
+}
+
+size_t Scene::FrameList::Count() const {
+    size_t n = joined.size();
+    for (const Entry& e : entries) n += e.component != nullptr;
+    return n;
+}
+
+void Scene::Enlist(Component* c) {
+    const uint8_t wanted = c->frameCallbacks_ & static_cast<uint8_t>(~c->listed_);
+    for (int i = 0; i < kFrameLists; ++i) {
+        if (wanted & kListCallbacks[i]) frameLists_[i].Insert(c);
+    }
+    c->listed_ |= wanted;
+    if (!(c->listed_ & kServed)) {
+        c->listed_ |= kServed;
+        ServedListBase::Join(c);
+    }
+}
+
+void Scene::Delist(Component* c) {
+    for (int i = 0; i < kFrameLists; ++i) {
+        if (c->listed_ & kListCallbacks[i]) frameLists_[i].Erase(c);
+    }
+    if (c->listed_ & kServed) ServedListBase::Leave(c);
+    c->listed_ = 0;
+}
+
+template <class F>
+void Scene::Walk(int list, F&& call) {
+    // Components that join during the pass are called from the next one.
+    FrameList& l = frameLists_[list];
+    ++l.walking;
+    const size_t n = l.entries.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = l.entries[i].component;
+        if (c && c->live_ && c->started_ && !c->IsDestroying()) call(c);
+    }
+    --l.walking;
+    l.Settle();
+}
 
 Scene::Scene() = default;
 
@@ -74,7 +164,9 @@ bool Scene::Usable(const Component* c, bool includeInactive) {
 
 void Scene::RegisterComponent(Component* component) {
     component->dispatchIndex_ = components_.size();
+    if (component->dispatchOrder_ == 0) component->dispatchOrder_ = nextDispatchOrder++;
     components_.push_back(component);
+    if (component->live_) Enlist(component);
 }
 
 void Scene::UnregisterComponent(Component* component) {
@@ -84,6 +176,7 @@ void Scene::UnregisterComponent(Component* component) {
         needsCompaction_ = true;
     }
     component->dispatchIndex_ = kNoIndex;
+    Delist(component);
     auto it = std::find(pendingStarts_.begin(), pendingStarts_.end(), component);
     if (it != pendingStarts_.end()) *it = nullptr;
     StopRoutinesOf(component);
@@ -99,6 +192,7 @@ void Scene::Activate(Component* c) {
     }
     if (c->enabled_ && !c->live_) {
         c->live_ = true;
+        Enlist(c);
         c->OnEnable();
         if (!c->started_ && std::find(pendingStarts_.begin(), pendingStarts_.end(), c) == pendingStarts_.end()) {
             pendingStarts_.push_back(c);
@@ -109,6 +203,7 @@ void Scene::Activate(Component* c) {
 void Scene::Deactivate(Component* c) {
     if (c->live_) {
         c->live_ = false;
+        Delist(c);
         c->OnDisable();
     }
     StopRoutinesOf(c);
@@ -159,26 +254,28 @@ void Scene::RunPendingStarts() {
                          pendingStarts_.end());
 }
 
-void Scene::CallLive(void (Component::*callback)()) {
-    // Components added during the pass are called from the next one.
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c && c->live_ && c->started_ && !c->IsDestroying()) (c->*callback)();
-    }
+void Scene::CallLive(int list, void (Component::*callback)()) {
+    Walk(list, [callback](Component* c) { (c->*callback)(); });
 }
 
-void Scene::FixedUpdateAll() { CallLive(&Component::FixedUpdate); }
-void Scene::UpdateAll() { CallLive(&Component::Update); }
-void Scene::LateUpdateAll() { CallLive(&Component::LateUpdate); }
+void Scene::FixedUpdateAll() {
+    CallLive(kFixedList, &Component::FixedUpdate);
+}
+void Scene::UpdateAll() {
+    CallLive(kUpdateList, &Component::Update);
+}
+void Scene::LateUpdateAll() {
+    CallLive(kLateList, &Component::LateUpdate);
+}
 void Scene::GuiAll(const std::function<void(Component*)>& before) {
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || !c->live_ || !c->started_ || c->IsDestroying()) continue;
+    Walk(kGuiList, [&before](Component* c) {
         if (before) before(c);
-        c->OnGUI();
-    }
+        // The callback ahead may have disabled or destroyed it.
+        if (c->live_ && !c->IsDestroying()) c->OnGUI();
+    });
+}
+size_t Scene::GuiCount() const {
+    return frameLists_[kGuiList].Count();
 }
 
 RoutineHandle Scene::StartRoutine(Component* owner, Routine routine) {
@@ -363,6 +460,7 @@ void Scene::DestroyNow(Object* object) {
         c->destroying_ = true;
         if (c->live_) {
             c->live_ = false;
+            Delist(c);
             c->OnDisable();
         }
         if (c->awake_) c->OnDestroy();
@@ -399,6 +497,7 @@ void Scene::DestroyNow(Object* object) {
         Component* c = r.Get();
         if (c && c->live_) {
             c->live_ = false;
+            Delist(c);
             c->OnDisable();
         }
     }
@@ -471,6 +570,7 @@ void Scene::MovePersistentTo(Scene& other) {
         for (auto& c : s->components_) {
             const size_t ci = c->dispatchIndex_;
             if (ci < components_.size() && components_[ci] == c.get()) components_[ci] = nullptr;
+            Delist(c.get());  // joins the other scene's lists as it is adopted
             // Routines and timers of surviving objects move with them.
         }
         std::vector<RoutineEntry> kept;

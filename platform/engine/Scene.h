@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,9 +15,11 @@ class Component;
 class SceneObject;
 
 // The live scene: owns its objects, calls their components back in creation order, runs their routines
-// and timers, and carries out deferred destruction at the end of the frame. Walking the component list
-// is safe against changes: components added while walking are called from the next pass, removed ones
-// are skipped and compacted away at the end of the frame.
+// and timers, and carries out deferred destruction at the end of the frame. Each per-frame callback has
+// its own list of the live components whose type has that callback (joined on enable, left on disable
+// and destroy), so a frame costs what the scene's components do. Walking a list is safe against
+// changes: components that join while it is walked are called from the next pass, those that leave are
+// skipped.
 class Scene {
 public:
     Scene();
@@ -57,6 +60,8 @@ public:
     void LateUpdateAll();
     // before runs ahead of each component's OnGUI (the GUI records what it draws under that component).
     void GuiAll(const std::function<void(Component*)>& before = {});
+    // Live components with an OnGUI of their own.
+    size_t GuiCount() const;
     void RunRoutines();        // routines, timers and delayed destroys
     void RunEndOfFrameRoutines();
     void ProcessDestroys();    // deferred destruction, end of frame
@@ -86,6 +91,7 @@ public:
 
 private:
     friend class SceneObject;
+    friend class Component;
     struct RoutineEntry {
         uint64_t id;
         Component* owner;
@@ -104,8 +110,30 @@ private:
         double due;
     };
 
+    // The live components of one per-frame callback, in dispatch order.
+    struct FrameList {
+        struct Entry {
+            uint64_t order;
+            Component* component;  // null once it has left
+        };
+        std::vector<Entry> entries;
+        std::vector<Component*> joined;  // while walking: added after the pass
+        int walking = 0;
+        bool holes = false;
+        void Insert(Component* c);
+        void Erase(Component* c);
+        void Settle();
+        size_t Count() const;
+    };
+    enum { kFixedList, kUpdateList, kLateList, kGuiList, kFrameLists };
+
     static bool Usable(const Component* c, bool includeInactive);
-    void CallLive(void (Component::*callback)());
+    // A component became live (OnEnable) or stopped being live: it joins or leaves the frame lists.
+    void Enlist(Component* c);
+    void Delist(Component* c);
+    template <class F>
+    void Walk(int list, F&& call);
+    void CallLive(int list, void (Component::*callback)());
     // Resumes the routine while what it waits for is over; false once it has ended.
     bool StepRoutine(size_t index, bool endOfFrame);
     void AdoptObject(std::unique_ptr<SceneObject> object);
@@ -114,6 +142,7 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;
+    FrameList frameLists_[kFrameLists];
     std::vector<Component*> pendingStarts_;
     std::vector<RoutineEntry> routines_;
     std::vector<TimerEntry> timers_;

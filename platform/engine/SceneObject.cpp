@@ -8,7 +8,10 @@
 
 namespace engine {
 
-SceneObject::SceneObject(std::string name) : transform_(this) { SetName(std::move(name)); }
+// A new object's name changes no path that was built, so it is no rename.
+SceneObject::SceneObject(std::string name) : transform_(this) {
+    name_ = std::move(name);
+}
 
 SceneObject* SceneObject::Create(const std::string& name) {
     Scene* scene = Scene::Current();

@@ -9,6 +9,7 @@
 #include "platform/engine/Json.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/TypeInfo.h"
 
 namespace engine {
 
@@ -44,7 +45,7 @@ public:
     template <class T>
     T* AddComponent() {
         static_assert(std::is_base_of_v<Component, T>);
-        return static_cast<T*>(AttachComponent(std::unique_ptr<Component>(new T())));
+        return static_cast<T*>(AttachComponent(detail::NewComponent<T>()));
     }
     // By registered type name; nullptr (logged) for an unknown or abstract type.
     Component* AddComponent(const std::string& typeName);

@@ -9,6 +9,14 @@
 
 namespace engine {
 
+namespace {
+// Changes whenever a path may have: an object renamed, or a transform with a path or children moved.
+uint64_t gMoves = 0;
+uint64_t PathStamp() {
+    return Object::Renames() + gMoves + 1;
+}
+}  // namespace
+
 Transform::~Transform() = default;
 
 void Transform::MarkDirty() {
@@ -21,8 +29,10 @@ void Transform::MarkDirty() {
 
 void Transform::UpdateWorld() const {
     if (!dirty_) return;
-    Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1.0f), localScale_);
+    // Translation * rotation * scale, built at once: the same numbers as multiplying the three.
+    const glm::mat3 r = glm::mat3_cast(localRotation_);
+    const Mat4 local(Vec4(r[0] * localScale_.x, 0.0f), Vec4(r[1] * localScale_.y, 0.0f),
+                     Vec4(r[2] * localScale_.z, 0.0f), Vec4(localPosition_, 1.0f));
     if (parent_) {
         world_ = parent_->LocalToWorldMatrix() * local;
         worldRotation_ = glm::normalize(parent_->GetRotation() * localRotation_);
@@ -105,6 +115,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Log::Error("Transform: cannot parent \"" + Path() + "\" under its own child \"" + parent->Path() + "\"");
         return;
     }
+    if (pathStamp_ != 0 || !children_.empty()) ++gMoves;
     const bool wasActive = owner_ ? owner_->ActiveInHierarchy() : true;
     const Vec3 worldPos = GetPosition();
     const Quat worldRot = GetRotation();
@@ -195,12 +206,20 @@ void Transform::DetachChildren() {
     for (Transform* c : copy) c->SetParent(nullptr, true);
 }
 
-std::string Transform::Path() const {
-    std::string path = owner_ ? owner_->GetName() : "";
-    for (const Transform* p = parent_; p; p = p->parent_) {
-        path = (p->owner_ ? p->owner_->GetName() : "") + "/" + path;
+const std::string& Transform::Path() const {
+    static const std::string kNoName;
+    const uint64_t stamp = PathStamp();
+    if (pathStamp_ == stamp) return path_;
+    const std::string& name = owner_ ? owner_->GetName() : kNoName;
+    if (parent_) {
+        path_ = parent_->Path();
+        path_ += '/';
+        path_ += name;
+    } else {
+        path_ = name;
     }
-    return path;
+    pathStamp_ = stamp;
+    return path_;
 }
 
 Vec3 Transform::TransformPoint(Vec3 point) const { return Vec3(LocalToWorldMatrix() * Vec4(point, 1.0f)); }

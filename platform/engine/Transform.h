@@ -59,8 +59,8 @@ public:
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     void SetAsLastSibling();
     void DetachChildren();
-    // Names from the root down, separated by "/".
-    std::string Path() const;
+    // Names from the root down, separated by "/"; built again only after a rename or a move.
+    const std::string& Path() const;
 
     Vec3 TransformPoint(Vec3 point) const;
     Vec3 InverseTransformPoint(Vec3 point) const;
@@ -95,6 +95,8 @@ private:
     mutable Mat4 world_{1.0f};
     mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     uint64_t version_ = 0;
+    mutable std::string path_;
+    mutable uint64_t pathStamp_ = 0;  // the path's stamp (PathStamp() when it was built), 0: none
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +17,16 @@ namespace engine {
 
 class Component;
 class Routine;
+
+// The per-frame callbacks of a component type; the scene calls each one only on the components whose
+// type has its own.
+enum FrameCallback : uint8_t {
+    kFixedUpdateCallback = 1,
+    kUpdateCallback = 2,
+    kLateUpdateCallback = 4,
+    kGuiCallback = 8,
+    kAllFrameCallbacks = 15,
+};
 
 // How a value is written as words of a drive script: numbers, vectors and colours as separate numbers,
 // lists as one JSON array.
@@ -99,6 +110,27 @@ const T* SelfAs(const void* self) {
 
 bool CheckArity(const std::string& method, size_t expected, size_t given, LoadContext& context);
 void StartRoutineOn(void* self, Routine routine);
+
+// True when T (or a base below Component) declares the callback again. A callback T overrides in a
+// private section cannot be named from here; that counts as overriding too.
+#define KESTREL_OVERRIDES(T, callback)                                                       \
+    [] {                                                                                     \
+        if constexpr (requires { &T::callback; })                                            \
+            return !std::is_same_v<decltype(&T::callback), void (::engine::Component::*)()>; \
+        else                                                                                 \
+            return true;                                                                     \
+    }()
+template <class T>
+constexpr uint8_t FrameCallbacksOf() {
+    return static_cast<uint8_t>((KESTREL_OVERRIDES(T, FixedUpdate) ? kFixedUpdateCallback : 0) |
+                                (KESTREL_OVERRIDES(T, Update) ? kUpdateCallback : 0) |
+                                (KESTREL_OVERRIDES(T, LateUpdate) ? kLateUpdateCallback : 0) |
+                                (KESTREL_OVERRIDES(T, OnGUI) ? kGuiCallback : 0));
+}
+#undef KESTREL_OVERRIDES
+// Creates a T that the scene calls back only for the frame callbacks T has.
+template <class T>
+std::unique_ptr<Component> NewComponent();
 
 template <class R, class... A, class F>
 MethodInfo MakeMethod(const std::string& name, F invoke) {
@@ -221,7 +253,7 @@ const TypeInfo& DescribeType(const char* name, void (*describe)(TypeBuilder<T>&)
         for (const MethodInfo& m : base.Methods()) info->AddMethod(m);
     }
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
-        info->create = [] { return std::unique_ptr<Component>(new T()); };
+        info->create = [] { return detail::NewComponent<T>(); };
     }
     TypeBuilder<T> builder(*info);
     describe(builder);

@@ -152,8 +152,9 @@ Rect Widget::ScreenRect() const {
     return Rect::MinMax(lo.x, lo.y, hi.x, hi.y);
 }
 
-std::string Widget::Path() const {
-    return transform() ? transform()->Path() : std::string();
+const std::string& Widget::Path() const {
+    static const std::string kNone;
+    return transform() ? transform()->Path() : kNone;
 }
 
 void Widget::Fill(DrawList&, const Rect&, const Color&, float) {}

@@ -79,7 +79,7 @@ public:
     std::array<engine::Vec3, 4> WorldCorners() const;
     // Bounds on the screen in pixels (origin bottom-left, y up).
     engine::Rect ScreenRect() const;
-    std::string Path() const;
+    const std::string& Path() const;
 
     // Draws the widget's content into its local rectangle. The list's transform maps the rectangle
     // (y down, as the draw list counts) to the screen; pixelScale is screen pixels per virtual pixel.

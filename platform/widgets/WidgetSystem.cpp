@@ -255,6 +255,8 @@ void WidgetSystem::PointerUp(int finger, Vec2 screen) {
 
 void WidgetSystem::DrawAll(DrawList* list) {
     DrawList& out = list ? *list : Canvas2D::Current();
+    // Labels that size themselves to their text do so as they are drawn, so the pass runs even for a
+    // list that keeps nothing (a headless run); such a list lays out and keeps no text.
     for (const Entry& e : Collect()) {
         Widget* w = e.widget;
         Color tint = w->color;

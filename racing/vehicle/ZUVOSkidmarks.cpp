@@ -112,12 +112,8 @@ void ZUVOSkidmarks::LateUpdate() {
 
 void ZUVOSkidmarks::Rebuild() {
     SetUp();
-    std::fill(vertices.begin(), vertices.end(), Vec3(0.0f));
-    std::fill(normals.begin(), normals.end(), Vec3(0.0f));
-    std::fill(tangents.begin(), tangents.end(), Vec4(0.0f));
-    std::fill(colors.begin(), colors.end(), Color(0.0f));
-    std::fill(uvs.begin(), uvs.end(), Vec2(0.0f));
-    std::fill(triangles.begin(), triangles.end(), 0u);
+    // Only the sections the last rebuild drew hold anything: those beyond this one's are cleared.
+    const int before = drawn_;
     const int slots = static_cast<int>(skidmarks.size());
     int s = 0;
     for (int i = 0; i < slots && i < numMarks; ++i) {
@@ -148,6 +144,15 @@ void ZUVOSkidmarks::Rebuild() {
         triangles[t + 4] = b + 3;
         triangles[t + 5] = b + 1;
         ++s;
+    }
+    const size_t sections = vertices.size() / 4;
+    for (size_t k = static_cast<size_t>(s); k < static_cast<size_t>(before) && k < sections; ++k) {
+        std::fill_n(vertices.begin() + 4 * k, 4, Vec3(0.0f));
+        std::fill_n(normals.begin() + 4 * k, 4, Vec3(0.0f));
+        std::fill_n(tangents.begin() + 4 * k, 4, Vec4(0.0f));
+        std::fill_n(colors.begin() + 4 * k, 4, Color(0.0f));
+        std::fill_n(uvs.begin() + 4 * k, 4, Vec2(0.0f));
+        std::fill_n(triangles.begin() + 6 * k, 6, 0u);
     }
     drawn_ = s;
     if (Mesh* m = mesh.get()) {

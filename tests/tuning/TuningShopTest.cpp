@@ -81,6 +81,11 @@ TEST_F(TuningShop, SetUpBuildsTheDisplayCarWithEveryVariantAndCountsVisits) {
     EXPECT_TRUE(Active(tm.swipeAdvisorParent));
     EXPECT_EQ(Text(tm.cashLabel), "1,234,567");
     EXPECT_EQ(Text(tm.playerNameLabel), "Bob");
+    // The shop's own sounds are there: install clips, music, clicks and the paint sound.
+    EXPECT_EQ(tm.installPartClips.size(), 3u);
+    for (const auto& clip :
+         {tm.intro, tm.loop, tm.generalClickClip, tm.visualPaintClip, tm.bodyPartsSelectorClip})
+        EXPECT_NE(clip, nullptr);
     ASSERT_TRUE(tm.leagueIcon);
 
     // Every variant of every kind is on the car; only the installed one shows.

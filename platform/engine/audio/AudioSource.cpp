@@ -4,6 +4,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/ServedList.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
 
@@ -11,6 +12,10 @@ namespace engine {
 
 namespace {
 std::unique_ptr<AudioSystem> gAudio;
+// What the sound module serves each frame.
+ServedList<AudioListener>& gListeners = *new ServedList<AudioListener>();
+ServedList<AudioReverbZone>& gReverbZones = *new ServedList<AudioReverbZone>();
+ServedList<AudioSource>& gSources = *new ServedList<AudioSource>();
 // Used when no audio module runs (tests that only build objects): state is still kept.
 AudioBackend& Fallback() {
     static std::unique_ptr<AudioBackend> null = CreateNullAudioBackend();
@@ -79,6 +84,8 @@ void AudioSource::Awake() {
 }
 
 void AudioSource::OnEnable() {
+    // Its velocity counts from the first frame it is heard again.
+    hasLast_ = false;
     if (wantPlaying_) {
         wantPlaying_ = false;
         Play();
@@ -214,17 +221,16 @@ void AudioSystem::EndFrame() {
     ListenerParams l;
     l.volume = AudioListener::volume;
     l.paused = AudioListener::pause;
-    if (AudioListener* listener = SceneObject::FindObjectOfType<AudioListener>()) {
+    if (AudioListener* listener = gListeners.First()) {
         const Transform* t = listener->transform();
         l.position = t->GetPosition();
         l.forward = t->Forward();
         l.up = t->Up();
     }
     reverb_ = 0.0f;
-    for (AudioReverbZone* z : SceneObject::FindObjectsOfType<AudioReverbZone>())
-        if (z->IsEnabled()) reverb_ = std::max(reverb_, z->Blend(l.position));
+    gReverbZones.ForEach([&](AudioReverbZone* z) { reverb_ = std::max(reverb_, z->Blend(l.position)); });
     backend_->SetListener(l);
-    for (AudioSource* s : SceneObject::FindObjectsOfType<AudioSource>()) s->Sync();
+    gSources.ForEach([](AudioSource* s) { s->Sync(); });
     backend_->Step(Time::UnscaledDeltaTime());
 }
 

@@ -75,6 +75,11 @@ void DrawList::Hold(std::shared_ptr<const void> resource) {
     if (resource) held_.push_back(std::move(resource));
 }
 
+void DrawList::SetKeeping(bool geometry, bool records) {
+    keepGeometry_ = geometry;
+    keepRecords_ = records;
+}
+
 void DrawList::Clear() {
     held_.clear();
     vertices_.clear();
@@ -167,6 +172,7 @@ void DrawList::AddPolygon(const std::vector<Vec2>& pts, const Rect& r, Vec4 uv, 
 
 void DrawList::Record(DrawnKind kind, const Rect& rect, const Color& color, const std::string& path,
                       std::string text, std::string sprite, int fontSize) {
+    if (!keepRecords_) return;
     DrawnItem item;
     item.kind = kind;
     item.path = path;
@@ -181,21 +187,21 @@ void DrawList::Record(DrawnKind kind, const Rect& rect, const Color& color, cons
 
 void DrawList::DrawRect(const Rect& rect, const Color& color, const std::string& path) {
     Record(DrawnKind::Rect, rect, color, path, {}, {}, 0);
-    if (color.a <= 0.0f || Culled(rect)) return;
+    if (!keepGeometry_ || color.a <= 0.0f || Culled(rect)) return;
     AddQuad(rect, {0.0f, 0.0f, 1.0f, 1.0f}, color, nullptr, nullptr);
 }
 
 void DrawList::DrawTexture(const Rect& rect, const Texture* texture, const Color& color, Vec4 uv,
                            const std::string& path) {
     Record(DrawnKind::Texture, rect, color, path, {}, {}, 0);
-    if (color.a <= 0.0f || Culled(rect)) return;
+    if (!keepGeometry_ || color.a <= 0.0f || Culled(rect)) return;
     AddQuad(rect, uv, color, texture, nullptr);
 }
 
 void DrawList::DrawSprite(const Rect& rect, const Sprite& sprite, const Color& color, const ImageSettings& settings,
                           const std::string& path) {
     Record(DrawnKind::Sprite, rect, color, path, {}, sprite.name, 0);
-    if (color.a <= 0.0f || Culled(rect)) return;
+    if (!keepGeometry_ || color.a <= 0.0f || Culled(rect)) return;
     const Vec4 uv = sprite.Uv();
     switch (settings.type) {
         case ImageType::Simple: {
@@ -310,6 +316,7 @@ void DrawList::DrawFilled(const Rect& rect, Vec4 uv, const Color& color, const F
 
 Vec2 DrawList::DrawText(const Rect& rect, const std::string& text, const TextStyle& style, const std::string& path) {
     Record(DrawnKind::Text, rect, style.color, path, text, {}, style.settings.fontSize);
+    if (!keepGeometry_) return {0.0f, 0.0f};
     std::shared_ptr<Font> font = style.font ? style.font : Font::Default();
     const LaidOutText laid = TextLayout::Layout(*font, text, style.settings, rect);
     if (style.color.a <= 0.0f || text.empty()) return laid.size;
@@ -361,6 +368,10 @@ const DrawList& Canvas2D::Presented() { return Canvas().presented; }
 void Canvas2D::EndFrame() {
     std::swap(Canvas().presented, Canvas().current);
     Canvas().current.Clear();
+}
+void Canvas2D::SetKeeping(bool geometry, bool records) {
+    Canvas().current.SetKeeping(geometry, records);
+    Canvas().presented.SetKeeping(geometry, records);
 }
 void Canvas2D::Reset() {
     Canvas().current.Clear();

@@ -111,7 +111,15 @@ struct Affine2D {
 // draws with the same texture and clip share a batch.
 class DrawList {
 public:
-    void Clear();
+    void Clear();  // keeps what the list keeps
+
+    // What the list keeps: the geometry a back end draws, and the records (every text and picture with
+    // its path) that tests and drive scripts read. Both by default; a list that keeps neither is left
+    // alone by the 2D layers.
+    void SetKeeping(bool geometry, bool records);
+    bool KeepsGeometry() const { return keepGeometry_; }
+    bool KeepsRecords() const { return keepRecords_; }
+    bool KeepsNothing() const { return !keepGeometry_ && !keepRecords_; }
 
     void DrawRect(const Rect& rect, const Color& color, const std::string& path = {});
     // A texture (or, with none, plain colour) in a rectangle, the uv box u0, v0, u1, v1 of it.
@@ -119,7 +127,8 @@ public:
                      Vec4 uv = {0.0f, 0.0f, 1.0f, 1.0f}, const std::string& path = {});
     void DrawSprite(const Rect& rect, const Sprite& sprite, const Color& color, const ImageSettings& settings = {},
                     const std::string& path = {});
-    // Lays out and draws text; returns the laid-out size. Records the text with its path.
+    // Lays out and draws text; returns the laid-out size (none when the list keeps no geometry). Records
+    // the text with its path.
     Vec2 DrawText(const Rect& rect, const std::string& text, const TextStyle& style, const std::string& path = {});
 
     // Keeps something the list draws (a texture made at run time) alive until the list is cleared: the
@@ -160,6 +169,8 @@ private:
     std::vector<DrawnItem> items_;
     std::vector<Affine2D> transforms_ = std::vector<Affine2D>(1);
     std::vector<Rect> clips_;
+    bool keepGeometry_ = true;
+    bool keepRecords_ = true;
 };
 
 // The frame's shared draw list: the canvas UI, the widget library and the immediate-mode GUI draw
@@ -171,6 +182,8 @@ public:
     static const DrawList& Presented();
     static void EndFrame();
     static void Reset();  // both empty (tests)
+    // What both lists keep (see DrawList::SetKeeping).
+    static void SetKeeping(bool geometry, bool records);
     // Screen size in pixels that the 2D layers lay out against.
     static Vec2 ScreenSize();
     static void SetScreenSize(Vec2 size);

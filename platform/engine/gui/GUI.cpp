@@ -104,6 +104,8 @@ void PopGroup() {
 
 void Record(GuiControl kind, const Rect& local, const std::string& text, bool on, float value, int id) {
     State& s = S();
+    // Kept only for those who read them: tests and drive scripts.
+    if (s.draw && !s.draw->KeepsRecords()) return;
     GuiRecord r;
     r.kind = kind;
     r.owner = s.owner;
@@ -240,7 +242,8 @@ void DrawContent(const Rect& local, const GUIContent& content, const GUIStyle& s
     ts.settings.wrap = style.wordWrap;
     ts.color = Dim(Mul(state.textColor, tint));
     ts.clipToRect = false;
-    s.draw->DrawText(inner, content.text, ts, TextPath());
+    if (s.draw->KeepsNothing()) return;
+    s.draw->DrawText(inner, content.text, ts, s.draw->KeepsRecords() ? TextPath() : std::string());
 }
 
 // A button-like control: background, content, interaction.

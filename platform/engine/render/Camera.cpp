@@ -4,11 +4,16 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/ServedList.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/render/RenderSettings.h"
 #include "platform/engine/render/RenderSystem.h"
 
 namespace engine {
+
+namespace {
+ServedList<Camera>& gCameras = *new ServedList<Camera>();
+}  // namespace
 
 KESTREL_REGISTER(Camera) {
     KESTREL_FIELDS(Camera, fieldOfView, nearClipPlane, farClipPlane, depth, clearFlags, backgroundColor,
@@ -17,15 +22,15 @@ KESTREL_REGISTER(Camera) {
 }
 
 Camera* Camera::main() {
-    for (Camera* c : SceneObject::FindObjectsOfType<Camera>())
-        if (c->IsActiveAndEnabled() && c->gameObject()->CompareTag("MainCamera")) return c;
-    return nullptr;
+    Camera* found = nullptr;
+    gCameras.ForEach([&found](Camera* c) {
+        if (!found && c->gameObject()->CompareTag("MainCamera")) found = c;
+    });
+    return found;
 }
 
 std::vector<Camera*> Camera::allCameras() {
-    std::vector<Camera*> list;
-    for (Camera* c : SceneObject::FindObjectsOfType<Camera>())
-        if (c->IsActiveAndEnabled()) list.push_back(c);
+    std::vector<Camera*> list = gCameras.Items();
     std::stable_sort(list.begin(), list.end(),
                      [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return list;

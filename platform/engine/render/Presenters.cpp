@@ -9,6 +9,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/canvas/DrawList.h"
 #include "platform/engine/gui/GuiSystem.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/render/RenderSystem.h"
@@ -34,6 +35,10 @@ public:
         r.mode = mode_;
         r.width = options.width;
         r.height = options.height;
+        // A headless run draws nothing: no views, no 2D geometry, and texts and pictures are recorded
+        // only while a drive script reads them.
+        r.gatherViews = mode_ != RenderMode::Null;
+        Canvas2D::SetKeeping(mode_ != RenderMode::Null, mode_ != RenderMode::Null);
         RenderSystem::Start(r);
         if (mode_ != RenderMode::Null && !RenderSystem::Get()->DrawsPixels()) {
             // No GL here: let the application fall back to a headless run.
@@ -128,6 +133,7 @@ public:
         sensor_ = nullptr;
         AudioSystem::Stop();
         RenderSystem::Stop();
+        Canvas2D::SetKeeping(true, true);
     }
 
 private:

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/ServedList.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/canvas/DrawList.h"
 #include "platform/engine/input/Input.h"
@@ -29,6 +30,16 @@ ImageEffect::~ImageEffect() { RenderBackend::ForgetTexture(reinterpret_cast<cons
 namespace {
 
 std::unique_ptr<RenderSystem> gSystem;
+
+// What the renderer serves each frame.
+ServedList<MeshRenderer>& gMeshRenderers = *new ServedList<MeshRenderer>();
+ServedList<TextMesh>& gTextMeshes = *new ServedList<TextMesh>();
+ServedList<ParticleSystem>& gParticleSystems = *new ServedList<ParticleSystem>();
+ServedList<ParticleEmitter>& gParticleEmitters = *new ServedList<ParticleEmitter>();
+ServedList<LineRenderer>& gLines = *new ServedList<LineRenderer>();
+ServedList<LensFlare>& gFlares = *new ServedList<LensFlare>();
+ServedList<Projector>& gProjectors = *new ServedList<Projector>();
+ServedList<Light>& gLights = *new ServedList<Light>();
 
 const std::shared_ptr<Material>& DefaultMaterial() {
     static std::shared_ptr<Material> m = [] {
@@ -79,8 +90,8 @@ float DistanceToBox(Vec3 p, const Bounds& b) {
 
 }  // namespace
 
-RenderSystem::RenderSystem(RenderMode mode, std::unique_ptr<RenderBackend> backend)
-    : mode_(mode), backend_(std::move(backend)) {}
+RenderSystem::RenderSystem(RenderMode mode, std::unique_ptr<RenderBackend> backend, bool gatherViews)
+    : mode_(mode), gatherViews_(gatherViews || mode != RenderMode::Null), backend_(std::move(backend)) {}
 
 RenderSystem& RenderSystem::Start(const RenderOptions& options) {
     Stop();
@@ -104,7 +115,7 @@ RenderSystem& RenderSystem::Start(const RenderOptions& options) {
         backend = std::make_unique<NullBackend>();
         Screen::SetHeadlessSize(options.width, options.height);
     }
-    gSystem.reset(new RenderSystem(mode, std::move(backend)));
+    gSystem.reset(new RenderSystem(mode, std::move(backend), options.gatherViews));
     RenderBackend::SetCurrent(gSystem->backend_.get());
     Engine::Get().AddModule(gSystem.get(), 100);
     return *gSystem;
@@ -125,17 +136,21 @@ RenderSystem* RenderSystem::Get() { return gSystem.get(); }
 void RenderSystem::SceneUnloaded() { RenderSettings::Reset(); }
 
 void RenderSystem::Render() {
+    if (!gatherViews_) return;
     const float scale = QualitySettings::Current().resolutionScale;
     const int w = std::max(1, static_cast<int>(Screen::Width() * scale));
     const int h = std::max(1, static_cast<int>(Screen::Height() * scale));
     backend_->BeginFrame(w, h);
     frameOpen_ = true;
     viewsThisFrame_ = 0;
-    for (MeshRenderer* r : SceneObject::FindObjectsOfType<MeshRenderer>()) r->SetVisible(false);
+    for (const Ref<MeshRenderer>& r : shown_)
+        if (MeshRenderer* mr = r.Get()) mr->SetVisible(false);
+    shown_.clear();
     for (Camera* c : Camera::allCameras()) BuildAndRender(*c, w, h);
 }
 
 void RenderSystem::RenderCamera(Camera& camera) {
+    if (!gatherViews_) return;
     const float scale = QualitySettings::Current().resolutionScale;
     const int w = std::max(1, static_cast<int>(Screen::Width() * scale));
     const int h = std::max(1, static_cast<int>(Screen::Height() * scale));
@@ -194,8 +209,9 @@ void RenderSystem::BuildAndRender(Camera& camera, int screenW, int screenH) {
 
     // Lights: directional ones first, then the most important and nearest of the others.
     std::vector<Light*> lights;
-    for (Light* l : SceneObject::FindObjectsOfType<Light>())
-        if (l->IsEnabled() && l->intensity > 0.0f) lights.push_back(l);
+    gLights.ForEach([&lights](Light* l) {
+        if (l->intensity > 0.0f) lights.push_back(l);
+    });
     std::stable_sort(lights.begin(), lights.end(), [&](const Light* a, const Light* b) {
         const bool da = a->type == LightType::Directional, db = b->type == LightType::Directional;
         if (da != db) return da;
@@ -233,14 +249,15 @@ void RenderSystem::BuildAndRender(Camera& camera, int screenW, int screenH) {
         (m.RenderQueue() >= 2500 ? view.transparent : view.opaque).push_back(d);
     };
 
-    for (MeshRenderer* mr : SceneObject::FindObjectsOfType<MeshRenderer>()) {
-        if (!mr->IsEnabled() || !InMask(camera.cullingMask, mr->gameObject()->layer)) continue;
+    gMeshRenderers.ForEach([&](MeshRenderer* mr) {
+        if (!InMask(camera.cullingMask, mr->gameObject()->layer)) return;
         const MeshFilter* filter = mr->GetComponent<MeshFilter>();
         const std::shared_ptr<Mesh> mesh = filter ? filter->GetSharedMesh() : nullptr;
-        if (!mesh || mesh->vertices.empty()) continue;
+        if (!mesh || mesh->vertices.empty()) return;
         const Mat4& model = mr->transform()->LocalToWorldMatrix();
         const Bounds world = mesh->GetBounds().Transformed(model);
-        if (!frustum.Sees(world) || DistanceToBox(view.position, world) > drawDistance) continue;
+        if (!frustum.Sees(world) || DistanceToBox(view.position, world) > drawDistance) return;
+        if (!mr->IsVisible()) shown_.emplace_back(mr);
         mr->SetVisible(true);
         const int subs = mesh->SubMeshCount();
         for (int s = 0; s < subs; ++s) {
@@ -254,46 +271,41 @@ void RenderSystem::BuildAndRender(Camera& camera, int screenW, int screenH) {
             DrawItem d{mesh.get(), s, m, model, depthOf(world.center), mr->castShadows, mr->receiveShadows};
             push(d, *m);
         }
-    }
+    });
 
-    for (TextMesh* t : SceneObject::FindObjectsOfType<TextMesh>()) {
-        if (!t->IsEnabled() || !InMask(camera.cullingMask, t->gameObject()->layer)) continue;
+    gTextMeshes.ForEach([&](TextMesh* t) {
+        if (!InMask(camera.cullingMask, t->gameObject()->layer)) return;
         const Mesh& mesh = t->BuildMesh();
-        if (mesh.vertices.empty()) continue;
+        if (mesh.vertices.empty()) return;
         const Material* m = TextMesh::DefaultMaterial().get();
         const MeshRenderer* mr = t->GetComponent<MeshRenderer>();
         if (mr && mr->GetSharedMaterial()) m = mr->GetSharedMaterial().get();
         const Mat4& model = t->transform()->LocalToWorldMatrix();
         push(DrawItem{&mesh, 0, m, model, depthOf(t->transform()->GetPosition()), false, false}, *m);
-    }
+    });
 
     const Mat4 camWorld = glm::inverse(view.view);
     const Vec3 right(camWorld[0]), up(camWorld[1]);
-    for (ParticleSystem* ps : SceneObject::FindObjectsOfType<ParticleSystem>()) {
-        if (!ps->IsEnabled() || ps->ParticleCount() == 0 || !InMask(camera.cullingMask, ps->gameObject()->layer)) continue;
+    auto particles = [&](auto* ps) {
+        if (ps->ParticleCount() == 0 || !InMask(camera.cullingMask, ps->gameObject()->layer)) return;
         const Mesh& mesh = ps->BuildMesh(right, up);
-        if (!frustum.Sees(mesh.GetBounds())) continue;
+        if (!frustum.Sees(mesh.GetBounds())) return;
         const Material* m = ps->material ? ps->material.get() : ParticleSystem::DefaultMaterial().get();
         push(DrawItem{&mesh, 0, m, Mat4(1.0f), depthOf(mesh.GetBounds().center), false, false}, *m);
-    }
-    for (ParticleEmitter* pe : SceneObject::FindObjectsOfType<ParticleEmitter>()) {
-        if (!pe->IsEnabled() || pe->ParticleCount() == 0 || !InMask(camera.cullingMask, pe->gameObject()->layer)) continue;
-        const Mesh& mesh = pe->BuildMesh(right, up);
-        if (!frustum.Sees(mesh.GetBounds())) continue;
-        const Material* m = pe->material ? pe->material.get() : ParticleSystem::DefaultMaterial().get();
-        push(DrawItem{&mesh, 0, m, Mat4(1.0f), depthOf(mesh.GetBounds().center), false, false}, *m);
-    }
-    for (LineRenderer* lr : SceneObject::FindObjectsOfType<LineRenderer>()) {
-        if (!lr->IsEnabled() || lr->PositionCount() < 2 || !InMask(camera.cullingMask, lr->gameObject()->layer)) continue;
+    };
+    gParticleSystems.ForEach(particles);
+    gParticleEmitters.ForEach(particles);
+    gLines.ForEach([&](LineRenderer* lr) {
+        if (lr->PositionCount() < 2 || !InMask(camera.cullingMask, lr->gameObject()->layer)) return;
         const Mesh& mesh = lr->BuildMesh(view.position);
         const Material* m = lr->material ? lr->material.get() : LineMaterial().get();
         push(DrawItem{&mesh, 0, m, Mat4(1.0f), depthOf(mesh.GetBounds().center), false, false}, *m);
-    }
+    });
 
     // Lens flares: one batch of glows facing the camera.
     std::vector<Particle> flares;
-    for (LensFlare* f : SceneObject::FindObjectsOfType<LensFlare>()) {
-        if (!f->IsEnabled() || f->brightness <= 0.0f || !InMask(camera.cullingMask, f->gameObject()->layer)) continue;
+    gFlares.ForEach([&](LensFlare* f) {
+        if (f->brightness <= 0.0f || !InMask(camera.cullingMask, f->gameObject()->layer)) return;
         Particle p;
         if (f->directional) {
             p.position = view.position - f->transform()->Forward() * (camera.farClipPlane * 0.9f);
@@ -301,12 +313,12 @@ void RenderSystem::BuildAndRender(Camera& camera, int screenW, int screenH) {
             p.position = f->transform()->GetPosition();
         }
         const float distance = glm::length(p.position - view.position);
-        if (depthOf(p.position) <= camera.nearClipPlane) continue;
+        if (depthOf(p.position) <= camera.nearClipPlane) return;
         // Kept near a constant size on screen, as a glare is.
         p.size = f->size * f->brightness * (f->directional ? distance * 0.08f : 1.0f + distance * 0.03f);
         p.color = Color(Vec3(f->color) * f->brightness, 1.0f);
         flares.push_back(p);
-    }
+    });
     if (!flares.empty()) {
         flareMeshes_.resize(std::max<size_t>(flareMeshes_.size(), viewsThisFrame_ + 1));
         auto& mesh = flareMeshes_[viewsThisFrame_];
@@ -316,8 +328,8 @@ void RenderSystem::BuildAndRender(Camera& camera, int screenW, int screenH) {
         push(DrawItem{mesh.get(), 0, m, Mat4(1.0f), 0.0f, false, false}, *m);
     }
 
-    for (Projector* pr : SceneObject::FindObjectsOfType<Projector>()) {
-        if (!pr->IsEnabled() || !pr->material) continue;
+    gProjectors.ForEach([&](Projector* pr) {
+        if (!pr->material) return;
         ProjectorData pd;
         pd.viewProj = pr->ViewProjection();
         pd.forward = pr->transform()->Forward();
@@ -331,10 +343,11 @@ void RenderSystem::BuildAndRender(Camera& camera, int screenW, int screenH) {
         // Layers the projector ignores are filtered through their renderers' objects.
         if (pr->ignoreLayers != 0) {
             std::vector<const Mesh*> ignored;
-            for (MeshRenderer* mr : SceneObject::FindObjectsOfType<MeshRenderer>())
+            gMeshRenderers.ForEach([&](MeshRenderer* mr) {
                 if (InMask(pr->ignoreLayers, mr->gameObject()->layer))
                     if (const MeshFilter* f = mr->GetComponent<MeshFilter>())
                         if (auto mesh = f->GetSharedMesh()) ignored.push_back(mesh.get());
+            });
             pd.receivers.erase(std::remove_if(pd.receivers.begin(), pd.receivers.end(),
                                               [&](const DrawItem& d) {
                                                   return std::find(ignored.begin(), ignored.end(), d.mesh) != ignored.end();
@@ -342,7 +355,7 @@ void RenderSystem::BuildAndRender(Camera& camera, int screenW, int screenH) {
                                pd.receivers.end());
         }
         if (!pd.receivers.empty()) view.projectors.push_back(std::move(pd));
-    }
+    });
 
     std::stable_sort(view.opaque.begin(), view.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         const int qa = a.material->RenderQueue(), qb = b.material->RenderQueue();

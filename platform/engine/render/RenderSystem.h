@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Ref.h"
 #include "platform/engine/render/Image.h"
 #include "platform/engine/render/Mesh.h"
 #include "platform/engine/render/RenderBackend.h"
@@ -20,6 +21,8 @@ struct RenderOptions {
     int width = 1280, height = 720;
     bool fullScreen = false;
     std::string title = "Kestrel";
+    // False: no views are gathered at all (a headless run, whose null back end would drop them).
+    bool gatherViews = true;
 };
 
 // The renderer module: after LateUpdate it gathers every enabled camera, renderer, light, particle
@@ -53,15 +56,17 @@ public:
     static constexpr const char* kScreenshotKey = "f12";
 
 private:
-    explicit RenderSystem(RenderMode mode, std::unique_ptr<RenderBackend> backend);
+    explicit RenderSystem(RenderMode mode, std::unique_ptr<RenderBackend> backend, bool gatherViews);
     void BuildAndRender(Camera& camera, int screenW, int screenH);
     RenderMode mode_;
+    bool gatherViews_;
     std::unique_ptr<RenderBackend> backend_;
     bool frameOpen_ = false;
     int screenshotCount_ = 0;
     size_t viewsThisFrame_ = 0;
     std::vector<std::string> requestedShots_;
     std::vector<std::unique_ptr<Mesh>> flareMeshes_;  // one per view of a frame
+    std::vector<Ref<class MeshRenderer>> shown_;      // renderers a view of the last frame drew
 };
 
 }  // namespace engine

@@ -4,12 +4,17 @@
 #include <cmath>
 
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/ServedList.h"
 #include "platform/engine/canvas/DrawList.h"
 #include "platform/engine/ui/RectTransform.h"
 
 namespace ui {
 
 using namespace engine;
+
+namespace {
+ServedList<Canvas>& gCanvases = *new ServedList<Canvas>();
+}  // namespace
 
 KESTREL_REGISTER(Canvas) {
     KESTREL_FIELDS(Canvas, sortingOrder, scaleMode, scaleFactor, referenceResolution, matchWidthOrHeight);
@@ -61,10 +66,9 @@ Canvas* Canvas::Of(const Transform& t) {
 
 std::vector<Canvas*> Canvas::All() {
     std::vector<Canvas*> out;
-    for (Canvas* c : SceneObject::FindObjectsOfType<Canvas>()) {
-        if (c->IsActiveAndEnabled() && !(c->transform()->Parent() && Of(*c->transform()->Parent())))
-            out.push_back(c);
-    }
+    gCanvases.ForEach([&out](Canvas* c) {
+        if (!(c->transform()->Parent() && Of(*c->transform()->Parent()))) out.push_back(c);
+    });
     std::stable_sort(out.begin(), out.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;

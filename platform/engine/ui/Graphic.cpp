@@ -24,8 +24,9 @@ KESTREL_REGISTER(Graphic) {
 RectTransform* Graphic::rectTransform() const {
     return GetComponent<RectTransform>();
 }
-std::string Graphic::Path() const {
-    return transform() ? transform()->Path() : std::string();
+const std::string& Graphic::Path() const {
+    static const std::string kNone;
+    return transform() ? transform()->Path() : kNone;
 }
 void Graphic::Fill(DrawList&, const Rect&, const Color&, float) {}
 

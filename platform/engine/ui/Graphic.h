@@ -34,7 +34,7 @@ public:
     // The tint drawn with: `color` times the faded tint.
     engine::Color DrawColor() const { return color * tint_; }
     engine::Color Tint() const { return tint_; }
-    std::string Path() const;
+    const std::string& Path() const;
 
     // Draws into the rectangle `rect` of the list's current transform (y down); tint has the
     // final alpha.

@@ -85,6 +85,7 @@ std::vector<CanvasEntry> UiSystem::Collect() {
 void UiSystem::DrawAll(DrawList* list) {
     DrawList& out = list ? *list : Canvas2D::Current();
     UpdateLayout();
+    if (out.KeepsNothing()) return;
     for (const CanvasEntry& e : Collect()) {
         Graphic* g = e.graphic;
         if (!g->rectTransform()) continue;

@@ -1,0 +1,516 @@
+"""The challenges of the free-roam map, written by make_freeroam_assets.py: every league's challenge set
+(time trials, parkours, SMASH-X, DRIFT-X and the speed cameras), the challenge layouts, the checkpoint
+markers, the challenge clock, the challenge icons and the countdown sounds, and the widget trees of the
+challenge screens (prompt, bet screen, dashboards, countdown, results, failure and promotion) with the
+references the in-game controller takes from them.
+
+Every league uses the same spots on the map; the levels differ in rewards, clocks and goals. Level 0 (the
+test-car career's) has one time trial and one parkour, each paying 500 cash and 3 cups, and no speed
+camera."""
+import math
+
+from assetwriter import wav as write_wav
+from assetwriter import write_json as write
+from make_car_assets import obj, r
+
+MAT = "Freeroam/Materials/"
+EVENT_MAT = "Events/Materials/"
+CUP_REWARDS = [3, 7, 11, 21, 52, 55, 80, 105, 125, 150, 300]
+
+
+def mesh(primitive, material):
+    return [{"type": "MeshFilter", "primitive": primitive}, {"type": "MeshRenderer", "materials": [material]}]
+
+
+def trigger(name, pos, size, tag, extra=None, children=None, id=None, rot=None):
+    return obj(name, [{"type": "BoxCollider", "isTrigger": True, "size": r(size)}] + (extra or []), children,
+               pos=pos, rot=rot, tag=tag, id=id)
+
+
+def solid(name, pos, size, material, rot=None):
+    return obj(name, mesh("box", material) + [{"type": "BoxCollider"}], pos=pos, rot=rot, scale=size)
+
+
+# ---------------------------------------------------------------------------------------------------
+# Materials, sounds, markers, clock, icons.
+
+def write_materials():
+    for name, color, shader in [("Marker", [0, 1, 1, 0.2], "Kestrel/Transparent"),
+                                ("Ring", [1, 0.8, 0.1, 0.6], "Kestrel/Transparent"),
+                                ("PointBox", [0.2, 0.85, 0.3, 1], "Kestrel/Lit"),
+                                ("AntiBox", [0.9, 0.2, 0.2, 1], "Kestrel/Lit"),
+                                ("Platform", [0.55, 0.5, 0.62, 1], "Kestrel/Lit"),
+                                ("Cone", [1, 0.5, 0.1, 1], "Kestrel/Lit"),
+                                ("TimeTrial", [0.1, 0.8, 0.9, 1], "Kestrel/Unlit"),
+                                ("Parkour", [0.45, 0.2, 1, 1], "Kestrel/Unlit"),
+                                ("StreetShow", [1, 0.35, 0.2, 1], "Kestrel/Unlit"),
+                                ("DriftExtreme", [0.2, 1, 0.3, 1], "Kestrel/Unlit")]:
+        write(EVENT_MAT + name, {"kind": "material", "shader": shader, "color": color})
+
+
+def write_sounds():
+    def beep(freq, seconds):
+        return lambda t: math.sin(2 * math.pi * freq * t) * 0.7 * max(0.0, 1 - t / seconds)
+    for name, freq, seconds in [("Three", 660, 0.25), ("Two", 660, 0.25), ("One", 660, 0.25), ("Go", 990, 0.6)]:
+        write_wav("Audios/" + name, seconds, 22050, beep(freq, seconds))
+
+
+def write_markers():
+    """One marker object at a time carries the "checkpoint" trigger; its graphic shows the state by colour
+    and pulses when a checkpoint is reached."""
+    for name in ["CheckpointCollider", "CheckpointColliderParkour", "DriftCheckpoint"]:
+        write("Events/" + name, trigger(name, [0, 0, 0], [10, 8, 10], "checkpoint", [
+            {"type": "CheckpointRotator", "mainSprite": "#markerGraphic", "panelObject": "#markerPulse"}],
+            children=[obj("Pulse", [{"type": "TweenScale", "from": [1.25, 1.25, 1.25], "to": [1, 1, 1],
+                                     "duration": 0.4, "ignoreTimeScale": False, "enabled": False}],
+                          id="markerPulse", children=[
+                obj("Graphic", mesh("box", EVENT_MAT + "Marker"), pos=[0, 3, 0], scale=[9, 6, 0.25],
+                    id="markerGraphic"),
+                obj("Post", mesh("box", EVENT_MAT + "Marker"), pos=[0, 6.4, 0], scale=[0.6, 0.6, 0.6])])]))
+    write("TimerObject", obj("TimerObject", [{"type": "TimerObject"}]))
+
+
+def write_icons():
+    for kind in ["TimeTrial", "Parkour", "StreetShow", "DriftExtreme"]:
+        write("Events/Icons/" + kind, obj(kind + "Icon", [{"type": "EventIconRotator"}], children=[
+            obj("Badge", mesh("box", EVENT_MAT + kind), pos=[0, 4, 0], scale=[2.2, 2.2, 0.3]),
+            obj("Ring", mesh("cylinder", EVENT_MAT + "Ring"), pos=[0, -0.5, 0], scale=[8, 0.05, 8])]))
+
+
+# ---------------------------------------------------------------------------------------------------
+# Layouts. Positions are world positions (a parkour's layout is placed at the origin, the others keep
+# the position of their root, which is the origin too). Each layout's root carries the course.
+
+def course(points):
+    """Checkpoint objects at (x, z, yaw) and the keeper that lists them in driving order."""
+    cps = [obj("Checkpoint%d" % n, pos=[x, 0.5, z], rot=[0, yaw, 0], id="cp%d" % n)
+           for n, (x, z, yaw) in enumerate(points)]
+    return cps, {"type": "CheckPointKeeper", "checkpoints": ["#cp%d" % n for n in range(len(points))]}
+
+
+def layout(name, points, props=()):
+    cps, keeper = course(points)
+    return obj(name, [keeper], list(cps) + list(props))
+
+
+# Where each challenge sits on the map: the trigger's position and the heading the car starts in.
+SPOTS = {
+    ("TimeTrial", "010"): (-120, -175, 0),
+    ("TimeTrial", "020"): (30, 0, 90),
+    ("Parkour", "010"): (-175, -120, 90),
+    ("StreetShow", "010"): (160, -100, 0),
+    ("DriftExtreme", "010"): (-170, 100, 0),
+    ("DriftExtreme", "020"): (178, 125, -90),
+}
+
+# A straight run north along the west road, and a lap round the north-east block.
+TIME_TRIAL_COURSES = {
+    "010": [(-120, -110, 0), (-120, -70, 0), (-120, -30, 0)],
+    "020": [(90, 0, 90), (120, 60, 0), (90, 120, -90), (30, 120, -90), (0, 30, 180)],
+}
+
+
+def parkour_layout():
+    """Up a ramp onto two raised decks with a gap between them, and down again, along the south road."""
+    props = [
+        solid("RampUp", [-145, 1.0, -120], [14, 1, 8], EVENT_MAT + "Platform", rot=[0, 0, 12.4]),
+        solid("DeckA", [-122, 2.5, -120], [32, 1, 8], EVENT_MAT + "Platform"),
+        solid("DeckB", [-92, 2.5, -120], [20, 1, 8], EVENT_MAT + "Platform"),
+        solid("RampDown", [-75, 1.0, -120], [14, 1, 8], EVENT_MAT + "Platform", rot=[0, 0, -12.4]),
+    ]
+    return layout("Parkour010", [(-125, -120, 90), (-92, -120, 90), (-50, -120, 90)], props)
+
+
+def street_show_layout(level):
+    """Point boxes (+200) and anti-boxes (-200) along the south-east road; the start is checkpoint 0."""
+    required = 1000 + 200 * level
+    boxes, k = [], 0
+    for n in range(required // 200 + 4):
+        x = 70 + n * 12
+        boxes.append(trigger("PointBox%d" % n, [x, 0.75, -120 + (3 if n % 2 else -3)], [1.5, 1.5, 1.5],
+                             "pointbox", children=[obj("Box", mesh("box", EVENT_MAT + "PointBox"),
+                                                       scale=[1.5, 1.5, 1.5])]))
+        if n % 3 == 1:
+            boxes.append(trigger("AntiBox%d" % k, [x + 6, 0.75, -120], [1.5, 1.5, 1.5], "antibox",
+                                 children=[obj("Box", mesh("box", EVENT_MAT + "AntiBox"), scale=[1.5, 1.5, 1.5])]))
+            k += 1
+    return layout("StreetShow010", [(50, -120, 90)], boxes), required
+
+
+def drift_timed_layout():
+    cones = [solid("Cone%d" % n, [-150 + 12 * math.cos(n * 0.8), 0.4, 150 + 12 * math.sin(n * 0.8)], [0.5, 0.8, 0.5],
+                   EVENT_MAT + "Cone") for n in range(8)]
+    return layout("DriftExtreme010", [(-150, 120, 90)], cones)
+
+
+def drift_checkpoint_layout():
+    return layout("DriftExtreme020", [(140, 120, -90), (100, 120, -90), (60, 120, -90), (30, 120, -90)])
+
+
+# ---------------------------------------------------------------------------------------------------
+# Challenge sets.
+
+def challenge(kind, number, level, cash_reward, **fields):
+    x, z, yaw = SPOTS[(kind, number)]
+    props = {"type": "EventProperties", "eventType": kind, "eventNo": number, "eventName": kind + number,
+             "cashReward": cash_reward, "cupReward": CUP_REWARDS[level], "time": 0, "lap": 0}
+    props.update(fields)
+    ident = "%s%s" % (kind[0].lower() + kind[1:], number)
+    return ident, trigger("%s%s" % (kind, number), [x, 1.0, z], [8, 3, 8], "event", [props], id=ident,
+                          rot=[0, yaw, 0], children=[
+        obj("Icon", [{"type": "EventIconSpawner", "iconNameToSpawn": kind}], pos=[0, -1.0, 0])])
+
+
+def bet(level):
+    """The bet in the set asset (the bet pricing replaces it for a career with a bought car)."""
+    if level == 0:
+        return {"winCash": 500, "loseCash": 0}
+    win = 200 * level * level
+    return {"winCash": win, "loseCash": win // 5}
+
+
+def write_challenge_sets(speed_cameras):
+    """Every league's set: its challenges and, from level 1 on, the speed cameras that
+    speed_cameras(level) returns as (children, references)."""
+    for level in range(11):
+        groups = {"timeTrials": [], "parkours": [], "streetShows": [], "driftExtremes": []}
+        children = []
+
+        def add(group, kind, number, cash, **fields):
+            ident, o = challenge(kind, number, level, cash, **dict(bet(level), **fields))
+            groups[group].append("#" + ident)
+            children.append(o)
+
+        scale = max(level, 1)
+        if level == 0:
+            add("timeTrials", "TimeTrial", "010", 500, time=60)
+            add("parkours", "Parkour", "010", 500)
+        else:
+            add("timeTrials", "TimeTrial", "010", 1000 * scale, time=max(30, 50 - level))
+            add("timeTrials", "TimeTrial", "020", 1250 * scale, time=150, lap=2)
+            add("parkours", "Parkour", "010", 1100 * scale)
+            add("streetShows", "StreetShow", "010", 1500 * scale, time=60,
+                requiredPointsToComplete=1000 + 200 * level)
+            add("driftExtremes", "DriftExtreme", "010", 1400 * scale, time=60,
+                requiredPointsToComplete=2000 + 500 * level)
+            add("driftExtremes", "DriftExtreme", "020", 1600 * scale, driftCheckpointMode=True,
+                requiredPointsToComplete=1500 + 300 * level, freeMode=True)
+        cameras, camera_refs = speed_cameras(level) if level > 0 else ([], [])
+        keeper = dict({"type": "EventKeeper", "eventLevel": level, "speedCameras": camera_refs}, **groups)
+        write("Events/%d_EventsParent" % level, obj("EventsParent%d" % level, [keeper],
+                                                    children=children + cameras))
+        # The layouts of this level's challenges.
+        base = "Events/%d/" % level
+        write(base + "TimeTrials/010_TimeTrial", layout("TimeTrial010", TIME_TRIAL_COURSES["010"]))
+        write(base + "Parkours/010_Parkour", parkour_layout())
+        if level > 0:
+            write(base + "TimeTrials/020_TimeTrial", layout("TimeTrial020", TIME_TRIAL_COURSES["020"]))
+            write(base + "StreetShows/010_StreetShow", street_show_layout(level)[0])
+            write(base + "DriftExtremes/010_DriftExtreme", drift_timed_layout())
+            write(base + "DriftExtremes/020_DriftExtreme", drift_checkpoint_layout())
+
+
+def write_content(speed_cameras):
+    write_materials()
+    write_sounds()
+    write_markers()
+    write_icons()
+    write_challenge_sets(speed_cameras)
+
+
+# ---------------------------------------------------------------------------------------------------
+# Widgets of the challenge screens, built with the free-roam generator's widget helpers (passed in as
+# w: label, sprite, button, panel, call, tween_alpha, tween_position).
+
+GREEN = [0.2, 0.6, 0.25, 1]
+RED = [0.7, 0.2, 0.2, 1]
+GOLD = [1, 0.85, 0.3, 1]
+DARK = [0.05, 0.06, 0.09, 0.9]
+
+
+def tween_scale(frm, to, duration, enabled=False):
+    t = {"type": "TweenScale", "from": frm, "to": to, "duration": duration}
+    if not enabled:
+        t["enabled"] = False
+    return t
+
+
+def prompt_and_bet_screen(w):
+    """The challenge's entry prompt (title and BET) and the bet screen under the controller's
+    eventTriggerParent."""
+    first = w.panel("First", [obj("TitlePivot", [w.tween_position([0, -40, 0], [0, 0, 0], 0.3, enabled=False),
+                                                {"type": "WidgetPanel", "depth": 30}], id="firstTitlePivot",
+                                  children=[
+        w.sprite("Back", [0, 0, 0], 440, 130, DARK, depth=30),
+        w.label("Title", "", [0, 30, 0], 420, 44, 36, color=GOLD, id="eventTitle", depth=31),
+        w.button("Bet", "BET", [0, -30, 0], 180, 50, GREEN, [w.call("ActivateAcceptBetParent")], id="betButton",
+                 depth=31)])], id="firstParent", depth=30, pos=[0, -140, 0])
+    loser = w.sprite("LoseBackground", [150, 20, 0], 260, 70, [0.55, 0.1, 0.1, 0.9], id="loseBackground", depth=41,
+                     extra=[{"type": "TweenColor", "from": [0.55, 0.1, 0.1, 0.9], "to": [0.15, 0.5, 0.2, 0.9],
+                             "duration": 0.8, "enabled": False}])
+    pivot = obj("Pivot", [w.tween_position([0, -60, 0], [0, 0, 0], 0.3, enabled=False),
+                          {"type": "WidgetPanel", "depth": 40}], id="acceptBetPivot", children=[
+        w.sprite("Back", [0, 0, 0], 720, 440, DARK, depth=40),
+        w.label("Heading", "PLACE YOUR BET", [0, 180, 0], 600, 50, 40, depth=41),
+        w.label("WinTitle", "WIN", [-150, 80, 0], 260, 36, 26, depth=41),
+        w.sprite("WinBackground", [-150, 20, 0], 260, 70, [0.1, 0.4, 0.15, 0.9], depth=41),
+        w.label("Win", "0", [-150, 20, 0], 250, 60, 44, color=[0.6, 1, 0.6, 1], id="acceptWinCash", depth=42),
+        w.label("LoseTitle", "YOUR BET", [150, 80, 0], 260, 36, 26, depth=41),
+        loser,
+        w.label("Lose", "0", [150, 20, 0], 250, 60, 44, id="acceptLoseCash", depth=42),
+        w.label("Tip", "", [0, -45, 0], 680, 36, 24, color=GOLD, id="acceptBetTip", depth=41),
+        w.button("Accept", "ACCEPT", [-130, -150, 0], 220, 64, GREEN, [w.call("StartEvent")], id="acceptButton",
+                 depth=41, size=28),
+        w.button("Cancel", "CANCEL", [130, -150, 0], 220, 64, RED, [w.call("DisableAcceptBetParent")],
+                 id="cancelBetButton", depth=41, size=28),
+        w.sprite("Video", [0, -93, 0], 300, 42, [0.8, 0.6, 0.1, 1], id="rewardedVideoButtonBet", depth=41,
+                 touchable=True, extra=[{"type": "WidgetButton", "defaultColor": [0.8, 0.6, 0.1, 1],
+                                         "onClick": [w.call("ShowRewardedVideoBet")]}],
+                 children=[w.label("Caption", "ONCE PER GAME DAY OFFER", [0, 0, 0], 290, 36, 20, depth=42,
+                                   id="rewardedVideoBetLabel")]),
+        w.panel("VideoAdvisor", [w.label("Text", "WATCH A VIDEO", [250, -93, 0], 160, 36, 20, color=GOLD, depth=42)],
+                id="betRewardedVideoAdvisor", depth=42, active=False, extra=[w.tween_alpha(0, 1, 0.4)])])
+    bet_panel = w.panel("AcceptBet", [pivot], id="acceptBetParent", depth=40, active=False,
+                        extra=[w.tween_alpha(0, 1, 0.3)])
+    return [first, bet_panel]
+
+
+def dashboards(w):
+    """The running challenge's HUD: its title and leave control, the four dashboards, the boosts, the
+    countdown and the small panels."""
+    white = [1, 1, 1, 1]
+
+    def boost(name, ident, method, pos, time_label=None):
+        children = [w.label("Caption", name, [0, 14, 0], 150, 30, 20, depth=12),
+                    w.label("Diamonds", "1", [0, -14, 0], 150, 26, 18, color=[0.5, 0.9, 1, 1], depth=12,
+                            id=ident + "Diamond")]
+        if time_label:
+            children.append(w.label("Time", "", [0, -40, 0], 150, 24, 18, color=GOLD, depth=12, id=time_label))
+        return w.sprite(name.title().replace(" ", ""), pos, 160, 60, [0.15, 0.35, 0.7, 0.9], id=ident, depth=11,
+                        touchable=True, active=False, children=children,
+                        extra=[{"type": "WidgetButton", "defaultColor": [0.15, 0.35, 0.7, 0.9],
+                                "onClick": [w.call(method)]}])
+
+    def slider(ident, pos):
+        return obj("Bar", [{"type": "WidgetSprite", "width": 320, "height": 18, "color": [0.2, 0.2, 0.25, 0.9],
+                            "depth": 11},
+                           {"type": "WidgetSlider", "foregroundWidget": "#" + ident + "Fill", "value": 0}],
+                   pos=pos, id=ident, children=[
+            obj("Fill", [{"type": "WidgetSprite", "width": 320, "height": 18, "color": [0.95, 0.7, 0.1, 1],
+                          "depth": 12, "pivot": "Left"}], pos=[-160, 0, 0], id=ident + "Fill")])
+
+    header = obj("ChallengeBar", [], id="leaveEventButton", active=False, children=[
+        w.button("Leave", "LEAVE", [-330, 320, 0], 110, 50, RED, [w.call("LeaveButton")], id="leaveButton", depth=8),
+        w.label("Title", "", [-120, 320, 0], 300, 44, 30, color=GOLD, id="dashboardTitle", depth=8)])
+    time_trial = w.panel("TimeTrialDashboard", [
+        w.label("Timer", "00:00:00", [0, 250, 0], 260, 56, 46, id="timeTrialTimer", depth=11),
+        w.label("CheckpointsTitle", "CHECKPOINTS", [-230, 262, 0], 160, 24, 18, depth=11),
+        w.label("Completed", "0", [-260, 232, 0], 60, 36, 30, id="completedCheckpoint", depth=11),
+        w.label("Slash", "/", [-230, 232, 0], 20, 36, 30, depth=11),
+        w.label("Total", "0", [-200, 232, 0], 60, 36, 30, id="totalCheckpoint", depth=11),
+        obj("Laps", [], id="timeTrialLapParent", active=False, children=[
+            w.label("LapTitle", "LAP", [230, 262, 0], 100, 24, 18, depth=11),
+            w.label("Lap", "0", [200, 232, 0], 60, 36, 30, id="currentLap", depth=11),
+            w.label("Slash", "/", [230, 232, 0], 20, 36, 30, depth=11),
+            w.label("Laps", "0", [260, 232, 0], 60, 36, 30, id="totalLap", depth=11)]),
+        obj("NoLap", [], id="timeTrialNoLapParent", active=False, children=[
+            w.label("Text", "ONE RUN", [230, 240, 0], 140, 30, 22, depth=11)]),
+        boost("EXTRA TIME", "extraTimeTrialButton", "ExtraTime", [420, 150, 0], time_label="extraTimeTime")],
+        id="timeTrialDashboard", depth=10, active=False)
+    parkour = w.panel("ParkourDashboard", [
+        w.label("Title", "CHECKPOINTS", [0, 262, 0], 200, 24, 18, depth=11),
+        w.label("Completed", "0", [-30, 232, 0], 60, 36, 30, id="parkourCompleted", depth=11),
+        w.label("Slash", "/", [0, 232, 0], 20, 36, 30, depth=11),
+        w.label("Total", "0", [30, 232, 0], 60, 36, 30, id="parkourTotal", depth=11),
+        w.sprite("Return", [420, 60, 0], 160, 60, [0.6, 0.3, 0.8, 0.9], id="returnParkourButton", depth=11,
+                 touchable=True, active=False,
+                 extra=[{"type": "WidgetButton", "defaultColor": [0.6, 0.3, 0.8, 0.9],
+                         "onClick": [w.call("ReturnParkour")]}, tween_scale([1.2, 1.2, 1], [1, 1, 1], 0.5)],
+                 children=[w.label("Caption", "RETURN", [0, 0, 0], 150, 40, 22, depth=12)]),
+        w.label("ReturnAdvisor", "Fell off? Tap RETURN!", [420, 110, 0], 300, 30, 20, color=GOLD,
+                id="returnParkourAdvisor", active=False, depth=11),
+        boost("NEXT CHECKPOINT", "nextCheckpointParkourButton", "NextParkourCheckpoint", [420, 150, 0])],
+        id="parkourDashboard", depth=10, active=False)
+    street_show = w.panel("StreetShowDashboard", [
+        w.label("Timer", "00:00:00", [0, 250, 0], 260, 56, 46, id="streetShowTimer", depth=11),
+        slider("streetShowSlider", [0, 205, 0]),
+        w.label("Points", "0", [-60, 175, 0], 120, 30, 24, color=[0, 1, 0, 1], id="streetShowCurrentPoints",
+                depth=11),
+        w.label("Required", "0", [60, 175, 0], 120, 30, 24, id="streetShowRequiredPoints", depth=11),
+        boost("EXTRA TIME", "extraTimeSmashButton", "ExtraTimeSmash", [420, 150, 0], time_label="extraTimeSmash"),
+        w.label("Finish", "SMASHED!", [0, 120, 0], 400, 50, 40, color=GOLD, id="streetShowFinish", active=False,
+                depth=11),
+        w.panel("SmashPopup", [w.label("Text", "", [0, 0, 0], 400, 50, 38, id="smashPointLabel", depth=13)],
+                id="smashPointParent", depth=13, active=False, pos=[0, 120, 0])],
+        id="streetShowDashboard", depth=10, active=False)
+    drift = w.panel("DriftExtremeDashboard", [
+        slider("driftExtremeSlider", [0, 205, 0]),
+        w.label("Points", "0", [-60, 175, 0], 120, 30, 24, color=[0, 1, 0, 1], id="driftExtremeCurrentPoints",
+                depth=11),
+        w.label("Required", "0", [60, 175, 0], 120, 30, 24, id="driftExtremeRequiredPoints", depth=11),
+        obj("Time", [], id="driftExtremeTimeParent", active=False, children=[
+            w.label("Timer", "00:00:00", [0, 250, 0], 260, 56, 46, id="driftExtremeTimer", depth=11)]),
+        obj("Checkpoints", [], id="driftExtremeCheckpointParent", active=False, children=[
+            w.label("Current", "0", [-30, 245, 0], 60, 40, 32, id="driftCurrentCheckpoint", depth=11),
+            w.label("Slash", "/", [0, 245, 0], 20, 40, 32, depth=11),
+            w.label("Total", "0", [30, 245, 0], 60, 40, 32, id="driftTotalCheckpoints", depth=11)]),
+        w.sprite("DoubleDrift", [420, 150, 0], 160, 60, [0.15, 0.35, 0.7, 0.9], id="doubleDriftButton", depth=11,
+                 touchable=True, active=False,
+                 extra=[{"type": "WidgetButton", "defaultColor": [0.15, 0.35, 0.7, 0.9],
+                         "onClick": [w.call("DoubleDrift")]}],
+                 children=[w.label("Caption", "DOUBLE DRIFT", [0, 14, 0], 150, 30, 20, depth=12),
+                           w.label("Diamonds", "1", [0, -14, 0], 150, 26, 18, color=[0.5, 0.9, 1, 1], depth=12,
+                                   id="doubleDriftDiamond")]),
+        obj("DoubleDriftRunning", [], id="doubleDriftParent", active=False, children=[
+            w.label("Text", "x2 DRIFT", [420, 170, 0], 160, 30, 22, color=GOLD, depth=11),
+            obj("Bar", [{"type": "WidgetSprite", "width": 160, "height": 12, "color": [0.2, 0.2, 0.25, 0.9],
+                         "depth": 11},
+                        {"type": "WidgetSlider", "foregroundWidget": "#doubleDriftFill", "value": 1},
+                        {"type": "SliderDecreaseValueOverTime", "time": 10, "slider": "#doubleDriftSlider"}],
+                pos=[420, 145, 0], id="doubleDriftSlider", children=[
+                obj("Fill", [{"type": "WidgetSprite", "width": 160, "height": 12, "color": [0.3, 0.9, 0.4, 1],
+                              "depth": 12, "pivot": "Left"}], pos=[-80, 0, 0], id="doubleDriftFill")])]),
+        w.panel("DriftFinished", [
+            obj("Completed", [], id="driftCompletedParent", children=[
+                w.label("Text", "DRIFT COMPLETED!", [0, 0, 0], 500, 50, 40, color=GOLD, depth=12)]),
+            obj("NotCompleted", [], id="driftNotCompletedParent", children=[
+                w.label("Text", "NOT ENOUGH POINTS! DRIFT MORE AND COME BACK", [0, 0, 0], 900, 50, 34,
+                        color=[1, 0.4, 0.3, 1], depth=12)])],
+            id="driftFinishedParent", depth=12, active=False, pos=[0, 100, 0],
+            extra=[w.tween_alpha(0, 1, 0.3), tween_scale([1.3, 1.3, 1], [1, 1, 1], 0.3)]),
+        w.label("WrongWay", "WRONG WAY!", [0, 60, 0], 500, 70, 60, color=[1, 0.2, 0.2, 1], id="wrongWayParent",
+                active=False, depth=12)],
+        id="driftExtremeDashboard", depth=10, active=False)
+    countdown = w.panel("Countdown", [
+        w.label("Text", "", [0, 0, 0], 400, 140, 120, color=white, id="starterWaitLabel", depth=50,
+                extra=[w.tween_alpha(0, 1, 0.3, enabled=False), tween_scale([2, 2, 1], [1, 1, 1], 0.3)])],
+        id="starterWaitParent", depth=50, active=False, pos=[0, 60, 0],
+        extra=[w.tween_alpha(0, 1, 0.2, enabled=False), tween_scale([1.1, 1.1, 1], [1, 1, 1], 0.2)])
+    free_mode = w.label("FreeMode", "FREE MODE: DRIFT ANYWHERE, THEN PASS THE CHECKPOINTS!", [0, 120, 0], 1000, 50,
+                        32, color=GOLD, id="freeModeStart", active=False, depth=50,
+                        extra=[w.tween_alpha(1, 0, 4, finished="DisableFreeModeParent"),
+                               tween_scale([1.2, 1.2, 1], [1, 1, 1], 0.4)])
+    loading = w.label("EventLoading", "GET READY...", [0, -60, 0], 400, 40, 30, id="eventLoadingParent",
+                      active=False, depth=50)
+    time_up = w.label("TimeIsUp", "TIME IS UP!", [0, 60, 0], 500, 70, 60, color=[1, 0.3, 0.2, 1],
+                      id="timeisupParent", active=False, depth=50)
+    return [header, time_trial, parkour, street_show, drift, countdown, free_mode, loading, time_up]
+
+
+def results(w):
+    """The results root: the completed panel, the counting rows, the cups, the promotion and the
+    failure screen."""
+    def row(name, title, ident, y, color=(1, 1, 1, 1)):
+        return obj(name, [w.tween_position([0, -1000, 0], [0, y, 0], 0.3, enabled=False),
+                          {"type": "WidgetPanel", "depth": 52}], id=ident + "Row", pos=[0, -1000, 0], children=[
+            w.label("Title", title, [-130, 0, 0], 260, 40, 28, depth=53, align="MiddleRight"),
+            w.label("Value", "0", [130, 0, 0], 240, 40, 32, color=list(color), depth=53, id=ident + "Label",
+                    align="MiddleLeft")])
+
+    cash = w.panel("Cash", [
+        row("TotalBet", "TOTAL BET", "eventFinishedTotalBet", 90),
+        row("YourBet", "YOUR BET", "eventFinishedYourBet", 40),
+        row("Bonus", "BONUS", "eventFinishedBonus", -10),
+        row("YouWin", "YOU WIN", "eventFinishedYouWin", -70, color=[0.6, 1, 0.6, 1])],
+        id="eventFinishedCashParent", depth=52, active=False)
+    cups = w.panel("Cups", [row("Cups", "COLLECTED CUPS", "eventFinishedCup", 20, color=GOLD)],
+                   id="eventFinishedCupParent", depth=52, active=False)
+    promotion = w.panel("NextLevel", [
+        w.label("Title", "PROMOTED!", [0, 150, 0], 500, 60, 50, color=GOLD, depth=53),
+        w.sprite("Vortex", [0, 30, 0], 200, 200, [1, 0.85, 0.3, 0.35], id="nextLeaguePivot", depth=52,
+                 extra=[w.tween_alpha(0, 1, 0.6, enabled=False), tween_scale([0.3, 0.3, 1], [1.2, 1.2, 1], 0.6),
+                        {"type": "TweenRotation", "to": [0, 0, 180], "duration": 3, "enabled": False}]),
+        obj("IconPosition", [], pos=[0, 30, 0], id="nextLeagueIconPosition"),
+        w.label("League", "", [0, -80, 0], 500, 50, 44, id="nextLevelLabel", depth=53),
+        w.button("Continue", "CONTINUE", [0, -170, 0], 240, 64, GREEN, [w.call("FinishedContinue")],
+                 id="nextLeagueContinueButton", depth=54, size=28, active=False,
+                 extra=[w.tween_alpha(0, 1, 0.4)])],
+        id="nextLevelParent", depth=52, active=False)
+    failed = w.panel("Failed", [
+        w.label("Title", "CHALLENGE FAILED", [0, 120, 0], 700, 70, 56, color=[1, 0.35, 0.3, 1], depth=53),
+        w.label("Text", "Your stake is lost. Try again?", [0, 50, 0], 700, 40, 28, depth=53),
+        w.panel("Buttons", [
+            w.button("Retry", "RETRY", [-130, -80, 0], 220, 64, GREEN, [w.call("RetryButton")], id="retryButton",
+                     depth=54, size=28),
+            w.button("Leave", "LEAVE", [130, -80, 0], 220, 64, RED, [w.call("LeaveButton")], id="failedLeaveButton",
+                     depth=54, size=28)],
+            id="eventFailedButtonsParent", depth=54, active=False, extra=[w.tween_alpha(0, 1, 0.4)])],
+        id="eventFailedParent", depth=52, active=False)
+    pivot = obj("ScalePivot", [tween_scale([1.08, 1.08, 1], [1, 1, 1], 0.25), {"type": "WidgetPanel", "depth": 51}],
+                id="eventFinishedScalePivot", children=[
+        w.sprite("Back", [0, 0, 0], 820, 460, DARK, depth=51),
+        w.panel("Completed", [w.label("Title", "CHALLENGE COMPLETED!", [0, 20, 0], 800, 80, 60, color=GOLD,
+                                      depth=53)], id="eventFinishedCompletedParent", depth=52, active=False),
+        cash, cups, promotion, failed,
+        w.button("Continue", "CONTINUE", [0, -170, 0], 240, 64, GREEN, [w.call("FinishedContinue")],
+                 id="eventFinishedContinueButton", depth=54, size=28, active=False,
+                 extra=[w.tween_alpha(0, 1, 0.4)])])
+    flash = w.sprite("FlashEvent", [0, 0, 0], 1280, 720, [1, 1, 1, 1], id="flashEvent", depth=58, active=False,
+                     extra=[w.tween_alpha(1, 0, 0.4)])
+    return w.panel("Results", [pivot, flash], id="finishedParent", depth=50, active=False, pos=[0, -20, 0])
+
+
+def pause_challenge_page(w):
+    return w.panel("ChallengePage", [
+        w.label("Text", "A challenge is running.", [0, -200, 0], 600, 36, 24, color=GOLD, depth=12),
+        w.button("Leave", "LEAVE CHALLENGE", [0, -160, 0], 260, 50, RED, [w.call("PlayGame"), w.call("LeaveButton")],
+                 depth=12)], id="pauseChallangeParent", depth=11, active=False)
+
+
+def flash_continue(w):
+    return w.sprite("FlashContinue", [0, 0, 0], 1280, 720, [1, 1, 1, 1], id="flashEventContinue", depth=72,
+                    active=False, extra=[w.tween_alpha(1, 0, 0.6, finished="DisableFaderPanel")])
+
+
+# The controller's references to the challenge widgets above.
+MENU_REFS = {
+    "eventTitleLabel": "#eventTitle", "firstParent": "#firstParent", "firstTitlePivot": "#firstTitlePivot",
+    "acceptBetParent": "#acceptBetParent", "acceptBetPivot": "#acceptBetPivot",
+    "acceptWinCashLabel": "#acceptWinCash", "acceptLoseCashLabel": "#acceptLoseCash",
+    "acceptBetTipLabel": "#acceptBetTip", "acceptButton": "#acceptButton", "cancelBetButton": "#cancelBetButton",
+    "betRewardedVideoAdvisorParent": "#betRewardedVideoAdvisor", "rewardedVideoButtonBet": "#rewardedVideoButtonBet",
+    "rewardedVideoBetLabel": "#rewardedVideoBetLabel", "loseBackground": "#loseBackground",
+    "loseBackgroundColor": [0.55, 0.1, 0.1, 0.9],
+    "leaveEventButton": "#leaveEventButton", "currentDashboardTitleLabel": "#dashboardTitle",
+    "timeTrialDashboardParent": "#timeTrialDashboard", "parkourDashboardParent": "#parkourDashboard",
+    "streetShowDashboardParent": "#streetShowDashboard", "driftExtremeDashboardParent": "#driftExtremeDashboard",
+    "timeTrialTimerLabel": "#timeTrialTimer", "streetShowTimerLabel": "#streetShowTimer",
+    "driftExtremeTimerLabel": "#driftExtremeTimer", "completedCheckpointLabel": "#completedCheckpoint",
+    "totalCheckpointLabel": "#totalCheckpoint", "timeTrialLapParent": "#timeTrialLapParent",
+    "timeTrialNoLapParent": "#timeTrialNoLapParent", "currentLapLabel": "#currentLap", "totalLapLabel": "#totalLap",
+    "parkourCompleted": "#parkourCompleted", "parkourTotal": "#parkourTotal",
+    "returnParkourButton": "#returnParkourButton", "returnParkourAdvisorParent": "#returnParkourAdvisor",
+    "streetShowSlider": "#streetShowSlider", "streetShowCurrentPointsLabel": "#streetShowCurrentPoints",
+    "streetShowRequiredPointsLabel": "#streetShowRequiredPoints", "streetShowFinishParent": "#streetShowFinish",
+    "smashPointParent": "#smashPointParent", "smashPointLabel": "#smashPointLabel",
+    "driftExtremeSlider": "#driftExtremeSlider", "driftExtremeCurrentPointsLabel": "#driftExtremeCurrentPoints",
+    "driftExtremeRequiredPointsLabel": "#driftExtremeRequiredPoints",
+    "driftExtremeTimeParent": "#driftExtremeTimeParent", "driftExtremeCheckpointParent": "#driftExtremeCheckpointParent",
+    "driftCurrentCheckpointLabel": "#driftCurrentCheckpoint", "driftTotalCheckpointsLabel": "#driftTotalCheckpoints",
+    "driftFinishedParent": "#driftFinishedParent", "driftCompletedParent": "#driftCompletedParent",
+    "driftNotCompletedParent": "#driftNotCompletedParent", "wrongWayParent": "#wrongWayParent",
+    "doubleDriftButton": "#doubleDriftButton", "doubleDriftParent": "#doubleDriftParent",
+    "doubleDriftSlider": "#doubleDriftSlider", "doubleDriftSliderDecrease": "#doubleDriftSlider",
+    "doubleDriftDiamondLabel": "#doubleDriftDiamond",
+    "extraTimeTrialButton": "#extraTimeTrialButton", "extraTimeTrialDiamondLabel": "#extraTimeTrialButtonDiamond",
+    "extraTimeTimeLabel": "#extraTimeTime", "extraTimeSmashButton": "#extraTimeSmashButton",
+    "extraTimeSmashDiamondLabel": "#extraTimeSmashButtonDiamond", "extraTimeSmashLabel": "#extraTimeSmash",
+    "nextCheckpointParkourButton": "#nextCheckpointParkourButton",
+    "nextCheckpointDiamondLabel": "#nextCheckpointParkourButtonDiamond",
+    "starterWaitParent": "#starterWaitParent", "starterWaitLabel": "#starterWaitLabel",
+    "freeModeStart": "#freeModeStart", "eventLoadingParent": "#eventLoadingParent", "timeisupParent": "#timeisupParent",
+    "finishedParent": "#finishedParent", "flashEvent": "#flashEvent", "eventFinishedScalePivot": "#eventFinishedScalePivot",
+    "eventFinishedCompletedParent": "#eventFinishedCompletedParent", "eventFinishedCashParent": "#eventFinishedCashParent",
+    "eventFinishedCupParent": "#eventFinishedCupParent",
+    "eventFinishedTotalBetRow": "#eventFinishedTotalBetRow", "eventFinishedYourBetRow": "#eventFinishedYourBetRow",
+    "eventFinishedBonusRow": "#eventFinishedBonusRow", "eventFinishedYouWinRow": "#eventFinishedYouWinRow",
+    "eventFinishedCupRow": "#eventFinishedCupRow", "eventFinishedTotalBetLabel": "#eventFinishedTotalBetLabel",
+    "eventFinishedYourBetLabel": "#eventFinishedYourBetLabel", "eventFinishedBonusLabel": "#eventFinishedBonusLabel",
+    "eventFinishedYouWinLabel": "#eventFinishedYouWinLabel", "eventFinishedCupLabel": "#eventFinishedCupLabel",
+    "eventFinishedContinueButton": "#eventFinishedContinueButton", "nextLeagueContinueButton": "#nextLeagueContinueButton",
+    "nextLevelParent": "#nextLevelParent", "nextLevelLabel": "#nextLevelLabel", "nextLeaguePivot": "#nextLeaguePivot",
+    "nextLeagueIconPosition": "#nextLeagueIconPosition", "eventFailedParent": "#eventFailedParent",
+    "eventFailedButtonsParent": "#eventFailedButtonsParent", "flashEventContinue": "#flashEventContinue",
+    "pauseChallangeParent": "#pauseChallangeParent",
+    "allGamePlayButtons": ["#pauseButton", "#cameraButton", "#resetButton"], "restartCarButton": "#resetButton",
+}
