@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <system_error>
@@ -467,7 +468,15 @@ bool OpenFile(const std::string& path, bool create, Loaded& loaded, Failure& fai
         return false;
     };
     if (sqlite3_db_readonly(db, "main") == 1) {
-        failure = {"the file is read-only", false};
+        // SQLite also opens a file read-only when its header asks for a newer writer than any there
+        // is (the byte at 18): that is the file's own fault, not the moment's.
+        std::ifstream header(path, std::ios::binary);
+        char version[2] = {0, 0};
+        header.seekg(18);
+        header.read(version, 2);
+        const bool unwritable = header && static_cast<unsigned char>(version[0]) > 2;
+        failure = {unwritable ? "its header names a file format no writer knows" : "the file is read-only",
+                   unwritable};
         CloseDb(store);
         return false;
     }
