@@ -169,9 +169,16 @@ public:
     static inline int mainGarageOpenedCount = 0, freeroamOpenedCount = 0;
     static inline bool driftMode = false, driftExtremeMode = false, dontApplyDownforce = false,
                        boosting = false, useBlurEffect = false;
-    static inline float lastFov = 0.0f;         // degrees
-    static inline float mileMultiplier = 0.0f;  // 1 for kilometres, 0.621371 for miles
-    static inline std::string currentSpeedUnit, currentDistanceUnit;
+    static inline float lastFov = 0.0f;  // degrees
+    // Kilometres until a scene applies the career's unit, so nothing ever shows a speed times 0.
+    static inline float mileMultiplier = 1.0f;  // 1 for kilometres, 0.621371 for miles
+    static inline std::string currentSpeedUnit = "KPH", currentDistanceUnit = "KM";
+    // Sets the three unit globals for kilometres or miles.
+    static void SetDistanceUnit(bool miles) {
+        mileMultiplier = miles ? 0.621371f : 1.0f;
+        currentSpeedUnit = miles ? "MPH" : "KPH";
+        currentDistanceUnit = miles ? "MI" : "KM";
+    }
     static inline bool rewardedGameplayWatched = false;
     // Scratch loop indices kept for the car-assembly code.
     static inline int i = 0, ii = 0;

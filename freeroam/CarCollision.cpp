@@ -137,6 +137,10 @@ void CarCollision::OnTriggerEnter(engine::Collider* other) {
         EventProperties* props = TriggerData<EventProperties>(trigger, "speedCamera");
         const SpeedCameraKeeper* keeper = TriggerData<SpeedCameraKeeper>(trigger, "speedCamera");
         if (!props || !keeper) return;
+        // A challenge offered on its prompt stays the one offered: the camera is taken in passing.
+        SceneObject* prompt = menu->eventTriggerParent.Get();
+        const engine::Ref<EventProperties> offered =
+            prompt && prompt->ActiveSelf() ? menu->eventProperties : engine::Ref<EventProperties>();
         menu->eventProperties = props;
         if (auto* icon = trigger->GetComponentInChildren<EventIconRotator>(true)) {
             menu->speedCameraRot = icon->transform()->GetRotation();
@@ -144,6 +148,7 @@ void CarCollision::OnTriggerEnter(engine::Collider* other) {
         menu->requiredSpeed = keeper->requiredSpeed;
         menu->currentReward = props->cashReward;
         menu->SpeedCamera();
+        if (offered) menu->eventProperties = offered;
     } else if (tag == "checkpoint") {
         if (menu) menu->MoveCheckpointCollider();
     } else if (tag == "speedBoost") {

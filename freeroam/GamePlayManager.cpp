@@ -20,6 +20,7 @@
 #include "platform/engine/render/Shader.h"
 #include "platform/engine/render/Texture.h"
 #include "platform/sky/DayNightSky.h"
+#include "platform/traffic/TrafficSpawner.h"
 #include "platform/vehicle/CarCamera.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/widgets/WidgetLabel.h"
@@ -93,7 +94,9 @@ void GamePlayManager::Awake() {
     TheManager::CreateCarForGamePlay(carStartTransform.Get());
     vpk_controller = TheManager::vpk_controller;
 
-    // 6.-8. Challenges, icons facing the camera, a full nitrous tank.
+    // 6.-8. Challenges, icons facing the camera, a full nitrous tank. The challenge set's icons show
+    // speeds in the career's unit when they are made, so the unit is in place first.
+    TheManager::SetDistanceUnit(Prefs::GetString(CareerKeyOf(Keys::kDistanceUnit)) == "Mile");
     if (Prefs::GetInt(CareerKeyOf(Keys::kCareerStatus)) > 1 || TheManager::CareerEventLevel() == 0) {
         TheManager::EventParentInstantiate();
     }
@@ -204,7 +207,9 @@ void GamePlayManager::Start() {
 
 void GamePlayManager::FirstCarHints() {
     // No traffic and the areas that stay closed until the first car.
-    // (The traffic system's parent of traffic cars is hidden here once traffic exists on the map.)
+    SceneObject* spawner = trafficSpawnerObject.Get();
+    if (auto* traffic = spawner ? spawner->GetComponent<traffic::TrafficSpawner>() : nullptr)
+        traffic->SetTrafficActive(false);
     PlaceLayout("Misc/FirstMapLocked");
     MenuController* menu = menuController.Get();
     if (menu) {

@@ -79,7 +79,8 @@ KESTREL_REGISTER(MenuController) {
         activateWrongWay, wrongWay, checkpointCollider, resetCheckpointTime, eventProperties, eventKeeper,
         tuningShopTriggerParent, carShopTriggerParent, clickMapAdvisorParent, tuningShopMapCursor,
         tuningShopMiniMapCursor, carShopMiniMapCursor, mapEventCursorParent, miniMapEventCursorParent,
-        recreateMapObjects, miniMapLockedParents, mapLockedParents, mapCollectedParent,
+        mapPanel, mapTextureObject, playerMapCursor, carShopMapCursor, lockedMapParent, lockedMapTitle,
+        lockedMapInfo, recreateMapObjects, miniMapLockedParents, mapLockedParents, mapCollectedParent,
         mapCollectedBackground, navArrow, shopEnterParent, shopEnterPivot, shopEnterTitle,
         shopEnterDescriptionLabel, shopEnterButtonOpener, faderstart, generalCashParent, generalCashPivot,
         generalCashLabel, diamondCollectParent, diamondCollectPivot, diamondVortex, fastEventInfoParent,
@@ -110,7 +111,10 @@ KESTREL_REGISTER(MenuController) {
         DestroyFader, CheckFirstChallangesCompleted, InstantiateNavArrow, SpeedCamera, DisableCapturedSpeed,
         DisableTooSlow, DisableFlash, EventInfo, eventBoostDiamond, ExtraTime, ExtraTimeSmash,
         NextParkourCheckpoint, DoubleDrift, DisableExtraTimeParent, EnterNoGravityZone, ExitNoGravityZone,
-        DisableGravityEffect, RecreateMiniMapObjects, LockedMapInfo, DisableLockedMapInfo, OpenMarket);
+        DisableGravityEffect, RecreateMiniMapObjects, UpdateMiniMapCursors, OpenMap, UpdateMapCursors, CloseMap,
+        UiCenterMap, DisableMainCamera, LockedMapInfo, DisableLockedMapInfo, OpenMarket, CloseMarket,
+        CloseMarketAsk, ShowRewardedAd, ShowRewardedAdGameplay, ShowRewardedVideoEngineAds, RewardVideo,
+        RewardVideoGameplay);
     MenuController::DescribeChallengeFlow(t);
 }
 
@@ -118,12 +122,15 @@ std::string MenuController::Career(const char* name) {
     return CareerKey(TheManager::currentPlayerName, name);
 }
 
-namespace {
-
-// A screen-sized render texture the main gameplay camera draws into, shown by the frozen-frame panel.
-std::shared_ptr<engine::RenderTexture> ScreenTexture() {
-    return std::make_shared<engine::RenderTexture>(engine::Screen::Width(), engine::Screen::Height(), 24);
+const std::shared_ptr<engine::RenderTexture>& MenuController::ScreenTexture() {
+    // One texture serves every freeze while the screen keeps its size.
+    const int w = engine::Screen::Width(), h = engine::Screen::Height();
+    if (!gameplayRenderTexture || gameplayRenderTexture->Width() != w || gameplayRenderTexture->Height() != h)
+        gameplayRenderTexture = std::make_shared<engine::RenderTexture>(w, h, 24);
+    return gameplayRenderTexture;
 }
+
+namespace {
 
 void SetSpriteFill(const engine::Ref<widgets::WidgetSprite>& sprite, float amount) {
     if (widgets::WidgetSprite* s = sprite.Get()) s->SetFillAmount(amount);
@@ -211,8 +218,7 @@ void MenuController::Awake() {
 
     // 18. The first frame is shown from a texture until the scene has settled.
     if (engine::Camera* cam = TheManager::mainGamePlayCam.Get()) {
-        gameplayRenderTexture = ScreenTexture();
-        cam->targetTexture = gameplayRenderTexture;
+        cam->targetTexture = ScreenTexture();
         if (SceneObject* o = renderedTextureObject.Get()) {
             if (auto* texture = o->GetComponent<widgets::WidgetTexture>())
                 texture->mainTexture = gameplayRenderTexture;
@@ -244,7 +250,6 @@ void MenuController::ShowController(int type) {
 void MenuController::Start() {
     // 1. Live rendering again; the panel keeps the first frame for 0.1 s.
     engine::Camera* cam = TheManager::mainGamePlayCam.Get();
-    gameplayRenderTexture = ScreenTexture();
     if (cam) cam->targetTexture = nullptr;
     Invoke("DisableRenderTexture", 0.1f);
 
@@ -565,11 +570,3 @@ void MenuController::DisableExtraNosLabel() {
 void MenuController::DisableCinematicFade() {
     SetActive(finishedEventCinematicFade, false);
 }
-
-// ---- Hooks of the challenge flow, the map and the market overlay -------------------------------------
-
-void MenuController::RemoveEventCursors(EventProperties* /*event*/) {}
-void MenuController::RecreateMiniMapObjects() {}  // the minimap's challenge cursors
-void MenuController::LockedMapInfo(std::string /*mapName*/) {}
-void MenuController::DisableLockedMapInfo() {}
-void MenuController::OpenMarket() {}  // the market overlay opens over free roam here

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MenuHandles.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
@@ -25,6 +26,9 @@ class BlurEffect;
 }
 namespace vehicle {
 class CarController;
+}
+namespace ads {
+enum class ShowResult;
 }
 namespace widgets {
 class WidgetButton;
@@ -53,15 +57,10 @@ class TimerObject;
 // Split by duty: set-up, frame loop and shared operations (MenuController.cpp), scoring and saving
 // (MenuControllerScoring.cpp), pause and settings (MenuControllerPause.cpp), cameras and recovery
 // (MenuControllerCamera.cpp), pickups, speed cameras and boosts (MenuControllerPickups.cpp).
-class MenuController : public engine::Component {
+class MenuController : public engine::Component, public MenuHandles {
     KESTREL_COMPONENT(MenuController, engine::Component)
 
 public:
-    template <class T>
-    using Ref = engine::Ref<T>;
-    using ObjectRef = Ref<engine::SceneObject>;
-    using LabelRef = Ref<widgets::WidgetLabel>;
-    using ButtonRef = Ref<widgets::WidgetButton>;
     using SliderRef = Ref<widgets::WidgetSlider>;
     using TransformRef = Ref<engine::Transform>;
 
@@ -195,7 +194,12 @@ public:
     // ---- Map, pickups, speed cameras, boosts ---------------------------------------------------------
     ObjectRef tuningShopMapCursor, tuningShopMiniMapCursor, carShopMiniMapCursor, mapEventCursorParent,
         miniMapEventCursorParent;
-    bool recreateMapObjects = false;
+    ObjectRef mapPanel;  // the full map's scroll view, with a centre-on-child component on its content
+    ObjectRef mapTextureObject, playerMapCursor, carShopMapCursor;
+    ObjectRef lockedMapParent;
+    LabelRef lockedMapTitle, lockedMapInfo;
+    bool recreateMapObjects = false;  // the full map's challenge cursors are rebuilt on its next opening
+    engine::RoutineHandle disableCameraCo;
     std::vector<ObjectRef> miniMapLockedParents, mapLockedParents;  // parallel: the same locked areas
     ObjectRef mapCollectedParent, mapCollectedBackground;
     ObjectRef navArrow;
@@ -356,14 +360,6 @@ public:
     engine::Routine GravityEffect();
     void DisableGravityEffect();
 
-    // ---- Hooks of the map and the market overlay --------------------------------------------------
-    // These belong to screens that are built on top of the driving loop; until then they do nothing.
-    void RemoveEventCursors(EventProperties* event);  // map cursors of a finished challenge
-    void RecreateMiniMapObjects();
-    void LockedMapInfo(std::string mapName);
-    void DisableLockedMapInfo();
-    void OpenMarket();
-
     // ---- Challenges (MenuControllerChallenge*.cpp) ----------------------------------------------------
     // What the flow keeps of the challenge it runs: results, continue and cancel read this copy, since
     // a win removes the challenge object itself.
@@ -508,6 +504,32 @@ public:
     // The challenge members by name, for scene data, scripts and tests.
     static void DescribeChallengeFlow(engine::TypeBuilder<MenuController>& t);
 
+    // ---- Minimap and full map (MenuControllerMap.cpp) ------------------------------------------------
+    // Rebuilds the minimap's challenge cursors from the current challenge set.
+    void RecreateMiniMapObjects();
+    void UpdateMiniMapCursors();  // heat of the minimap's cursors
+    void OpenMap();
+    void UpdateMapCursors();  // heat of the full map's cursors
+    void CloseMap();
+    engine::Routine UiCenterMap();
+    // Waits `time` seconds of real time, then switches the main gameplay camera off.
+    engine::Routine DisableMainCamera(float time);
+    // Destroys a finished challenge's full-map cursor and hides its minimap cursor.
+    void RemoveEventCursors(EventProperties* event);
+    void LockedMapInfo(std::string mapName);
+    void DisableLockedMapInfo();
+
+    // ---- Market overlay and rewarded videos (MenuControllerMarket.cpp) --------------------------------
+    void OpenMarket();
+    void CloseMarket();
+    void CloseMarketAsk();
+    void ShowRewardedAd();
+    void ShowRewardedAdGameplay();
+    void ShowRewardedVideoEngineAds();
+    void RewardVideo(bool isSuccess);
+    void RewardVideoGameplay(bool isSuccess);
+    void HandleShowResult(ads::ShowResult result);
+
 private:
     engine::Routine KeepCarSamePlaceRoutine();
     engine::Routine FinalizeDriftingRoutine();
@@ -525,6 +547,16 @@ private:
     void SetWheelsActive(bool active);
     void SetHeadLensFlaresActive(bool active);
     void AttachCameraTo(engine::Transform* anchor);
+    // Instantiates the cursor of each open challenge of the set under a parent, at its map position,
+    // and links challenge and cursor.
+    void MakeEventCursors(EventKeeper& keeper, engine::SceneObject* parent, bool miniMap);
+    // Shows each open betting challenge's heat on its minimap or full-map cursor.
+    void ShowCursorHeat(bool miniMap);
+    // The count-up of the top bar's cash to the career's, in real time.
+    engine::Routine CountCashUp(int from, int to);
+    // The screen-sized texture the main camera draws a frozen frame into, made again only when the
+    // screen's size has changed.
+    const std::shared_ptr<engine::RenderTexture>& ScreenTexture();
     // The career's name (TheManager::currentPlayerName) and a career key of it.
     static std::string Career(const char* name);
 };

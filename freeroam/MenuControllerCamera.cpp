@@ -151,10 +151,7 @@ engine::Routine MenuController::FreezeFrame() {
     co_await engine::NextFrame{};
     engine::Camera* cam = TheManager::mainGamePlayCam.Get();
     if (!cam) co_return;
-    // A new texture per freeze; the one of the last freeze is released with its last holder.
-    gameplayRenderTexture =
-        std::make_shared<engine::RenderTexture>(engine::Screen::Width(), engine::Screen::Height(), 24);
-    cam->targetTexture = gameplayRenderTexture;
+    cam->targetTexture = ScreenTexture();
     if (SceneObject* o = renderedTextureObject.Get()) {
         if (auto* texture = o->GetComponent<widgets::WidgetTexture>())
             texture->mainTexture = gameplayRenderTexture;

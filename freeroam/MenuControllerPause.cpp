@@ -12,6 +12,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/traffic/TrafficSpawner.h"
 #include "platform/vehicle/CarCamera.h"
 #include "platform/vehicle/CarController.h"
 #include "platform/vehicle/VehicleSettings.h"
@@ -144,9 +145,7 @@ void MenuController::UseMile() {
 }
 
 void MenuController::ApplyUnits(bool miles) {
-    TheManager::currentSpeedUnit = miles ? "MPH" : "KPH";
-    TheManager::currentDistanceUnit = miles ? "MI" : "KM";
-    TheManager::mileMultiplier = miles ? kMileMultiplier : 1.0f;
+    TheManager::SetDistanceUnit(miles);
     mileMultiplier = TheManager::mileMultiplier;
     SetButtonColor(kmButton, miles ? controllerDefaultColor : controllerActivatedColor);
     SetButtonColor(mileButton, miles ? controllerActivatedColor : controllerDefaultColor);
@@ -310,10 +309,18 @@ void MenuController::DisableHeadLights() {
     headLightsOn = false;
 }
 
+namespace {
+void SetTrafficSpawnOffset(GamePlayManager* manager, float metres) {
+    SceneObject* spawner = manager ? manager->trafficSpawnerObject.Get() : nullptr;
+    if (auto* traffic = spawner ? spawner->GetComponent<traffic::TrafficSpawner>() : nullptr)
+        traffic->SetSpawnOffset(metres);
+}
+}  // namespace
+
 void MenuController::ShortTrafficOffset() {
-    // Hook: the traffic spawner on gpm's trafficSpawnerObject takes a spawn offset of 130 m here.
+    SetTrafficSpawnOffset(gpm.Get(), 130.0f);
 }
 
 void MenuController::LongTrafficOffset() {
-    // Hook: and of 250 m here.
+    SetTrafficSpawnOffset(gpm.Get(), 250.0f);
 }

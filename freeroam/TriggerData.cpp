@@ -48,7 +48,9 @@ engine::Transform* RestartCarPositions::Nearest(engine::Vec3 point) const {
 }
 
 void ItemProperties::Awake() {
-    // The locked areas of the minimap carry one too, with an item type of their own that is never taken.
+    // Only a collectible goes once taken. The locked-area marks of the maps carry one too, to name their
+    // map piece; they stay, and UnlockMapLocked hides them on both maps at once.
+    if (!gameObject()->CompareTag("item")) return;
     if (engine::Prefs::GetInt(CollectibleKey(TheManager::currentPlayerName, itemType, itemID)) == 1) {
         engine::SceneObject::Destroy(gameObject());
     }

@@ -53,7 +53,8 @@ public:
 };
 
 // A collectible (tag "item"); map pieces have the type "CollectibleMap". Also names, by itemID, the map
-// piece that opens a locked area of the minimap. A collectible the career has taken removes itself.
+// piece that opens a locked area of the minimap. A collectible the career has taken removes itself; a
+// locked-area mark never does.
 class ItemProperties : public engine::Component {
     KESTREL_COMPONENT(ItemProperties, engine::Component)
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/MenuHandles.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
@@ -24,15 +25,6 @@ namespace widgets {
 class WidgetButton;
 class WidgetLabel;
 }  // namespace widgets
-
-// The handle types the hub's and the car shop's managers hold their scene objects by.
-struct MenuHandles {
-    template <class T>
-    using Ref = engine::Ref<T>;
-    using ObjectRef = Ref<engine::SceneObject>;
-    using LabelRef = Ref<widgets::WidgetLabel>;
-    using ButtonRef = Ref<widgets::WidgetButton>;
-};
 
 // The small steps every menu of the hub and the car shop is made of. Every function takes none
 // quietly: a scene without an optional piece keeps working.

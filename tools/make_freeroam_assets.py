@@ -17,15 +17,18 @@ import shutil
 import types
 
 import freeroam_challenges as challenges
+import freeroam_map
 from assetwriter import ASSETS, png, write_json as write
 from assetwriter import wav as write_wav
 from make_car_assets import obj, r
 
 # Sounds are written one by one over the old ones: other generators keep theirs under "Audios" too.
-OWNED = ["Freeroam", "CashParents", "Misc/CarParents", "Misc/LeagueIcons", "Audios/CrashHuman", "Audios/Music", "Events"]
+OWNED = ["Freeroam", "CashParents", "Misc/CarParents", "Misc/LeagueIcons", "Audios/CrashHuman", "Audios/Music", "Events",
+         "Traffic"]
 OWNED_FILES = ["Misc/FirstMapLocked", "Misc/CarShopFirstArrows", "Misc/TuningShopFirstArrows", "Misc/NavArrow",
                "Misc/SpeedBooster", "Misc/TntEffect", "Misc/PointBoxRigidbody", "Misc/AntiBoxRigidbody",
-               "Misc/GravitySound", "Misc/BrokenCone", "Scenes/Freeroam", "TimerObject"]
+               "Misc/GravitySound", "Misc/BrokenCone", "Scenes/Freeroam", "TimerObject"] + [
+    "MenuObjects/%sCursor" % kind for kind, _, _ in freeroam_map.CURSOR_KINDS]
 
 LEAGUES = ["UNRANKED", "NOVICE", "ROOKIE", "COMPETITOR", "CHALLENGER", "RACER", "PRO", "SUPERIOR", "MASTER",
            "CHAMPION", "LEGEND"]
@@ -486,8 +489,9 @@ def hud():
         sprite("Repair", [260, 320, 0], 110, 60, grey, depth=2, touchable=True, extra=[
             {"type": "WidgetButton", "defaultColor": grey}, {"type": "RepairButton"}],
             children=[label("Caption", "REPAIR", [0, 0, 0], 100, 50, 22, depth=3)]),
-        button("RewardedVideo", "FREE CASH", [120, 320, 0], 150, 60, [0.8, 0.6, 0.1, 0.9], [], id="rewardedGameplay"),
-    ]
+        button("RewardedVideo", "FREE CASH", [120, 320, 0], 150, 60, [0.8, 0.6, 0.1, 0.9], [call("ShowRewardedAdGameplay")],
+               id="rewardedGameplay"),
+    ] + freeroam_map.hud_buttons(grey)
     dash = [
         # The speedometer stands above the steering arrows, clear of the car and its number plate.
         label("Speed", "0", [-470, -100, 0], 200, 70, 64, id="speedLabel"),
@@ -501,10 +505,7 @@ def hud():
         label("ExtraNos", "+0", [560, 70, 0], 120, 40, 28, color=[0.4, 0.7, 1, 1], id="extraNosLabel", active=False,
               extra=[tween_alpha(1, 0, 1.2, enabled=False, finished="DisableExtraNosLabel"),
                      tween_position([560, 70, 0], [560, 120, 0], 1.2, enabled=False)]),
-        obj("Minimap", [], pos=[-520, 170, 0], children=[
-            sprite("Frame", [0, 0, 0], 180, 180, [0.1, 0.12, 0.15, 0.7], depth=3),
-            obj("Rotation", [], id="miniMapRotation", children=[obj("Position", [], id="miniMapPosition")]),
-            sprite("Car", [0, 0, 0], 10, 16, [1, 0.9, 0.2, 1], depth=5)]),
+        freeroam_map.minimap(),
     ]
     popup = panel("ScorePopup", [
         label("Type", "JUMP", [0, 30, 0], 500, 50, 40, id="scoreTypeLabel"),
@@ -524,7 +525,8 @@ def top_bar():
         label("Diamond", "0", [130, 320, 0], 100, 40, 28, color=[0.5, 0.9, 1, 1], id="diamondLabel", depth=21),
         label("CupTitle", "CUPS", [250, 320, 0], 80, 30, 18, depth=21),
         label("Cup", "0", [330, 320, 0], 100, 40, 28, color=[1, 0.85, 0.3, 1], id="cupLabel", depth=21),
-        obj("LeagueIconPosition", [], pos=[520, 320, 0], id="leagueIconPosition")],
+        obj("LeagueIconPosition", [], pos=[520, 320, 0], id="leagueIconPosition"),
+        freeroam_map.top_bar_video_button()],
         id="topBar", depth=20, active=False, extra=[tween_alpha(0, 1, 0.3)])
 
 
@@ -574,6 +576,7 @@ def pause_menu():
         sprite("SettingsActive", [330, 190, 0], 160, 6, [1, 0.8, 0.1, 1], id="settingsActive", depth=11,
                active=False),
         button("Resume", "RESUME", [0, -270, 0], 220, 50, [0.2, 0.6, 0.25, 1], [call("PlayGame")], depth=11),
+        button("Market", "SHOP", [330, -270, 0], 160, 50, [0.85, 0.65, 0.1, 1], [call("OpenMarket")], depth=11),
         button("Garage", "GARAGE", [-330, -270, 0], 200, 50, grey, [], depth=11,
                extra=[{"type": "SceneOpenerButton", "sceneName": "MainGarage"}]),
         general, settings, challenges.pause_challenge_page(widget_kit())], id="pause", depth=10, active=False,
@@ -736,6 +739,7 @@ def menu_controller(lighting_points):
         "extraTimeLabel": "#extraTimeLabel", "gravityEffect": "#gravityEffect",
     }
     refs.update(challenges.MENU_REFS)
+    refs.update(freeroam_map.menu_controller_refs())
     return obj("MenuController", [dict({"type": "MenuController"}, **refs), {"type": "DesktopControls"}], id="menu",
                children=[
         obj("ClickAudio", [{"type": "AudioSource", "playOnAwake": False}], id="clickAudio"),
@@ -763,24 +767,27 @@ def write_scene():
             box("Planter%d" % n, [14, 0.5, -40 + 20 * n], [3, 1, 3], MAT + "Foliage") for n in range(5)]),
         obj("ReverbZone", [{"type": "AudioReverbZone", "minDistance": 20, "maxDistance": 60}], pos=[0, 0, 120],
             id="reverbZone", active=False),
-        obj("TrafficSpawner", id="trafficSpawner"),
         obj("Music", [{"type": "AudioSource", "playOnAwake": False, "volume": 0.35, "spatialBlend": 0},
                       {"type": "MusicPlayer", "intro": "Audios/Music/FreeroamIntro",
                        "loop": "Audios/Music/FreeroamLoop"}], id="music"),
         obj("Lamps", children=posts),
-    ] + roads() + ramps() + buildings() + shops() + spawn_points() + restart_zones() + world_pickups() + zones()
+    ] + roads() + ramps() + buildings() + shops() + spawn_points() + restart_zones() + world_pickups() + zones() + \
+        freeroam_map.locked_area_objects()
+    freeroam_map.write_map_texture(world)
+    world += freeroam_map.traffic_scene_objects()
     manager = obj("GamePlayManager", [{
         "type": "GamePlayManager", "menuController": "#menu", "carStartPositionMain": "#spawnMain",
         "carStartPositionTuning": "#spawnTuning", "carStartPositionCarShop": "#spawnCarShop",
         "detailAreas": ["#detailArea0"], "trafficSpawnerObject": "#trafficSpawner", "directionalLight": "#sun",
         "directinalLightLensFlare": "#sunFlare", "disableTerrainZone": "#lowTerrain",
         "heavyMaterials": [MAT + "Foliage"], "mainBuildingMaterial": MAT + "MainBuilding",
-        "lightingPoints": lighting_points, "sky": "#sky"}], id="gpm")
+        "lightingPoints": lighting_points, "sky": "#sky", **freeroam_map.game_play_manager_refs()}], id="gpm")
     ui = obj("UI Root", [{"type": "WidgetRoot", "manualHeight": 720}], children=faders() + [
         hud(), top_bar(), pause_menu()] + popups() + [
         panel("EventTrigger", challenges.prompt_and_bet_screen(widget_kit()), id="eventTrigger", depth=30,
               active=False, extra=[tween_alpha(0, 1, 0.3)]),
-        challenges.results(widget_kit()), obj("Map", id="mapParent", active=False)])
+        challenges.results(widget_kit()),
+        freeroam_map.full_map(), freeroam_map.locked_map_panel(), freeroam_map.reward_panel()])
     write("Scenes/Freeroam", {"name": "Freeroam", "first": ["GamePlayManager"],
                               "objects": world + [manager, menu_controller(lighting_points), ui]})
 
@@ -814,6 +821,8 @@ def main():
     write_layouts()
     write_small_assets()
     challenges.write_content(speed_cameras)
+    freeroam_map.write_traffic_cars()
+    freeroam_map.write_cursors()
     write_scene()
 
 

@@ -13,7 +13,8 @@ import random
 import shutil
 from assetwriter import ASSETS, write_json as write, write_samples
 
-OWNED = ["Racing", "Efectos"]
+# The race scenes' generator owns the other folders under Racing/.
+OWNED = ["Racing/Cars", "Racing/Materials", "Racing/PhysicMaterials", "Racing/Sounds", "Efectos"]
 
 CAR_LAYER = 8
 # Wheel rays see every layer but the cars' own.
@@ -197,6 +198,9 @@ def test_car():
               wheel("RL", -TRACK_X, -AXLE_Z, 0, 1800, 3000, RAY_SUSPENSION),
               wheel("RR", TRACK_X, -AXLE_Z, 0, 1800, 3000, RAY_SUSPENSION)]
     refs = ["#w" + p + ":ZUVOWheel" for p in ("FL", "FR", "RL", "RR")]
+    # The volume in which the driver notices obstacles: the road ahead and a little beside the car.
+    sensor = obj("ObstacleSensor", layer=CAR_LAYER, pos=[0, 1.0, 14.0], components=[
+        {"type": "BoxCollider", "size": [14, 3, 34], "isTrigger": True}, {"type": "ZUVOObstacleSensor"}])
     write("Racing/Cars/TestCar", obj("TestCar", layer=CAR_LAYER, components=[
         {"type": "Rigidbody", "mass": 1200, "angularDrag": 0.05, "maxAngularVelocity": 20},
         {"type": "ZUVOCarControllInput", "wheels": refs, "centerOfMass": "#com", "startEngine": True},
@@ -210,7 +214,7 @@ def test_car():
         {"type": "ZUVOAerodynamicResistance", "coefficients": [3, 4, 0.35]},
         {"type": "ZUVOAntiRollBar", "wheel1": refs[0], "wheel2": refs[1], "coefficient": 6000},
         {"type": "ZUVOAntiRollBar", "wheel1": refs[2], "wheel2": refs[3], "coefficient": 4000}],
-        children=body_parts() + wheels))
+        children=body_parts() + wheels + [sensor]))
 
 
 def simple_car():

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Writes the test track scene tests/fixtures/Scenes/TestTrack.json: a stadium-shaped closed circuit
 (two straights joined by banked half circles, turning left), both track limits, a pit lane beside the
-start straight that crosses the lap line, four checkpoints, one crest marker, a sub-track that
-swings out beside the back straight, and one car (on external vehicle physics: it has no drivetrain of its own) on the last straight
-before the line. The track data are not processed ahead: the track manager
-processes them when the scene starts. Run from the repository root: tools/make_test_track.py"""
+start straight that crosses the lap line with its entrance and exit triggers and eight pit boxes
+("WaypointsPit"), four checkpoints, one crest marker, a sub-track that swings out beside the back
+straight with its entrance trigger, and one car (on external vehicle physics: it has no drivetrain of
+its own) on the last straight before the line. The track data are not processed ahead: the track
+manager processes them when the scene starts; tools/process_track.cpp writes the processed copy
+assets/Scenes/TestTrack.json. Run from the repository root: tools/make_test_track.py"""
 import math
 from pathlib import Path
 from assetwriter import write_json
@@ -18,6 +20,7 @@ BANK = 8.0           # degrees, outside edge raised in the curves
 SPACING = 4.0        # m between points, about
 PIT_OFFSET = 10.0    # m from the racing line to the pit lane
 CREST = (70, 50.0)   # racing-line point with a crest marker and its radius, m
+PIT_SPANS = 9        # spans of the pit-box spline: boxes 1 .. PIT_SPANS - 1 along the lane
 
 
 def r3(v):
@@ -139,6 +142,30 @@ def main():
     exit_ = nearest(line, *path[-1])
     sub_pts, sub_r, sub_l, sub_in, sub_out = sub_track(line)
 
+    # Pit boxes: the spline's control objects stand on the pit line, box k at pit point k * n / spans,
+    # so that box k's first processed pit point is that point. The last object closes the list.
+    npit = len(path)
+    boxes = []
+    for k in range(1, PIT_SPANS + 1):
+        x, z = path[min(npit - 1, round(k * npit / PIT_SPANS))]
+        boxes.append({"name": f"PitBox{k}", "transform": {"position": r3((x, 0.0, z))}})
+
+    def trigger(name, tag, at, size, extra=None):
+        x, z = at
+        o = {"name": name, "transform": {"position": r3((x, 1.5, z))},
+             "components": [{"type": "BoxCollider", "isTrigger": True, "size": size}]}
+        if tag:
+            o["tag"] = tag
+        if extra:
+            o.update(extra)
+        return o
+
+    # Deep in the lane, where the pit line runs 10 m beside the racing line, clear of the track.
+    pit_triggers = [trigger("PitEntrance", "PitEntrance", path[4], [4, 3, 1]),
+                    trigger("PitExit", "PitExit", path[npit - 5], [4, 3, 1])]
+    entrance_at = sub_pts[5]["transform"]["position"]
+    sub_entrance = trigger("myEntrance", None, (entrance_at[0], entrance_at[2]), [3, 3, 1], {"id": "subEntrance"})
+
     checkpoints = []
     for c in range(4):
         i = (n * (2 * c + 1)) // 8
@@ -162,7 +189,8 @@ def main():
                     "racingLine": "#subLine", "trackRightContainer": "#subRight",
                     "trackLeftContainer": "#subLeft", "trackCenter": "#sub",
                     "mainTrackInitialWaypoint": sub_in, "mainTrackEndWaypoint": sub_out,
-                    "myMainTrackInitial": 0, "myMainTrackEnd": 0}]}],
+                    "myMainTrackInitial": 0, "myMainTrackEnd": 0,
+                    "myEntrance": "#subEntrance:BoxCollider", "myEntranceWP": 5, "copEntranceWP": sub_in + 5}]}],
              "children": [
                  {"name": "TrackManager", "id": "manager", "components": [{
                      "type": "ZUVOWPManager", "pitEntrance1": entrance, "pitExit1": exit_,
@@ -172,8 +200,11 @@ def main():
                  {"name": "trackLimitRight", "children": limits(line, 1, True)},
                  {"name": "trackLimitLeft", "children": limits(line, -1, True)},
                  {"name": "PitLine_Track", "children": pit},
+                 {"name": "WaypointsPit", "children": boxes},
+                 {"name": "PitTriggers", "children": pit_triggers},
                  {"name": "CheckPoints", "id": "checkpoints", "children": checkpoints},
-                 {"name": "SubTrack1", "id": "sub", "children": [
+                 {"name": "SubTrack_1", "id": "sub", "children": [
+                     sub_entrance,
                      {"name": "SubRacingLine", "id": "subLine", "children": sub_pts},
                      {"name": "SubLimitRight", "id": "subRight", "children": sub_r},
                      {"name": "SubLimitLeft", "id": "subLeft", "children": sub_l}]}]},

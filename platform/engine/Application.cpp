@@ -28,6 +28,7 @@ RunOptions currentOptions;
 const char* kUsage =
     "usage: kestrel [--headless|--offscreen] [--scene NAME] [--prefs FILE] [--fresh-prefs] [--assets DIR]\n"
     "               [--seed N] [--script FILE] [--frames N] [--racing] [--size WxH]\n"
+    "               [--track NAME] [--mode MODE] [--ai N] [--laps L]   (with --racing)\n"
     "       kestrel --dump-prefs FILE\n";
 
 std::string DefaultAssets(const char* argv0) {
@@ -197,7 +198,10 @@ int Application::Run(const RunOptions& options) {
         Canvas2D::SetKeeping(Canvas2D::Current().KeepsGeometry(), true);
     }
 
-    std::string scene = options.scene;
+    RunOptions started = options;
+    if (started.beforeFirstScene) started.beforeFirstScene(started);
+    currentOptions = started;
+    std::string scene = started.scene;
     if (scene.empty()) {
         const char* candidates[] = {"MainGarage", "Demo"};
         if (options.racing) scene = "RacingSplash";
@@ -209,7 +213,7 @@ int Application::Run(const RunOptions& options) {
         Log::Error("Starting with an empty scene");
     }
 
-    int64_t limit = options.frames;
+    int64_t limit = started.frames;
     if (limit < 0 && (runHeadless || !presenter) && options.scriptPath.empty()) limit = 600;
     for (int64_t frame = 0; limit < 0 || frame < limit; ++frame) {
         if (presenter && !presenter->PumpEvents()) break;

@@ -21,6 +21,9 @@ struct RunOptions {
     bool racing = false;  // start in the racing front end
     int width = 1280;
     int height = 720;
+    // Runs once the assets, the save and the generator are set up, before the first scene loads; it may
+    // change the scene to start with (the racing runner uses it to set up a race).
+    std::function<void(RunOptions&)> beforeFirstScene;
 };
 
 // How frames reach a screen: the window and offscreen back ends come from the render layer; headless

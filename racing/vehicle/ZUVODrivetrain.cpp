@@ -203,7 +203,9 @@ float ZUVODrivetrain::CalcEngineTorque() {
         const float Tp = maxPower / (2.0f * Mathf::kPi * powerRPM / 60.0f);
         const float k = std::max(maxTorque - Tp, 0.0f);
         const float d = 2.0f * torqueRPM * powerRPM - powerRPM * powerRPM - torqueRPM * torqueRPM;
-        T = std::max(maxTorque - std::fabs(k / d) * Sqr(rpm - torqueRPM), 0.0f);
+        // With the power peak at the torque peak the curve has no fall to fit: it stays flat.
+        const float fall = d != 0.0f ? std::fabs(k / d) : 0.0f;
+        T = std::max(maxTorque - fall * Sqr(rpm - torqueRPM), 0.0f);
     }
     if (rpm > revLimiterRPM || rpm <= 10.0f) T = 0.0f;
     const float dt = Time::FixedDeltaTime();
@@ -345,6 +347,8 @@ void ZUVODrivetrain::FixedUpdate() {
     if (R == 0.0f || clutchInput < 0.3f) {
         revLimiter();
         engineAngularVelo += (engineTorque - Tf) / engineInertia * dt;
+        // Friction stops an engine that is not running; it does not turn it backwards.
+        if (!engineStarted) engineAngularVelo = std::max(engineAngularVelo, 0.0f);
         for (const Ref<ZUVOWheel>& ref : poweredZUVOWheels) {
             if (ZUVOWheel* w = ref.Get())
                 w->drivetrainInertia = w->driveFrictionTorque = w->driveTorque = 0.0f;

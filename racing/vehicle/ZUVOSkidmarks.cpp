@@ -83,6 +83,8 @@ int ZUVOSkidmarks::AddSkidMark(Vec3 pos, Vec3 normal, float intensity, int lastI
     if (intensity < 0.0f) return -1;
     SetUp();
     const int slots = static_cast<int>(skidmarks.size());
+    // A trail whose last section has been overwritten in the ring starts afresh.
+    if (lastIndex != -1 && lastIndex <= numMarks - slots) lastIndex = -1;
     MarkSection& c = skidmarks[static_cast<size_t>(numMarks % slots)];
     c.pos = pos + normal * groundOffset;
     c.normal = normal;

@@ -135,7 +135,12 @@ void ZUVOWheel::UpdateMaxSlips() {
     if (slipR.size() < kSlipTableSize || slipA.size() < kSlipTableSize) return;
     const int n = kSlipTableSize;
     const float step = fullCompressionSpringForce / static_cast<float>(n);
-    const int j = static_cast<int>(normalForce * static_cast<float>(n) / fullCompressionSpringForce);
+    // The table row for the load, kept within the table before it becomes an index; a spring without
+    // force or a load that is not a number reads the first row.
+    const float row = fullCompressionSpringForce > 0.0f && std::isfinite(normalForce)
+                          ? normalForce * static_cast<float>(n) / fullCompressionSpringForce
+                          : 0.0f;
+    const int j = static_cast<int>(std::clamp(row, -1.0f, static_cast<float>(n)));
     if (j <= 0) {
         maxSlip = slipR[0];
         maxAngle = slipA[0];

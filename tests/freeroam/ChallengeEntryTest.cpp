@@ -120,8 +120,12 @@ TEST_F(ChallengeTest, TheBetScreenChecksTheCashAgainWhenTheMarketCloses) {
     trial->loseCash = 300;
     OpenBetScreen(trial);
     ASSERT_FALSE(Enabled(menu->acceptButton));
+    menu->OpenMarket();
+    Frames(1);
     SetCareerInt(Keys::kCash, 1000);  // bought in the bank
-    menu->CheckBetCash();
+    menu->CloseMarket();
+    Frames(1);
+    EXPECT_TRUE(Shown(menu->eventTriggerParent));
     EXPECT_TRUE(Enabled(menu->acceptButton));
 }
 

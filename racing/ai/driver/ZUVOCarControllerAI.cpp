@@ -5,6 +5,7 @@
 
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/render/MeshRenderer.h"
@@ -41,18 +42,35 @@ KESTREL_REGISTER(ZUVOCarControllerAI) {
                    maxCorneringSpeedFactorDAC, targetDistanceFromPlayerThreshold, shiftUpFactor, respawnSpeed,
                    alwaysRespawn, offTrackThrottleMulpilier, jumpThrottleMulpilier, jumpThrottleTime,
                    overrideNitroInput, speedOverride, carNumber);
+    KESTREL_FIELDS(ZUVOCarControllerAI, copAgressivenessMultiplier, copBrakeRange, copPatrolSpeed,
+                   copLockOnDistance, subTrackChoosedMode, speedTrapPoints, captureTheFlagHitStrength);
     KESTREL_METHODS(ZUVOCarControllerAI, GetPosition, SetPosition, GetLap, SetLap, GetEndRace,
                     GetMaxSpeedEspec, GetCurrentWaypointS, GetCurrentWaypoint, GetLapCompletionPercentage,
                     FlipCar, Initialize, GetEllapsedTime, GetTotalTime, GetFastestLapTime, GetCarName,
                     SetHFactorExternalPhysics, SetClFactorExternalPhysics, SetWingaFactorExternalPhysics,
                     SetMaxSteerLockExternalPhysics, TriggerOnWrongWayEvent, GetMaxRpms, GetStucked,
                     GetCurrentLapTime, GetCurrentTotalRaceTime, DisableSpeedRestriction);
+    KESTREL_FIELDS(ZUVOCarControllerAI, copTargetBehind, copHitBrakes, copPatrolMode, copCurrentTarget,
+                   copTargetDist, currentTrail, lastManStandingTimeLeft, hitObject, flag, lastTimeWithFlag,
+                   pts, carup, obstacleLayer, nearestObstacleIndex, nearestCollObstacleIndex,
+                   nearestSideObstacleIndex, obstacleAvoidOffset, obstacleSidesAvoidOffset, haveTheFlag,
+                   checkPointTimeLeft, isPitting, timerTyreChange, overrideMaxSpeed, hasPitBox, obstacleVars);
+    KESTREL_METHODS(ZUVOCarControllerAI, GetFastestLapTimeString, GetEllapsedTimeString, GetTotalTimeString,
+                    GetStartTimeString, GetCurrentLapTimeString, GetCurrentTotalRaceTimeString,
+                    MakeMeInvisible, StartPitting, FinishPitting, SubTrackChoose, GetMyPit,
+                    GetSpeedSteeringFactor, SetSpeedSteeringFactor, GetLookahead_factor, SetLookahead_factor,
+                    GetSideMargin, SetSideMargin);
 }
 
-ZUVOCarControllerAI::ZUVOCarControllerAI() : gravity(-engine::Physics::Gravity().y) {}
+ZUVOCarControllerAI::ZUVOCarControllerAI()
+    : gravity(-engine::Physics::Gravity().y), pitStepLength(engine::Time::FixedDeltaTime()) {}
 
 void ZUVOCarControllerAI::Awake() {
     myBody = engine::Ref<engine::Rigidbody>(GetComponent<engine::Rigidbody>());
+    if (!copLockSquared) {
+        copLockOnDistance *= copLockOnDistance;
+        copLockSquared = true;
+    }
     drivetrain = engine::Ref<ZUVODrivetrain>(GetComponentInChildren<ZUVODrivetrain>());
     myTransform = engine::Ref<Transform>(transform());
     carInputs = engine::Ref<ZUVOCarControllInput>(GetComponent<ZUVOCarControllInput>());
@@ -77,6 +95,24 @@ void ZUVOCarControllerAI::Awake() {
         maxSpeed.assign(static_cast<size_t>(points), 0.0f);
         currentWaypointTransform->SetParent(waypointscharged->transform());
     }
+    if (!drivetrain) return;
+
+    if (carInputs) wheels = carInputs->wheels;
+    if (wheels.empty()) {
+        for (ZUVOWheel* w : gameObject()->GetComponentsInChildren<ZUVOWheel>()) wheels.emplace_back(w);
+    }
+    std::vector<Transform*> front;
+    for (const auto& w : wheels)
+        if (w && (w->wheelPosition == "FR" || w->wheelPosition == "FL")) front.push_back(w->transform());
+    if (!wheelsCenter) ZUVOWheelsCenter(front);
+    const bool noPits = waypointscharged && !waypointscharged->pitsActive;
+    for (const auto& ref : wheels) {
+        ZUVOWheel* w = ref.Get();
+        if (!w) continue;
+        if (w->maxSteeringAngle != 0.0f && w->maxSteeringAngle > maxSteerLock)
+            maxSteerLock = std::fabs(w->maxSteeringAngle);
+        if (noPits) w->wear = false;
+    }
 }
 
 void ZUVOCarControllerAI::Start() {
@@ -84,77 +120,168 @@ void ZUVOCarControllerAI::Start() {
     if (!navigateToWaypoints)
         navigateToWaypoints = engine::Ref<ZUVONavigateTWaypoints>(GetComponent<ZUVONavigateTWaypoints>());
     carSize();
-    if (carInputs) {
-        if (wheels.empty()) wheels = carInputs->wheels;
-        if (maxSteerLock == 0.0f && !isExternalCarPhysics) maxSteerLock = carInputs->maxSteerLock;
+    ZUVOManager* race = GetManager();
+    if (!currentTrail) {
+        engine::SceneObject* marker = engine::SceneObject::Create(gameObject()->GetName() + "_TargetTrail");
+        if (race) marker->transform().SetParent(race->transform());
+        currentTrail = engine::Ref<Transform>(&marker->transform());
     }
-    if (!wing) wing = engine::Ref<ZUVOWing>(GetComponentInChildren<ZUVOWing>());
-    if (!isExternalCarPhysics) {
-        float lift = 0.0f;
-        for (ZUVOWing* w : gameObject()->GetComponentsInChildren<ZUVOWing>()) lift += w->liftCoefficient;
-        if (lift != 0.0f) cl = lift;
-        if (wing) wingca = wing->liftCoefficient * wing->area;
-        if (const auto* aero = GetComponentInChildren<ZUVOAerodynamicResistance>()) CW = aero->coefficients.z;
-        if (maxSteerLock == 0.0f) {
-            for (const auto& w : wheels)
-                if (w) maxSteerLock = std::max(maxSteerLock, w->maxSteeringAngle);
-        }
+    if (race) {
+        checkPointTimer = race->checkPointStartTime;
+        if (race->raceModes == ZUVOManager::RaceModes::CaptureTheFlag)
+            copPatrolSpeed = std::numeric_limits<float>::max();
     }
-    CA = h * cl + wingca;
-    mass = myBody ? myBody->mass : mass;
-    if (drivetrain && drivetrain->fuelTankBody) mass += drivetrain->fuelTankBody->mass;
-    if (!wheelsCenter && !wheels.empty()) {
-        std::vector<Transform*> front;
-        for (const auto& w : wheels)
-            if (w && !w->wheelPosition.empty() && w->wheelPosition[0] == 'F') front.push_back(w->transform());
-        if (!front.empty()) ZUVOWheelsCenter(front);
+    ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
+    if (nav) {
+        const int n = track::Count(nav->waypoints);
+        nav->currentWaypoint = getNearestWayppoint(nav->waypoints);
+        nav->currentWaypointsForSpeed = nav->currentWaypoint + n / 5;
+        if (nav->currentWaypointsForSpeed >= n) nav->currentWaypointsForSpeed -= n;
+        nav->lastWaypointsForSpeed = nav->currentWaypointB = nav->currentWaypointS = nav->currentWaypoint;
+        nav->currentWaypointLeft = nav->currentWaypointLeftOnCar =
+            track::At(ZUVOWPManager::currentWaypointLeft, nav->currentWaypoint);
+        nav->currentWaypointRight = nav->currentWaypointRightOnCar =
+            track::At(ZUVOWPManager::currentWaypointRight, nav->currentWaypoint);
     }
-    if (!isExternalCarPhysics) {
+    if (drivetrain || isExternalCarPhysics) SetUpPhysics();
+    const bool piloted = carInputs && carInputs->GetCarPilot();
+    if (race && !race->mainManager.empty() && (!piloted || autoSteering) && (!copMode || copPatrolMode))
+        SubTrackChoose();
+    originalAutoBrake = autoBrake;
+}
+
+void ZUVOCarControllerAI::SetUpPhysics() {
+    ZUVOCarControllInput* hub = carInputs.Get();
+    const bool piloted = hub && hub->GetCarPilot();
+    if (ZUVODrivetrain* dt = drivetrain.Get()) {
+        kFriction = track::NewArray<float>(2, 0.0f);
+        if (hub && !piloted) hub->steerHelp = 0.0f;
+        dt->gear = dt->gearWanted = rollingStart ? 2 : 1;
+        mass = (myBody ? myBody->mass : 0.0f) + (dt->fuelTankBody ? dt->fuelTankBody->mass : 0.0f);
         doitOnce = false;
         getFriction();
-        doitOnce = true;
-    } else if (!kFriction) {
-        kFriction = track::NewArray<float>(2, 1.0f);
+        float travel = 0.0f;
+        for (const auto& w : wheels)
+            if (w) travel += w->suspensionTravel;
+        h = 2.0f * std::exp(-3.0f * std::pow(1.5f * travel, 4.0f));
+        const std::vector<ZUVOWing*> wings = gameObject()->GetComponentsInChildren<ZUVOWing>();
+        if (!wing) {
+            for (ZUVOWing* w : wings)
+                if (transform()->InverseTransformPoint(w->transform()->GetPosition()).z < 0.0f)
+                    wing = engine::Ref<ZUVOWing>(w);
+        }
+        wingca = wing ? std::fabs(wing->liftCoefficient) : 0.0f;
+        float lift = 0.0f;
+        for (const ZUVOWing* w : wings) lift += w->liftCoefficient * w->area;
+        cl = std::fabs(lift);
+        CA = 4.0f * cl;
+        if (std::isnan(CA)) CA = 0.01f;
+        if (CA == 0.0f) CA = 1.0f;
+        CW = 0.0f;
+        if (const auto* aero = GetComponentInChildren<ZUVOAerodynamicResistance>()) CW = aero->coefficients.z;
+        if (std::isnan(CW)) CW = 0.0f;
+    } else {
+        if (myBody) mass = myBody->mass;
+        if (rollingStart && hub) hub->targetGearExtarnelPhysics = 2;
+        if (!kFriction) kFriction = track::NewArray<float>(2, 1.0f);
+        h = 2.0f * std::exp(-3.0f * std::pow(1.5f * h, 4.0f));
+        CA = h * cl + 4.0f * wingca;
     }
-    mu = track::At(kFriction, 0, 1.0f) * CorneringSpeedFactor;
-    originalAutoBrake = autoBrake;
     getOpponents();
     if (player1IndexDAC == -1) enableDAC = false;
     UpdateOppQuantity();
-    ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
-    if (!nav) return;
-    const int n = track::Count(nav->waypoints);
-    nav->currentWaypoint = getNearestWayppoint(nav->waypoints);
-    nav->currentWaypointsForSpeed = nav->currentWaypoint + n / 5;
-    if (nav->currentWaypointsForSpeed >= n) nav->currentWaypointsForSpeed -= n;
-    nav->lastWaypointsForSpeed = nav->currentWaypointB = nav->currentWaypointS = nav->currentWaypoint;
-    nav->currentWaypointLeft = nav->currentWaypointLeftOnCar =
-        track::At(ZUVOWPManager::currentWaypointLeft, nav->currentWaypoint);
-    nav->currentWaypointRight = nav->currentWaypointRightOnCar =
-        track::At(ZUVOWPManager::currentWaypointRight, nav->currentWaypoint);
+    const ZUVOWPManager* track = waypointscharged.Get();
+    if (track && track->pitsActive) {
+        if (!isNetworkCar) getWaypointsPits();
+        CreatePitLift();
+    } else if (drivetrain) {
+        drivetrain->fuelConsume = false;
+    }
+    if (const ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get()) {
+        if (const Transform* p = track::Point(nav->waypoints, nav->currentWaypoint))
+            overtakeOffsetX3 = p->InverseTransformPoint(transform()->GetPosition()).x;
+    }
+    if (!piloted && drivetrain && hub) {
+        drivetrain->automatic = false;
+        hub->startEngine = true;
+        hub->absEnable = true;
+        hub->ABSSlip = std::min(hub->ABSSlip, 0.45f);
+        drivetrain->automaticClucth = true;
+    }
+    doitOnce = true;
+    const float f0 = track::At(kFriction, 0, 1.0f), f1 = track::At(kFriction, 1, 1.0f);
+    mu = !piloted || autoThrottle ? f0 * CorneringSpeedFactor : f0;
+    c = f1 * gravity;
+    if (drivetrain && tireBrakeForce > 0.0f && tireBrakeForce < c) c = tireBrakeForce;
+    d = mass > 0.0f ? (CA * f1 + CW) / mass : 0.0f;
+    if (piloted) {
+        isPlayer = true;
+        if (rollingStart && hub) hub->SetCarPilot(false);
+    }
+}
+
+void ZUVOCarControllerAI::CreatePitLift() {
+    if (carup) return;
+    engine::SceneObject* lift = engine::SceneObject::Create(std::to_string(transform()->InstanceId()) + " " +
+                                                            gameObject()->GetName() + "MyPitLift");
+    // The lift marks the jack under the car in its box. It is a trigger: pushed up under a car held
+    // by the pit freeze, a solid box was resolved by flinging the car upwards.
+    auto* box = lift->AddComponent<engine::BoxCollider>();
+    box->isTrigger = true;
+    const float wheelRadius = !wheels.empty() && wheels.front() ? wheels.front()->radius : 0.3f;
+    box->size = isExternalCarPhysics ? Vec3(halfCarWidth, carHeight * 0.5f, carDepth)
+                                     : Vec3(halfCarWidth, 2.5f * wheelRadius, carDepth);
+    box->SetEnabled(false);
+    lift->transform().SetPosition(Vec3(0.0f, 1.0f, 0.0f));
+    if (ZUVOManager* race = GetManager()) lift->transform().SetParent(race->transform(), true);
+    carup = engine::Ref<engine::SceneObject>(lift);
+}
+
+ZUVOManager* ZUVOCarControllerAI::GetManager() const {
+    const ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
+    ZUVOManager* race = nav ? nav->GetManager() : nullptr;
+    return race ? race : engine::SceneObject::FindObjectOfType<ZUVOManager>();
+}
+
+void ZUVOCarControllerAI::findZUVOWheelsPosition() {
+    const Transform* c = GetCenter();
+    if (!c) return;
+    for (const auto& ref : wheels) {
+        ZUVOWheel* w = ref.Get();
+        if (!w) continue;
+        const Vec3 p = c->InverseTransformPoint(w->transform()->GetPosition());
+        if (p.x == 0.0f || p.z == 0.0f) continue;
+        w->wheelPosition = std::string(p.z > 0.0f ? "F" : "R") + (p.x < 0.0f ? "L" : "R");
+    }
 }
 
 void ZUVOCarControllerAI::OnDestroy() {
     if (currentWaypointTransform) engine::SceneObject::Destroy(currentWaypointTransform->gameObject());
+    if (currentTrail) engine::SceneObject::Destroy(currentTrail->gameObject());
 }
 
 void ZUVOCarControllerAI::Initialize() {
     if (!navigateToWaypoints)
         navigateToWaypoints = engine::Ref<ZUVONavigateTWaypoints>(GetComponent<ZUVONavigateTWaypoints>());
     if (navigateToWaypoints) navigateToWaypoints->Initialize();
-    myDistance = startTime = ellapsedTime = totalTime = fastestLapTime = lookAheadDistance = 0.0f;
+    myDistance = overtakeOffsetIncrement = resetTimer1 = angleSteer = maxSpeedPit = inputTorque = tyreWear =
+        0.0f;
     ResetOvertakeOffsets();
-    tyreWear = 0.0f;
+    timerTyreChange = startTime = ellapsedTime = totalTime = jumpThrottleTimer = lastTimeWithFlag = 0.0f;
+    lookAheadDistance = fastestLapTime = resetTimer = checkPointTimeLeft = lastManStandingTimeLeft = 0.0f;
+    speedTrapPoints = 0.0f;
     racePosition = currentCheckPoint = 0;
     Lap = 1;
-    tireSlipAngle = endRace = alreadyPit = yellowFlag = false;
-    Stucked = justUnstucked = justOnceTimeStart = isPitting = wasJumping = overrideAutoBrake = false;
-    resetTimer = resetTimer1 = timerTyreChange = maxSpeedPit = 0.0f;
-    throttle = brake = steering = angleSteer = inputTorque = 0.0f;
-    obstacleAvoidOffset = 0.0f;
+    OnTrack = true;
+    tireSlipAngle = Stucked = justUnstucked = opponentToOvertake = justOnceTimeStart = endRace = false;
+    overrideMaxSpeed = doitOnce = wasJumping = alreadyPit = isPitting = yellowFlag = blueFlag = haveTheFlag =
+        false;
+    overrideAutoBrake = false;
+    throttle = brake = steering = 0.0f;
+    obstacleAvoidOffset = obstacleSidesAvoidOffset = 0.0f;
     steerF = 1.0f;
     lastVelocity = Vec3(0.0f);
-    doitOnce = false;
+    copTrail.clear();
     Awake();
     Start();
 }
@@ -271,16 +398,15 @@ bool ZUVOCarControllerAI::CheckFlipCar() {
         if (!point) return false;
     }
     // The spot is taken while another racer stands on it: try again a moment later.
-    for (const engine::RaycastHit& hit :
-         engine::Physics::SphereCastAll(spot + Vec3(0.0f, 5.0f, 0.0f), 1.2f * std::max(carDepth, 0.1f),
-                                        Vec3(0.0f, -1.0f, 0.0f), respawnHeight + 10.0f)) {
-        const Transform* t = hit.transform();
-        const Transform* root = t ? const_cast<Transform*>(t)->Root() : nullptr;
-        if (root && root != transform() && root->gameObject()->CompareTag("Player")) {
-            resetTimer = resetTime - 0.1f;
-            Stucked = false;
-            return false;
-        }
+    if (SpotTaken(spot)) {
+        resetTimer = resetTime - 0.1f;
+        Stucked = false;
+        return false;
+    }
+    ZUVOCarControllInput* trailer = carInputs ? carInputs->trailer.Get() : nullptr;
+    if (trailer) {
+        trailer->transform()->SetParent(transform(), true);
+        trailer->transform()->SetLocalRotation(engine::QuatOps::Identity());
     }
     const Vec3 forward = point ? point->Forward() : transform()->Forward();
     Vec3 flat = forward;
@@ -301,7 +427,19 @@ bool ZUVOCarControllerAI::CheckFlipCar() {
         carInputs->targetGearExtarnelPhysics = 2;
     }
     ResetOvertakeOffsets();
+    if (trailer) trailer->transform()->SetParent(nullptr, true);
     return true;
+}
+
+bool ZUVOCarControllerAI::SpotTaken(Vec3 spot) const {
+    for (const engine::RaycastHit& hit :
+         engine::Physics::SphereCastAll(spot + Vec3(0.0f, 5.0f, 0.0f), 1.2f * std::max(carDepth, 0.1f),
+                                        Vec3(0.0f, -1.0f, 0.0f), respawnHeight + 10.0f)) {
+        const Transform* t = hit.transform();
+        Transform* root = t ? const_cast<Transform*>(t)->Root() : nullptr;
+        if (root && root != transform() && root->gameObject()->CompareTag("Player")) return true;
+    }
+    return false;
 }
 
 int ZUVOCarControllerAI::getNearestWayppoint(const TransformList& line) const {

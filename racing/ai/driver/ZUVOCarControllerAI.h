@@ -6,8 +6,11 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Event.h"
+#include "platform/engine/JsonTraits.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Routine.h"
+#include "racing/ai/driver/ZUVOObstacle.h"
 #include "racing/ai/track/TrackArrays.h"
 
 namespace engine {
@@ -15,8 +18,14 @@ class Rigidbody;
 class SceneObject;
 class Transform;
 }  // namespace engine
+namespace engine {
+class BoxCollider;
+class Collider;
+struct Collision;
+}  // namespace engine
 class ZUVOCarControllInput;
 class ZUVODrivetrain;
+class ZUVOManager;
 class ZUVONavigateTWaypoints;
 class ZUVOWPManager;
 class ZUVOWheel;
@@ -31,6 +40,15 @@ class ZUVOCarControllerAI : public engine::Component {
     KESTREL_COMPONENT(ZUVOCarControllerAI, engine::Component)
 
 public:
+    // How the car picks a sub-track at a fork.
+    enum class SubTrackChooseModes : int {
+        Randomly = 0,
+        Fastest = 1,
+        Shortest = 2,
+        Fastest_and_Shortest = 3,
+        All = 4
+    };
+
     ZUVOCarControllerAI();
 
     static inline engine::Ref<ZUVOCarControllerAI>
@@ -184,6 +202,47 @@ public:
     float halfCarWidth = 0.0f, halfCarDepth = 0.0f;
     bool respawn = true;      // flipped-car detection is on
     bool respawnAtWP = true;  // respawn at the waypoint the car is at
+    // Cop, flag, speed-trap and sub-track settings that the grid placement hands each car.
+    float copAgressivenessMultiplier = 1.0f;  // scales the lateral steps when ramming
+    float copBrakeRange = 10.0f;              // m
+    float copPatrolSpeed = 27.0f;             // m/s
+    float copLockOnDistance = 5.0f;           // m (held squared once the cop logic runs)
+    SubTrackChooseModes subTrackChoosedMode = SubTrackChooseModes::Fastest;
+    float speedTrapPoints = 0.0f;  // sum of the speeds (m/s) at the checkpoints
+    float captureTheFlagHitStrength = 1.0f;
+
+    // Obstacles: the list the sensor fills (each obstacle once) and this step's view of them.
+    std::vector<engine::Ref<ZUVOObstacle>> obstacleVars;
+    std::vector<ZUVOobstaclesInRange> obstaclesInRange;
+    int nearestObstacleIndex = -1, nearestCollObstacleIndex = -1, nearestSideObstacleIndex = -1;
+    float obstacleSidesAvoidOffset = 0.0f;  // m
+    int obstacleLayer = 0;
+
+    // Cop cars.
+    struct ZUVOCopTrails {
+        engine::Vec3 position{0.0f};
+        engine::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        float speed = std::numeric_limits<float>::max();  // m/s while the target was steering hard
+    };
+    bool copTargetBehind = false;
+    bool copHitBrakes = false;
+    bool copPatrolMode = false;
+    engine::Ref<ZUVOCarControllerAI> copCurrentTarget;
+    float copTargetDist = 0.0f;  // m², to the target
+    std::vector<ZUVOCopTrails> copTrail;
+    engine::Ref<engine::Transform> currentTrail;
+
+    // Race modes and the flag.
+    float lastManStandingTimeLeft = 0.0f;  // s
+    bool hitObject = false;
+    engine::Ref<engine::SceneObject> flag;
+    float lastTimeWithFlag = 0.0f;  // s
+
+    // Pits: the pit-lane spline's control points, this car's pit box and the lift under the car.
+    std::vector<engine::Vec3> pts;
+    engine::Ref<engine::SceneObject> carup;
+    engine::Ref<engine::BoxCollider> pitBox;  // the player's pit-box trigger on the pit-stop point
+    bool hasPitBox = false;                   // myPit was found on the pit lane
 
     // Race events, raised only when someone listens.
     engine::Event<> onRaceStart, onLapCompleted, onRaceEnd, onRespawn, onUnstuck, onUnStucked,
@@ -293,6 +352,8 @@ public:
     void getOpponents();
     void UpdateOppQuantity();
     void UpdateOppVarsQty();
+    // player1IndexDAC: the index in OpponentsVar of the first local player's car, or -1.
+    void FindPlayer1Index();
     void checkOpponentState(int i);
     void getOpponentWidth(int i);
     std::vector<int> GetOpponentsAvoidance();
@@ -301,10 +362,48 @@ public:
     float steerFilterSCollition(int o);
     float steerSideFilter();
     float getSteerCorrection();
-    // The obstacle offset; it returns to the line while no obstacle is in range.
+    // Obstacles: the sensor's list (set semantics; destroyed obstacles drop out), this step's records,
+    // their grouping, the obstacle offset and the side-obstacle offset.
+    void AddObstacle(ZUVOObstacle* obstacle);
+    void RemoveObstacle(const ZUVOObstacle* obstacle);
+    void GetObstacleAvoidance();
+    void CheckObstacleState();
+    void MergeObstacles();
     float AvoidObstacles(const std::vector<int>& o);
-    // One step of the pit stop; true while it is still under way.
-    bool PitStopService();
+    float steerFilterSideObstacleCollision();
+    float GetObstacleCollisionPrevent(float brakeIn);
+    // The racing-line point level with a position, searched from the progress point.
+    int WaypointLevelWith(engine::Vec3 position) const;
+
+    // Pits and sub-tracks.
+    void getWaypointsPits();
+    static engine::Vec3 Interp(float t, const std::vector<engine::Vec3>& points);
+    bool pitting();
+    bool fuelLoad();
+    bool tyreChange();
+    void StartPitting();
+    engine::Routine PitStopRoutine();
+    void FinishPitting();
+    void SubTrackChoose();
+    // The object of this car's pit-stop point on the pit line, or nullptr.
+    engine::Transform* PitStopPoint() const;
+
+    // Cops: the target's distance, sub-track following and loss, and the trail off the track.
+    void CopTargetBookkeeping();
+    bool CopChaseOffTrack();
+
+    // Triggers and contacts.
+    void OnTriggerEnter(engine::Collider* other) override;
+    void OnTriggerExit(engine::Collider* other) override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+    // Takes the capture-the-flag flag onto this car.
+    void TakeFlag(engine::SceneObject& flagObject);
+
+    // Race modes.
+    void Eliminate();
+    void Hold();
+    void MakeMeInvisible();
+    void RespawnAtWaypoint(int waypointToRespawn, bool useRelativePosition, bool resetSpeedToZero);
     float collisionPreventBrakeFilter(float brakeIn, const std::vector<int>& o);
     bool GetIsOvertaking() const;
     bool GetIsAvoidingOpponentSideways() const;
@@ -321,6 +420,12 @@ public:
     float GetDriftAngle() const { return driftAngle; }
     float GetCurrentLapTime() const;
     float GetCurrentTotalRaceTime() const;
+    std::string GetFastestLapTimeString() const { return timeFormat(fastestLapTime); }
+    std::string GetEllapsedTimeString() const { return timeFormat(ellapsedTime); }
+    std::string GetTotalTimeString() const { return timeFormat(totalTime); }
+    std::string GetStartTimeString() const { return timeFormat(startTime); }
+    std::string GetCurrentLapTimeString() const { return timeFormat(GetCurrentLapTime()); }
+    std::string GetCurrentTotalRaceTimeString() const { return timeFormat(GetCurrentTotalRaceTime()); }
     // "mm:ss:hh", or "00:hh:mm:ss:hh" from one hour on.
     static std::string timeFormat(float seconds);
     void SetUnstuckTime(float value) { resetTime1 = value; }
@@ -333,6 +438,54 @@ public:
     void SetCorneringSpeedFactor(float value) { CorneringSpeedFactor = value; }
     std::string GetDriverName() const { return driverName; }
     void SetDriverName(const std::string& value) { driverName = value; }
+    float GetSpeedSteeringFactor() const { return speedSteeringFactor; }
+    void SetSpeedSteeringFactor(float value) { speedSteeringFactor = value; }
+    float GetLookahead_factor() const { return LOOKAHEAD_FACTOR; }
+    void SetLookahead_factor(float value) { LOOKAHEAD_FACTOR = value; }
+    float GetMaxDriftAngle() const { return maxDriftAngle; }
+    void SetMaxDriftAngle(float value) { maxDriftAngle = value; }
+    float GetSteeringDriftFactor() const { return steeringDriftFactor; }
+    void SetSteeringDriftFactor(float value) { steeringDriftFactor = value; }
+    float GetCollisionSideFactor() const { return collisionSideFactor; }
+    void SetCollisionSideFactor(float value) { collisionSideFactor = value; }
+    float GetOvertakeFactor() const { return overtakeFactor; }
+    void SetOvertakeFactor(float value) { overtakeFactor = value; }
+    float GetOvertakeSpeedDiference() const { return overtakeSpeedDiference; }
+    void SetOvertakeSpeedDiference(float value) { overtakeSpeedDiference = value; }
+    float GetHumanError() const { return humanError; }
+    void SetHumanError(float value) { humanError = value; }
+    float GetOvertakeOffsetIncrementMin() const { return overtakeOffsetIncrementMin; }
+    void SetOvertakeOffsetIncrementMin(float value) { overtakeOffsetIncrementMin = value; }
+    float GetOvertakeOffsetIncrementMax() const { return overtakeOffsetIncrementMax; }
+    void SetOvertakeOffsetIncrementMax(float value) { overtakeOffsetIncrementMax = value; }
+    float GetShifFactor() const { return shifFactor; }
+    void SetShifFactor(float value) { shifFactor = value; }
+    float GetFuelTankCapacity() const { return fuelTankCapacity; }
+    void SetFuelTankCapacity(float value) { fuelTankCapacity = value; }
+    float GetTyrechangePorcentage() const { return tyrechangePorcentage; }
+    void SetTyrechangePorcentage(float value) { tyrechangePorcentage = value; }
+    float GetFuelloadPorcentage() const { return fuelloadPorcentage; }
+    void SetFuelloadPorcentage(float value) { fuelloadPorcentage = value; }
+    float GetFullAccelMaring() const { return FullAccelMaring; }
+    void SetFullAccelMaring(float value) { FullAccelMaring = value; }
+    float GetFrontCollDist() const { return frontCollDist; }
+    void SetFrontCollDist(float value) { frontCollDist = value; }
+    float GetBackCollDist() const { return backCollDist; }
+    void SetBackCollDist(float value) { backCollDist = value; }
+    float GetSideMargin() const { return sideMargin; }
+    void SetSideMargin(float value) { sideMargin = value; }
+    float GetHeightMargin() const { return heightMargin; }
+    void SetHeightMargin(float value) { heightMargin = value; }
+    float GetLength_Margin() const { return LENGTH_MARGIN; }
+    void SetLength_Margin(float value) { LENGTH_MARGIN = value; }
+    float GetSide_Margin() const { return SIDE_MARGIN; }
+    void SetSide_Margin(float value) { SIDE_MARGIN = value; }
+    const std::vector<engine::Ref<ZUVOWheel>>& GetZUVOWheels() const { return wheels; }
+    // maxSpeed at the navigator's current waypoint.
+    float GetMaxSpeed() const { return GetMaxSpeedEspec(GetCurrentWaypoint()); }
+    ZUVOManager* GetManager() const;
+    // Labels each wheel FL, FR, RL or RR from its place relative to the car centre.
+    void findZUVOWheelsPosition();
 
 private:
     bool automaticWhileStuck = false;  // the gearbox was automatic before the car began to back out
@@ -340,7 +493,39 @@ private:
     void PutInGear(int g);
     void Gears(float speed);
     float StoppingDistance(float v, float u) const;
+    // The distance needed to slow to a speed whose square is given, plus LENGTH_MARGIN (m).
+    float NeededDistance(float targetSpeedSqr) const;
+    // The share of the full brake the tyres can use.
+    float BrakeCeiling() const;
+    void SetUpPhysics();
+    // Another racer stands on the respawn spot.
+    bool SpotTaken(engine::Vec3 spot) const;
+    void CreatePitLift();
+    void AfterRaceEnd();
+    int FlagPosition() const;
+    bool copLockSquared = false;
+    bool pitFuelling = false;     // the running stop is still loading fuel
+    bool pitTankFilled = false;   // the running stop has filled the tank
+    float pitStepLength = 0.02f;  // s: the physics step, or the frame's time in the player's pit routine
+    // The steering value towards a point given in the steering frame (x right, y forward).
+    float SteerTowards(engine::Vec2 local);
+    void SteerAtPoint(engine::Vec3 aim);
     float PitCornerSpeed(int i) const;
     float SpeedLimit(int i, float radius, const TransformList& line, const FloatArray* bankAngles,
                      bool banked) const;
 };
+
+namespace engine {
+template <>
+struct EnumNames<ZUVOCarControllerAI::SubTrackChooseModes> {
+    static constexpr bool kDefined = true;
+    static std::vector<std::pair<ZUVOCarControllerAI::SubTrackChooseModes, std::string>> Values() {
+        using M = ZUVOCarControllerAI::SubTrackChooseModes;
+        return {{M::Randomly, "Randomly"},
+                {M::Fastest, "Fastest"},
+                {M::Shortest, "Shortest"},
+                {M::Fastest_and_Shortest, "Fastest_and_Shortest"},
+                {M::All, "All"}};
+    }
+};
+}  // namespace engine

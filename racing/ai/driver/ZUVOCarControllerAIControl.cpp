@@ -34,6 +34,14 @@ void ZUVOCarControllerAI::PutInGear(int g) {
     }
 }
 
+int ZUVOCarControllerAI::FlagPosition() const {
+    // The race position of the car that holds the flag, as the standings give it; 0 while nobody does.
+    if (haveTheFlag) return racePosition;
+    for (const auto& other : OpponentsVar)
+        if (other && other->haveTheFlag) return other->racePosition;
+    return 0;
+}
+
 void ZUVOCarControllerAI::Update() {
     ZUVOCarControllInput* hub = carInputs.Get();
     if (Time::TimeScale() == 0.0f || !hub || (!drivetrain && !isExternalCarPhysics)) return;
@@ -69,7 +77,19 @@ void ZUVOCarControllerAI::VerifyOnTrack() {
 }
 
 void ZUVOCarControllerAI::FixedUpdate() {
+    pitStepLength = Time::FixedDeltaTime();
     ZUVOCarControllInput* hub = carInputs.Get();
+    if (waypointscharged && !ZUVOWPManager::trackDataValid) {
+        // A rejected track: the car stands.
+        if (hub && !hub->GetCarPilot()) {
+            hub->inputTorque(0.0f);
+            hub->brake(1.0f);
+            hub->inputSteer = 0.0f;
+        }
+        throttle = steering = 0.0f;
+        brake = 1.0f;
+        return;
+    }
     if (!hub) {
         lookAheadDistance = GetLookahead();
         return;
@@ -151,15 +171,20 @@ void ZUVOCarControllerAI::controllerAI() {
         CorneringSpeedFactorDAC = 1.0f;
 
     const std::vector<int> o = GetOpponentsAvoidance();
+    GetObstacleAvoidance();
     if (!hub.GetCarPilot() || (autoThrottle && autoBrake)) CheckDirection();
 
     if (!Stucked) {
         inputTorque = Mathf::Clamp01(GetAccel());
+        const ZUVOManager* race = GetManager();
+        if (race && race->raceModes == ZUVOManager::RaceModes::CaptureTheFlag &&
+            racePosition < FlagPosition())
+            inputTorque *= 0.5f;
         if (inputTorque == 1.0f) inputTorque = 2.0f;
         const bool inPits = nav && nav->onPits;
         const float k = inputTorque > throttle ? (inPits ? 2.0f : 0.2f) : -0.01f;
         throttle += dt / k;
-        brake = Mathf::Clamp01(collisionPreventBrakeFilter(GetBrake(), o));
+        brake = Mathf::Clamp01(GetObstacleCollisionPrevent(collisionPreventBrakeFilter(GetBrake(), o)));
         const float g = glm::length(totalGForce);
         const float grip =
             kFriction && kFriction->size() >= 2 ? ((*kFriction)[0] + (*kFriction)[1]) * 0.5f : 1.0f;
@@ -183,7 +208,7 @@ void ZUVOCarControllerAI::controllerAI() {
     // Pit decision.
     const ZUVOWPManager* track = waypointscharged.Get();
     if (!isExternalCarPhysics && (!hub.GetCarPilot() || (autoSteering && pitsAutopilot)) && track &&
-        track->pitsActive && drivetrain) {
+        track->pitsActive && drivetrain && hasPitBox) {
         const engine::Rigidbody* tank = drivetrain->fuelTankBody.Get();
         const ZUVOWheel* first = wheels.empty() ? nullptr : wheels.front().Get();
         const bool lowFuel = tank && tank->mass < fuelTankCapacity * fuelloadPorcentage;
@@ -214,6 +239,9 @@ void ZUVOCarControllerAI::controllerAI() {
         Stucked = false;
     }
 
+    // Nothing that is not a number goes into the hub.
+    for (float* out : {&throttle, &brake, &steering})
+        if (!std::isfinite(*out)) *out = 0.0f;
     if (!hub.GetCarPilot()) {
         hub.inputSteer = steering;
         hub.brake(brake);
@@ -225,63 +253,6 @@ void ZUVOCarControllerAI::controllerAI() {
     }
     if (!overrideNitroInput)
         hub.activateNitro = !hub.GetCarPilot() && throttle >= 1.0f && started && racePosition != 1;
-}
-
-void ZUVOCarControllerAI::GeneralCalculations() {
-    const float speed = GetCarSpeed();
-    overtakeOffsetIncrement =
-        Mathf::Clamp(1.0f / (speed * 3.6f * 3.0f), overtakeOffsetIncrementMin, overtakeOffsetIncrementMax);
-    const ZUVOWPManager* track = waypointscharged.Get();
-    if (Lap > ZUVORaceState::totalLaps && !endRace) {
-        RaceEndHandOver();
-        const ZUVOManager* race = GetNavigateTWaypoints() ? GetNavigateTWaypoints()->GetManager() : nullptr;
-        if (race && race->raceModes == ZUVOManager::RaceModes::CaptureTheFlag && haveTheFlag) {
-            for (auto& other : OpponentsVar)
-                if (other) other->endRace = true;
-        }
-        ZUVORaceState::StandingsChanged();
-        onRaceEnd.Invoke();
-    } else if (track && !track->AutoClose && Lap >= 2 && !endRace) {
-        RaceEndHandOver();
-        ZUVORaceState::StandingsChanged();
-        onRaceEnd.Invoke();
-    }
-    const float f0 = track::At(kFriction, 0, 1.0f), f1 = track::At(kFriction, 1, 1.0f);
-    mu = f0 * CorneringSpeedFactor;
-    c = f1 * gravity;
-    if (!isExternalCarPhysics) {
-        if (tireBrakeForce > 0.0f && tireBrakeForce < c) c = tireBrakeForce;
-        mass = myBody ? myBody->mass : 0.0f;
-        if (drivetrain && drivetrain->fuelTankBody) mass += drivetrain->fuelTankBody->mass;
-    } else if (mass <= 0.0f && myBody) {
-        mass = myBody->mass;
-    }
-    d = mass > 0.0f ? (CW + CA * (c / gravity)) / mass : 0.0f;
-    currentSpeedSqr = speed * speed;
-}
-
-void ZUVOCarControllerAI::RaceEndHandOver() {
-    endRace = true;
-    CorneringSpeedFactor = 0.8f;
-    if (carInputs) {
-        carInputs->SetCarPilot(false);
-        carInputs->SetGoPits(false);
-    }
-    autoBrake = autoSteering = autoThrottle = false;
-}
-
-void ZUVOCarControllerAI::CheckRaceStatus() {
-    // Lap and open-track finishes are tested with the estimates; the other race modes' budgets run here.
-    if (endRace) return;
-    const ZUVOManager* race = GetNavigateTWaypoints() ? GetNavigateTWaypoints()->GetManager() : nullptr;
-    if (!race || race->raceModes != ZUVOManager::RaceModes::CheckPoints || !RaceStarted()) return;
-    checkPointTimeLeft = checkPointTimer - (Time::Now() - startTime);
-    if (checkPointTimeLeft <= 0.0f) {
-        checkPointTimeLeft = 0.0f;
-        RaceEndHandOver();
-        ZUVORaceState::StandingsChanged();
-        onRaceEnd.Invoke();
-    }
 }
 
 void ZUVOCarControllerAI::EnableSpeedRestriction(int first, int last, bool flag, float limit) {

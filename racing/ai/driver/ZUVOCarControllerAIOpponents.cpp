@@ -7,12 +7,14 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/physics/Rigidbody.h"
+#include "racing/ai/driver/LateralOffsets.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
 #include "racing/ai/track/ZUVOManager.h"
 #include "racing/ai/track/ZUVONavigateTWaypoints.h"
 #include "racing/ai/track/ZUVOWPManager.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
 #include "racing/vehicle/ZUVORaceState.h"
+#include "racing/vehicle/ZUVOSoundController.h"
 
 using engine::Mathf;
 using engine::Time;
@@ -21,14 +23,7 @@ using engine::Vec3;
 
 namespace {
 constexpr float kNone = std::numeric_limits<float>::max();
-void Decay(float& offset, float step) {
-    if (offset > step)
-        offset -= step;
-    else if (offset < -step)
-        offset += step;
-    else
-        offset = 0.0f;
-}
+using aioffsets::Decay;
 template <class T>
 typename std::vector<T>::reference At(std::vector<T>& v, int i) {
     return v[static_cast<size_t>(i)];
@@ -44,9 +39,20 @@ void ZUVOCarControllerAI::getOpponents() {
     for (const auto& ref : race->OpponentsVar) {
         ZUVOCarControllerAI* car = ref.Get();
         if (!car || car == this) continue;
-        if (car->playerNumber == 0) player1IndexDAC = opponentsQty;
         if (car->drivetrain || car->isExternalCarPhysics) OpponentsVar.emplace_back(car);
         ++opponentsQty;
+    }
+    FindPlayer1Index();
+}
+
+void ZUVOCarControllerAI::FindPlayer1Index() {
+    // The index is into OpponentsVar, the list the catch-up reads it from.
+    player1IndexDAC = -1;
+    for (size_t i = 0; i < OpponentsVar.size(); ++i) {
+        if (OpponentsVar[i] && OpponentsVar[i]->playerNumber == 0) {
+            player1IndexDAC = static_cast<int>(i);
+            break;
+        }
     }
 }
 
@@ -60,6 +66,7 @@ void ZUVOCarControllerAI::UpdateOppQuantity() {
         a->assign(n, false);
     for (auto* a : {&frontDistance, &width, &oppSpeed, &sidedist, &catchdist, &lastOvertakeTime})
         a->assign(n, 0.0f);
+    FindPlayer1Index();
 }
 
 void ZUVOCarControllerAI::UpdateOppVarsQty() {
@@ -69,6 +76,7 @@ void ZUVOCarControllerAI::UpdateOppVarsQty() {
     for (auto* a : {&frontDistance, &width, &oppSpeed, &sidedist, &catchdist, &lastOvertakeTime})
         a->assign(n, 0.0f);
     if (opponentsQty < static_cast<int>(n)) opponentsQty = static_cast<int>(n);
+    FindPlayer1Index();
 }
 
 Vec3 ZUVOCarControllerAI::RotateAroundPoint(Vec3 point, Vec3 pivot, engine::Quat angle) {
@@ -87,6 +95,14 @@ void ZUVOCarControllerAI::getOpponentWidth(int i) {
 void ZUVOCarControllerAI::checkOpponentState(int i) {
     At(opponentColl, i) = At(opponentInLeft, i) = At(opponentInRight, i) = At(opponentInFront, i) = false;
     At(overTakeOP, i) = false;
+    ZUVOSoundController* sound =
+        !isExternalCarPhysics && carInputs ? carInputs->GetSoundController() : nullptr;
+    if (sound)
+        sound->avoiding = sound->avoidingLeft = sound->avoidingRight = sound->overtaking =
+            sound->overtakingLeft = sound->overtakingRight = false;
+    const auto overtakingSound = [&](bool on) {
+        if (sound) sound->overtaking = on;
+    };
     const float now = Time::Now();
     const bool held = now - At(lastOvertakeTime, i) <= 2.0f;
     ZUVOCarControllerAI& opp = *At(OpponentsVar, i);
@@ -116,8 +132,15 @@ void ZUVOCarControllerAI::checkOpponentState(int i) {
     At(frontDistance, i) = gap;
     if (m > frontCollDist || m < -backCollDist) return;
     if (!(gap > -backCollDist && gap < frontCollDist)) {
-        if (!held) At(overTakeOP, i) = false;
+        if (!held) {
+            At(overTakeOP, i) = false;
+            overtakingSound(false);
+        }
         return;
+    }
+    if (copMode && !opp.copMode) {
+        copPatrolMode = false;
+        if (carInputs) carInputs->activatePoliceSiren = true;
     }
     const float dd = opp.carDepth * 0.5f + halfCarDepth;
     At(sidedist, i) = r.x;
@@ -139,12 +162,18 @@ void ZUVOCarControllerAI::checkOpponentState(int i) {
          (applied >= 0.9f && vo <= vl));
     const bool oppHuman = opp.carInputs && opp.carInputs->GetCarPilot();
     if (caught) {
-        if (now - startTime > 10.0f || Lap > 1 || oppHuman) At(overTakeOP, i) = true;
+        if (now - startTime > 10.0f || Lap > 1 || oppHuman) {
+            At(overTakeOP, i) = true;
+            overtakingSound(true);
+        }
         At(opponentInFront, i) = true;
         At(lastOvertakeTime, i) = now;
         At(catchdist, i) = At(sidedist, i);
     } else {
-        if (!held) At(overTakeOP, i) = false;
+        if (!held) {
+            At(overTakeOP, i) = false;
+            overtakingSound(false);
+        }
         At(opponentInFront, i) = false;
     }
 
@@ -159,6 +188,7 @@ void ZUVOCarControllerAI::checkOpponentState(int i) {
             At(opponentColl, i) = true;
             if (At(frontDistance, i) < 3.0f * LENGTH_MARGIN) {
                 At(overTakeOP, i) = true;
+                overtakingSound(true);
                 At(lastOvertakeTime, i) = now;
             }
             return;
@@ -176,15 +206,23 @@ void ZUVOCarControllerAI::checkOpponentState(int i) {
         if (At(sidedist, i) < 0.0f) {
             At(opponentInLeft, i) = true;
             At(opponentInRight, i) = false;
+            if (sound) sound->avoidingRight = sound->avoiding = true;
         } else if (At(sidedist, i) > 0.0f) {
             At(opponentInLeft, i) = false;
             At(opponentInRight, i) = true;
+            if (sound) sound->avoidingLeft = sound->avoiding = true;
         }
     }
 }
 
 std::vector<int> ZUVOCarControllerAI::GetOpponentsAvoidance() {
     std::vector<int> o{-1, -1, -1};
+    if (copMode) {
+        copPatrolMode = true;
+    } else {
+        copPatrolMode = false;
+        if (carInputs) carInputs->activatePoliceSiren = false;
+    }
     if (opponentsQty == 0) return o;
     const int n =
         std::min<int>(static_cast<int>(OpponentsVar.size()), static_cast<int>(frontDistance.size()));
@@ -235,7 +273,7 @@ std::vector<int> ZUVOCarControllerAI::GetOpponentsAvoidance() {
             best2 = value;
             o[2] = i;
             opponentToOvertake = true;
-            (void)behind;
+            if (behind) copTargetBehind = copMode && OnTrack;
         }
     }
     return o;
@@ -243,6 +281,7 @@ std::vector<int> ZUVOCarControllerAI::GetOpponentsAvoidance() {
 
 float ZUVOCarControllerAI::opponentOvertake(const std::vector<int>& o) {
     const ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
+    copHitBrakes = false;
     if (!nav) return overtakeOffsetX;
     const int j = o.size() > 2 ? o[2] : -1;
     float lo = -nav->clampOffsetL, hi = nav->clampOffsetR;
@@ -273,6 +312,28 @@ float ZUVOCarControllerAI::opponentOvertake(const std::vector<int>& o) {
     if (vo < 5.0f)
         inc = Mathf::Clamp(inc * 5.0f / (vo + 1.0f), overtakeOffsetIncrementMin,
                            2.0f * overtakeOffsetIncrementMax);
+    // Cops ram the car they chase instead of passing it, and brake when it is just behind in line.
+    bool ram = false;
+    if (copMode && !opp.copMode) {
+        copCurrentTarget = engine::Ref<ZUVOCarControllerAI>(At(OpponentsVar, j));
+        if (GetCarSpeed() > vo + 5.0f) {
+            ram = true;
+            resetTimer1 = 0.0f;
+            inc *= copAgressivenessMultiplier;
+        }
+    } else if (copTargetBehind) {
+        resetTimer1 = 0.0f;
+        inc *= copAgressivenessMultiplier;
+    }
+    if (copMode) {
+        const float f = At(frontDistance, j);
+        copHitBrakes = f > -copBrakeRange && f < 0.0f && std::fabs(At(catchdist, j)) < halfCarWidth &&
+                       vo > 5.0f && OnTrack;
+    }
+    if (ram || copTargetBehind) {
+        overtakeOffsetX = oppNav->RelativeWaypointPositionSideways.x;
+        return overtakeOffsetX;
+    }
     const float oh = std::max(h, opp.halfCarWidth);
     const float need = halfCarWidth + SIDE_MARGIN + oh;
     const float rel = oppNav->RelativeWaypointPositionSideways.x - nav->RelativeWaypointPositionSideways.x;
@@ -289,12 +350,17 @@ float ZUVOCarControllerAI::opponentOvertake(const std::vector<int>& o) {
             side = right ? 1 : (left ? -1 : 0);
         else
             side = left ? -1 : (right ? 1 : 0);
-        if (side > 0)
+        ZUVOSoundController* sound =
+            !isExternalCarPhysics && carInputs ? carInputs->GetSoundController() : nullptr;
+        if (side > 0) {
             overtakeOffsetX +=
                 (overtakeOffsetX <= 0.0f && vo < 5.0f) ? std::max(inc, overtakeOffsetIncrementMax) : inc;
-        else if (side < 0)
+            if (sound) sound->overtakingRight = true;
+        } else if (side < 0) {
             overtakeOffsetX -=
                 (overtakeOffsetX >= 0.0f && vo < 5.0f) ? std::max(inc, overtakeOffsetIncrementMax) : inc;
+            if (sound) sound->overtakingLeft = true;
+        }
     }
     const float oppX = oppNav->RelativeWaypointPositionSideways.x;
     if (overlap && vo >= 5.0f) {
@@ -326,8 +392,15 @@ float ZUVOCarControllerAI::steerFilterSCollition(int o) {
         const Vec3 oppV = opp.myBody ? opp.myBody->GetVelocity() : Vec3(0.0f);
         const float g = glm::cross(ownV, oppV).y;
         const float m = sideMargin + halfCarWidth;
-        if (At(opponentInRight, o) && nav->relativeLWPosition.x > m &&
-            (g < -5.0f || clearance < SIDE_MARGIN) && nav->RelativeWaypointPositionLeftOnCar.x > m) {
+        const ZUVOWPManager* track = waypointscharged.Get();
+        if (copMode && !opp.copMode && track && track->copModeActive) {
+            // A cop leans on the car beside it.
+            if (At(opponentInRight, o))
+                overtakeOffsetX1 += step * copAgressivenessMultiplier;
+            else if (At(opponentInLeft, o))
+                overtakeOffsetX1 -= step * copAgressivenessMultiplier;
+        } else if (At(opponentInRight, o) && nav->relativeLWPosition.x > m &&
+                   (g < -5.0f || clearance < SIDE_MARGIN) && nav->RelativeWaypointPositionLeftOnCar.x > m) {
             overtakeOffsetX1 -= step;
         } else if (At(opponentInLeft, o) && (g > 5.0f || clearance < SIDE_MARGIN) &&
                    nav->relativeRWPosition.x < -m && nav->RelativeWaypointPositionRightOnCar.x < -m) {
@@ -340,19 +413,31 @@ float ZUVOCarControllerAI::steerFilterSCollition(int o) {
 
 float ZUVOCarControllerAI::collisionPreventBrakeFilter(float brakeIn, const std::vector<int>& o) {
     if (opponentsQty == 0) return brakeIn;
+    const auto valid = [&](int k) {
+        return k >= 0 && k < static_cast<int>(OpponentsVar.size()) && OpponentsVar[static_cast<size_t>(k)];
+    };
+    const int t = o.size() > 2 ? o[2] : -1;
+    const float v = GetCarSpeed();
+    const bool targetBehind = valid(t) && copMode && !At(OpponentsVar, t)->copMode && copTargetBehind &&
+                              t < static_cast<int>(oppSpeed.size()) && v > At(oppSpeed, t) && OnTrack;
+    if (targetBehind || copHitBrakes) {
+        throttle = 0.0f;
+        copTargetBehind = copHitBrakes = false;
+        resetTimer1 = 0.0f;
+        return 1.0f;
+    }
+    copTargetBehind = false;
     const int j = o.empty() ? -1 : o[0];
-    if (j < 0 || j >= static_cast<int>(OpponentsVar.size()) || !At(OpponentsVar, j)) return brakeIn;
+    if (!valid(j)) return brakeIn;
     const ZUVOCarControllerAI& opp = *At(OpponentsVar, j);
     const ZUVOWPManager* track = waypointscharged.Get();
     if (track && track->copModeActive && copMode != opp.copMode) return brakeIn;
     const ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
     const bool inPits = nav && nav->onPits;
-    const float v = GetCarSpeed(), vo = opp.GetCarSpeed();
+    const float vo = opp.GetCarSpeed();
     float vo2 = opp.currentSpeedSqr;
     if (inPits && overrideMaxSpeed) vo2 /= 3.0f;
-    const float cc = std::max(c, 1e-3f);
-    float L = d > 1e-9f ? LENGTH_MARGIN + std::log((cc + d * vo2) / (cc + d * currentSpeedSqr)) / (-2.0f * d)
-                        : LENGTH_MARGIN + (currentSpeedSqr - vo2) / (2.0f * cc);
+    float L = NeededDistance(vo2);
     if (v - vo > 10.0f || (vo < 10.0f && v > 1.0f)) L += Mathf::Clamp01(v / 80.0f) * v;
     if (inPits && !opp.isPitting)
         L += Mathf::Lerp(3.0f * carDepth, carDepth,
@@ -363,8 +448,7 @@ float ZUVOCarControllerAI::collisionPreventBrakeFilter(float brakeIn, const std:
     if (vo < 5.0f && v > 10.0f) e *= 2.0f;
     throttle = Mathf::Clamp01(throttle / (10.0f * e));
     if (v - vo < 5.0f) return brakeIn;
-    const float ceiling = tireBrakeForce > 0.0f && !isExternalCarPhysics ? c / tireBrakeForce : 1.0f;
-    return Mathf::Clamp(std::max(brakeIn, e), 0.0f, ceiling);
+    return Mathf::Clamp(std::max(brakeIn, e), 0.0f, BrakeCeiling());
 }
 
 bool ZUVOCarControllerAI::GetIsOvertaking() const {

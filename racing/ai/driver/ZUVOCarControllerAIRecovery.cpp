@@ -3,11 +3,15 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
+#include "racing/ai/track/ZUVONavigateTWaypoints.h"
+#include "racing/ai/track/ZUVOWPManager.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
 #include "racing/vehicle/ZUVODrivetrain.h"
 #include "racing/vehicle/ZUVORaceState.h"
 
 using engine::Time;
+using engine::Transform;
+using engine::Vec3;
 
 void ZUVOCarControllerAI::CheckDirection() {
     const float dt = Time::FixedDeltaTime();
@@ -80,4 +84,52 @@ void ZUVOCarControllerAI::Check_If_Car_Is_Flipped() {
 void ZUVOCarControllerAI::RestoreAutomatic() {
     if (automaticWhileStuck && drivetrain) drivetrain->automatic = true;
     automaticWhileStuck = false;
+}
+
+void ZUVOCarControllerAI::RespawnAtWaypoint(int waypointToRespawn, bool useRelativePosition,
+                                            bool resetSpeedToZero) {
+    ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
+    const TransformList& line = nav ? nav->waypoints : ZUVOWPManager::waypoints;
+    const int n = track::Count(line);
+    if (n == 0) return;
+    const int index = std::clamp(waypointToRespawn, 0, n - 1);
+    const Transform* point = track::Point(line, index);
+    if (!point) return;
+    Vec3 spot = point->GetPosition() + Vec3(0.0f, respawnHeight, 0.0f);
+    if (useRelativePosition && nav)
+        spot += point->Right() * nav->RelativeWaypointPositionSideways.x;
+    else
+        ResetOvertakeOffsets();
+    if (SpotTaken(spot)) {
+        resetTimer = resetTime - 0.1f;
+        Stucked = false;
+        return;
+    }
+    const float speed = GetCarSpeed();
+    ZUVOCarControllInput* hub = carInputs.Get();
+    ZUVOCarControllInput* trailer = hub ? hub->trailer.Get() : nullptr;
+    if (trailer) {
+        trailer->transform()->SetParent(transform(), true);
+        trailer->transform()->SetLocalRotation(engine::QuatOps::Identity());
+    }
+    transform()->SetPositionAndRotation(spot, engine::QuatOps::LookRotation(point->Forward()));
+    if (myBody) {
+        if (resetSpeedToZero) {
+            myBody->SetVelocity(Vec3(0.0f));
+            myBody->SetAngularVelocity(Vec3(0.0f));
+        } else {
+            myBody->SetVelocity(transform()->Forward() * speed);
+        }
+    }
+    if (resetSpeedToZero) PutInGear(2);
+    if (nav) {
+        nav->currentWaypointLaps = nav->currentWaypointS = nav->currentWaypointB = nav->previousWaypoint =
+            nav->previousWaypointSteer = index;
+        nav->currentWaypoint = index + 2 < n ? index + 2 : 2;
+        nav->currentWaypointLeftOnCar = track::At(nav->managerCurrentWaypointLeft, nav->currentWaypointS);
+        nav->currentWaypointRightOnCar = track::At(nav->managerCurrentWaypointRight, nav->currentWaypointS);
+        nav->currentWaypointLeft = track::At(nav->managerCurrentWaypointLeft, nav->currentWaypoint);
+        nav->currentWaypointRight = track::At(nav->managerCurrentWaypointRight, nav->currentWaypoint);
+    }
+    if (trailer) trailer->transform()->SetParent(nullptr, true);
 }

@@ -34,6 +34,7 @@ float& Entry(std::vector<float>& cache, int i) {
 void ZUVOCarControllerAI::getFriction() {
     if (!kFriction || kFriction->size() < 2) kFriction = track::NewArray<float>(2, 0.0f);
     std::vector<float>& k = *kFriction;
+    const float lastLateral = k[0];
     k[0] = k[1] = 0.0f;
     tireSlipAngle = tireSlipRatio = false;
     tireBrakeForce = 0.0f;
@@ -74,7 +75,9 @@ void ZUVOCarControllerAI::getFriction() {
     }
     if (mass > 0.0f) tireBrakeForce /= mass;
     if (count > 0) k[1] /= static_cast<float>(count);
-    k[0] = lowestLateral;
+    // With no wheel reporting lateral grip (all airborne, or no load) the last valid coefficient holds:
+    // no grip at all is not a licence for an unlimited corner speed.
+    k[0] = lowestLateral < kNone ? lowestLateral : lastLateral;
     tyreWear = lowestGrip;
 }
 
@@ -106,6 +109,13 @@ float ZUVOCarControllerAI::GetAccel() {
             Entry(maxSpeed, S) = a;
         }
     }
+    if (copMode) {
+        if (copPatrolMode && a > copPatrolSpeed) {
+            a = copPatrolSpeed;
+        } else if (!OnTrack && copTrail.size() >= 2) {
+            a = copTrail[1].speed > 10.0f && copTrail[1].speed < kNone ? 1.2f * copTrail[1].speed : 10.0f;
+        }
+    }
     if (speedOverride > 0.0f && speedOverride < a) a = speedOverride;
     const float hi = std::max(v + FullAccelMaring, 0.0f);
     const float lo = std::max(a - FullAccelMaring, 0.0f);
@@ -118,8 +128,8 @@ float ZUVOCarControllerAI::GetBrake() {
     ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
     ZUVOCarControllInput* hub = carInputs.Get();
     if (!nav || !hub) return 0.0f;
-    if (GetCarSpeed() == 0.0f) hub->SetCarSpeed(1.0f);
-    const float v = GetCarSpeed();
+    // At a standstill the planner works with 1 m/s; the hub's own speed is left alone.
+    const float v = std::max(GetCarSpeed(), 1.0f);
     const int n = track::Count(nav->waypoints);
     if (n == 0) return 0.0f;
     int& B = nav->currentWaypointB;

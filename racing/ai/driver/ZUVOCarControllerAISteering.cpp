@@ -6,6 +6,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/physics/Rigidbody.h"
+#include "racing/ai/driver/LateralOffsets.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
 #include "racing/ai/track/ZUVONavigateTWaypoints.h"
 #include "racing/ai/track/ZUVOWPManager.h"
@@ -31,14 +32,7 @@ Vec3 RightOf(const TransformList& line, int i) {
     const Transform* t = track::Point(line, i);
     return t ? t->Right() : engine::kVecRight;
 }
-void Decay(float& offset, float step) {
-    if (offset > step)
-        offset -= step;
-    else if (offset < -step)
-        offset += step;
-    else
-        offset = 0.0f;
-}
+using aioffsets::Decay;
 }  // namespace
 
 void ZUVOCarControllerAI::SteeringCalculation(const std::vector<int>& o) {
@@ -83,17 +77,20 @@ void ZUVOCarControllerAI::SteeringCalculation(const std::vector<int>& o) {
         if (driveThroughPits) {
             timerTyreChange = 0.0f;
             ruleF();
-        } else if (j < myPit) {
+        } else if (j < myPit && !isPitting) {
             timerTyreChange = 0.0f;
             ruleA();
         } else {
+            // A stop under way goes on where the car stands (it may settle a hair behind the point).
             const Transform* box = track::Point(pits, myPit);
             const float zBox = box ? box->InverseTransformPoint(transform()->GetPosition()).z : 1.0f;
-            if (zBox <= 0.0f) {
+            if (zBox <= 0.0f && !isPitting) {
                 timerTyreChange = 0.0f;
                 ruleA();
             } else if (alreadyPit) {
                 isPitting = false;
+                // Pulling out of the box at the pit lane's gentle throttle is not being stuck.
+                if (j <= myPit + S) resetTimer1 = 0.0f;
                 const float a = overrideMaxSpeed ? Mathf::Lerp(vp, V, dt) : PitCornerSpeed(j) / 1.5f;
                 maxSpeedPit = a;
                 if (a <= V) maxSpeedPit = Mathf::Lerp(a, V, dt);
@@ -101,7 +98,7 @@ void ZUVOCarControllerAI::SteeringCalculation(const std::vector<int>& o) {
                 const float angle =
                     box ? engine::QuatOps::Angle(transform()->GetLocalRotation(), box->GetLocalRotation())
                         : 0.0f;
-                if ((angle < 3.0f || isPitting || myPit < nav->currentWaypointS) && PitStopService()) {
+                if ((angle < 3.0f || isPitting || myPit < nav->currentWaypointS) && pitting()) {
                     isPitting = true;
                     maxSpeedPit = 0.0f;
                     resetTimer1 = 0.0f;
@@ -114,6 +111,14 @@ void ZUVOCarControllerAI::SteeringCalculation(const std::vector<int>& o) {
         return;
     }
     if (carInputs && carInputs->GetCarPilot() && !autoSteering) return;
+    if (copMode) CopTargetBookkeeping();
+    const ZUVOCarControllerAI* target = copCurrentTarget.Get();
+    if (copMode && target && !target->OnTrack) {
+        CopChaseOffTrack();
+        return;
+    }
+    copTrail.clear();
+    copCurrentTarget.Reset();
     const int i = nav->currentWaypoint;
     const float s = getSteer(PositionOf(nav->waypoints, i),
                              PositionOf(nav->waypoints, nav->previousWaypointSteer), o, true, false);
@@ -125,7 +130,18 @@ void ZUVOCarControllerAI::SteeringCalculation(const std::vector<int>& o) {
 
 float ZUVOCarControllerAI::getSteer(Vec3 target, Vec3 previous, const std::vector<int>& o, bool useOvertakes,
                                     bool onPits) {
-    const engine::Vec2 aim = getTargetPoint(target, previous, o, useOvertakes, onPits);
+    return SteerTowards(getTargetPoint(target, previous, o, useOvertakes, onPits));
+}
+
+void ZUVOCarControllerAI::SteerAtPoint(Vec3 aim) {
+    const Transform* frame = wheelsCenter ? &wheelsCenter->transform() : transform();
+    aim.y = frame->GetPosition().y;
+    if (currentWaypointTransform) currentWaypointTransform->SetPosition(aim);
+    const Vec3 local = frame->InverseTransformPoint(aim);
+    steering = angleSteer = Mathf::Clamp(SteerTowards(engine::Vec2(local.x, local.z)), -1.0f, 1.0f);
+}
+
+float ZUVOCarControllerAI::SteerTowards(engine::Vec2 aim) {
     const float ratio = mass > 0.0f ? 1500.0f / mass : 2.0f;
     const float gain = Mathf::Lerp(1.0f, Mathf::Clamp(ratio, 0.7f, 2.0f), LOOKAHEAD_FACTOR * 0.25f);
     const float length = glm::length(aim);
@@ -231,35 +247,4 @@ float ZUVOCarControllerAI::steerSideFilter() {
     }
     overtakeOffsetX2 = Mathf::Clamp(overtakeOffsetX2, -nav->clampOffsetL, nav->clampOffsetR);
     return overtakeOffsetX2;
-}
-
-float ZUVOCarControllerAI::AvoidObstacles(const std::vector<int>&) {
-    // Obstacle records come from the car's obstacle sensor; with none in range the offset returns to the
-    // line.
-    const float frame = Time::DeltaTime();
-    globalClampR = Mathf::Lerp(globalClampR, kNone, frame);
-    globalClampL = Mathf::Lerp(globalClampL, -kNone, frame);
-    Decay(obstacleAvoidOffset, backToLineIncrement);
-    const ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
-    if (nav) obstacleAvoidOffset = Mathf::Clamp(obstacleAvoidOffset, -nav->clampOffsetL, nav->clampOffsetR);
-    return obstacleAvoidOffset;
-}
-
-bool ZUVOCarControllerAI::PitStopService() {
-    // The stop takes pitsTime units of a timer that runs at 4 per second; then fuel and tyres are renewed.
-    timerTyreChange += Time::FixedDeltaTime() * 4.0f;
-    if (timerTyreChange < pitsTime) return true;
-    if (chargeFuel && drivetrain && drivetrain->fuelTankBody)
-        drivetrain->fuelTankBody->mass = fuelTankCapacity;
-    for (const auto& ref : wheels) {
-        ZUVOWheel* w = ref.Get();
-        if (!w || w->b.size() < 3 || w->originalB2 <= 0.0f) continue;
-        const bool front = !w->wheelPosition.empty() && w->wheelPosition[0] == 'F';
-        if ((front && changeFrontTires) || (!front && changeRearTires)) w->b[2] = w->originalB2;
-    }
-    alreadyPit = true;
-    isPitting = false;
-    timerTyreChange = 0.0f;
-    if (carInputs) carInputs->SetGoPits(false);
-    return false;
 }

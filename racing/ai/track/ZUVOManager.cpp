@@ -10,7 +10,6 @@
 #include "racing/ai/track/ZUVOPlaceMarkers.h"
 #include "racing/ai/track/ZUVOWPManager.h"
 
-
 KESTREL_REGISTER(ZUVOManager) {
     KESTREL_FIELDS(ZUVOManager, roadWidth, waypointsManager, logos, showToolTips, script, selected,
                    selectedPoints, selectedSubSettings, pitEntranceExit, hideGUI, stadistics, initialCounter,

@@ -110,6 +110,7 @@ void ZUVONavigateTWaypoints::Initialize() {
 }
 
 void ZUVONavigateTWaypoints::FixedUpdate() {
+    if (TrackManager() && !ZUVOWPManager::trackDataValid) return;  // a rejected track
     NavigateToWaypoints();
     CheckWrongWay();
 }

@@ -11,7 +11,6 @@
 #include "racing/ai/track/ZUVOCheckPoints.h"
 #include "racing/ai/track/ZUVOManager.h"
 
-
 KESTREL_REGISTER(ZUVOWPManager) {
     KESTREL_FIELDS(ZUVOWPManager, AutoClose, pitsActive, AditionalPointsToShow, pts, numSegments,
                    waypointscreated, CalculateBanked, X, trackCenterContainer, waypointContainer,
@@ -63,24 +62,61 @@ void ZUVOWPManager::Awake() {
         if (Missing(waypointsPits, 2)) GetWaypoinsPitsInitial();
     }
 
+    GatherTrackObjects();
+    ProcessSubTracks();
     if (dataNotProcessed) {
+        // Rebuilt from the lines at the start, as far as they go.
         ProcessTrackData();
         engine::Log::Info(
             "Track data processed at scene start: " + std::to_string(numSegments) +
             " racing-line points, lap length " +
             engine::Format::Number(track::At(SegmentDistanceFromStart1, numSegments - 1), "N1") + " m, " +
             std::to_string(numsegmentsPit1) + " pit-line points");
+        if (!DataFitsLines()) {
+            Reject("its lines could not be processed");
+            return;
+        }
     } else if (!DataFitsLines()) {
-        engine::Log::Error("Track data of \"" + gameObject()->GetName() +
-                           "\" do not fit its racing line of " +
-                           std::to_string(track::Count(waypointsSerialized)) +
-                           " points; processing the track again from its lines");
-        ProcessTrackData();
+        engine::Log::Error(kNotProcessed);
+        Reject("its stored arrays do not cover its racing line of " +
+               std::to_string(track::Count(waypointsSerialized)) + " points");
+        return;
     }
+    trackDataValid = true;
     Publish();
 }
 
+void ZUVOWPManager::Reject(const std::string& why) {
+    engine::Log::Error("Track \"" + gameObject()->GetName() + "\" rejected: " + why +
+                       "; the cars will not drive on it");
+    ClearPublished();
+    trackDataValid = false;
+}
+
+void ZUVOWPManager::ClearPublished() {
+    waypoints.reset();
+    waypointsRight.reset();
+    waypointsLeft.reset();
+    waypointsPits.reset();
+    for (FloatArray* a : {&SegmentDistanceFromStart, &radius, &radiusHill, &radiusPit, &bankedAngle})
+        a->reset();
+    currentWaypointLeft.reset();
+    currentWaypointRight.reset();
+    pitStopSector = initalPitNumber = finalPitNumber = pitEntrance = pitExit = numsegmentsPit = 0;
+    pitoffset = pitMaxSpeed = 0.0f;
+    publishedBy = nullptr;
+}
+
+void ZUVOWPManager::OnDestroy() {
+    // The class-wide track ends with the scene that published it.
+    if (publishedBy == this) {
+        ClearPublished();
+        trackDataValid = false;
+    }
+}
+
 void ZUVOWPManager::Publish() {
+    publishedBy = this;
     SegmentDistanceFromStart = SegmentDistanceFromStart1;
     radius = radius1;
     radiusHill = radiusHill1;
@@ -100,7 +136,7 @@ void ZUVOWPManager::Publish() {
 
 bool ZUVOWPManager::DataFitsLines() const {
     const int n = track::Count(waypointsSerialized);
-    if (numSegments != n) return false;
+    if (n < 2 || numSegments != n) return false;
     for (const FloatArray* a : {&SegmentDistanceFromStart1, &radius1, &radiusHill1, &bankedAngle1}) {
         if (track::Count(*a) < n) return false;
     }

@@ -92,6 +92,9 @@ public:
                       pitExit = 0, numsegmentsPit = 0;
     static inline float pitoffset = 0.0f, pitMaxSpeed = 0.0f;
     static inline FloatArray currentWaypointLeftLimit, currentWaypointRightLimit;  // not consulted
+    // The published track can be driven on: its arrays cover its lines. False until a track is
+    // published and after a bad one was rejected; the cars stand still while it is false.
+    static inline bool trackDataValid = false;
 
     // Accessors.
     static float GetPitMaxSpeed() { return pitMaxSpeed; }
@@ -112,6 +115,8 @@ public:
 
     // The creation hook: publishes the track (processing it first when it was not processed ahead).
     void Awake() override;
+    // Clears the class-wide track this manager published.
+    void OnDestroy() override;
 
     // Rebuilds of the stored lines from the containers under the track root.
     void GetWaypoinsInitial();
@@ -122,6 +127,12 @@ public:
     // limit points, checkpoints from their container, and pit indices where they do not fit the line.
     // Clears dataNotProcessed. Also used for the sub-tracks of the race manager.
     void ProcessTrackData();
+    // Fills what a processed track does not store: the checkpoint lists and the sub-tracks' lines from
+    // their containers; marks sub-tracks whose arrays do not fit their lines for processing.
+    void GatherTrackObjects();
+    // Processes the sub-tracks marked as not processed.
+    void ProcessSubTracks();
+    ZUVOManager* RaceManager() const;
 
     // Editing operations: the pieces the processing is made of.
     static void GetDistanceOfSegments(int i, const TransformList& Waypoints, FloatArray& SegmentDistance);
@@ -146,5 +157,8 @@ public:
 private:
     engine::SceneObject* TrackChild(const std::string& name) const;
     void Publish();
+    void Reject(const std::string& why);
+    static void ClearPublished();
+    static inline const ZUVOWPManager* publishedBy = nullptr;
     bool DataFitsLines() const;
 };

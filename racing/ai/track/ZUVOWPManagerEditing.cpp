@@ -86,6 +86,37 @@ const engine::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
 
 }  // namespace
 
+ZUVOManager* ZUVOWPManager::RaceManager() const {
+    return manager ? manager.Get() : transform()->Root()->gameObject()->GetComponent<ZUVOManager>();
+}
+
+void ZUVOWPManager::GatherTrackObjects() {
+    if (checkPoints.empty() && checkPointsContainer) checkPoints = CheckPointsBelow(*checkPointsContainer);
+    ZUVOManager* race = RaceManager();
+    if (!race) return;
+    for (ZUVOManager::ZUVOSubTrackData& sub : race->mainManager) {
+        if (TooShort(sub.waypointsSerialized) && sub.racingLine)
+            sub.waypointsSerialized = track::PointsBelow(sub.racingLine->transform());
+        if (TooShort(sub.waypointsRightSerialized) && sub.trackRightContainer)
+            sub.waypointsRightSerialized = track::PointsBelow(sub.trackRightContainer->transform());
+        if (TooShort(sub.waypointsLeftSerialized) && sub.trackLeftContainer)
+            sub.waypointsLeftSerialized = track::PointsBelow(sub.trackLeftContainer->transform());
+        if (sub.checkPoints.empty() && sub.checkPointsContainer)
+            sub.checkPoints = CheckPointsBelow(*sub.checkPointsContainer);
+        // A sub-track whose arrays do not cover its line is processed again.
+        const int n = track::Count(sub.waypointsSerialized);
+        if (!sub.dataNotProcessed &&
+            (sub.numSegments != n || track::Count(sub.SegmentDistanceFromStart1) < n ||
+             track::Count(sub.radius1) < n || track::Count(sub.radiusHill1) < n ||
+             track::Count(sub.bankedAngle1) < n || track::Count(sub.currentWaypointLeft1) < n ||
+             track::Count(sub.currentWaypointRight1) < n)) {
+            engine::Log::Warning("Sub-track data do not fit its racing line of " + std::to_string(n) +
+                                 " points; processing it again");
+            sub.dataNotProcessed = true;
+        }
+    }
+}
+
 void ZUVOWPManager::ProcessTrackData() {
     const track::ProcessedLine main =
         track::ProcessLine(waypointsSerialized, waypointsRightSerialized, waypointsLeftSerialized, AutoClose);
@@ -119,22 +150,15 @@ void ZUVOWPManager::ProcessTrackData() {
         pitEntrance1 = entrance;
         pitExit1 = exit;
     }
-    if (checkPoints.empty() && checkPointsContainer) checkPoints = CheckPointsBelow(*checkPointsContainer);
+    GatherTrackObjects();
+    ProcessSubTracks();
+    dataNotProcessed = false;
+}
 
-    ZUVOManager* race =
-        manager ? manager.Get() : transform()->Root()->gameObject()->GetComponent<ZUVOManager>();
-    if (race) {
+void ZUVOWPManager::ProcessSubTracks() {
+    if (ZUVOManager* race = RaceManager()) {
         for (ZUVOManager::ZUVOSubTrackData& sub : race->mainManager) {
             if (!sub.dataNotProcessed) continue;
-            if (TooShort(sub.waypointsSerialized) && sub.racingLine) {
-                sub.waypointsSerialized = track::PointsBelow(sub.racingLine->transform());
-            }
-            if (TooShort(sub.waypointsRightSerialized) && sub.trackRightContainer) {
-                sub.waypointsRightSerialized = track::PointsBelow(sub.trackRightContainer->transform());
-            }
-            if (TooShort(sub.waypointsLeftSerialized) && sub.trackLeftContainer) {
-                sub.waypointsLeftSerialized = track::PointsBelow(sub.trackLeftContainer->transform());
-            }
             const track::ProcessedLine s = track::ProcessLine(
                 sub.waypointsSerialized, sub.waypointsRightSerialized, sub.waypointsLeftSerialized, false);
             sub.numSegments = track::Count(sub.waypointsSerialized);
@@ -144,12 +168,9 @@ void ZUVOWPManager::ProcessTrackData() {
             sub.bankedAngle1 = s.bankedAngle;
             sub.currentWaypointLeft1 = s.left;
             sub.currentWaypointRight1 = s.right;
-            if (sub.checkPoints.empty() && sub.checkPointsContainer)
-                sub.checkPoints = CheckPointsBelow(*sub.checkPointsContainer);
             sub.dataNotProcessed = false;
         }
     }
-    dataNotProcessed = false;
 }
 
 void ZUVOWPManager::GetDistanceOfSegments(int i, const TransformList& Waypoints,

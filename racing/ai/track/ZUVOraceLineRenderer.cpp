@@ -52,14 +52,16 @@ void ZUVOraceLineRenderer::Start() {
     const TransformList& line = track->waypointsSerialized;
     const int points = track::Count(line);
     const int wrapAt = track::Count(ZUVOWPManager::currentWaypointRight);
-    int last = -1, w = 1;
+    // Piece k carries the quad from point k - 1 to point k, so each piece is built from its own
+    // section and the start-up work grows with the number of points.
+    int last = -1;
     for (int k = 0; k < points; ++k) {
-        if (k > 0 && ++w == wrapAt) w = 1;
         const engine::Transform* p = track::Point(line, k);
         if (!p) continue;
         last = AddRaceLine(p->GetPosition(), p->Up(), last);
-        drawMesh(w);
+        drawMesh(k);
     }
+    int w = 1;  // where the walk over the points ends, wrapped
 
     // A closed line gets one more section, at point 2, rolled like the road across its limits there.
     engine::Transform* two = track::Point(line, 2);
@@ -81,7 +83,9 @@ void ZUVOraceLineRenderer::Start() {
     two->SetEulerAngles(Vec3(euler.x, euler.y, pitch));
     last = AddRaceLine(two->GetPosition(), two->Up(), last);
     two->SetRotation(keptTwo);
-    drawMesh(w);
+    // The closing quad, from the last point round to point 2, goes to piece 1, whose own quad from
+    // point 0 has no length.
+    drawMesh(1);
 }
 
 int ZUVOraceLineRenderer::AddRaceLine(Vec3 pos, Vec3 normal, int lastIndex) {
@@ -117,10 +121,10 @@ void ZUVOraceLineRenderer::drawMesh(int w) {
     const std::shared_ptr<engine::Mesh> mesh = filter->GetMesh();
     mesh->Clear();
 
+    // The newest section, when its predecessor is still in the ring.
     std::vector<const MarkSection*> taken;
-    const int count = std::min(numMarks, maxMarks);
-    for (int i = 0; i < count; ++i) {
-        const MarkSection& c = skidmarks[static_cast<size_t>(i)];
+    if (numMarks > 0) {
+        const MarkSection& c = skidmarks[static_cast<size_t>((numMarks - 1) % maxMarks)];
         if (c.lastIndex != -1 && c.lastIndex > numMarks - maxMarks) taken.push_back(&c);
     }
     const size_t q = taken.size();

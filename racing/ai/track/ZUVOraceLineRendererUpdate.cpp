@@ -8,7 +8,6 @@
 #include "racing/vehicle/ZUVOCarControllInput.h"
 #include "racing/vehicle/ZUVORaceState.h"
 
-
 KESTREL_REGISTER(ZUVOraceLineRendererUpdate) {
     KESTREL_FIELDS(ZUVOraceLineRendererUpdate, lineRendererColor, myMaxSpeed, myNumber, startTime,
                    nextActionTime, ellapsedT);

@@ -168,4 +168,32 @@ TEST_F(ZUVODrivetrainTest, EngineStartCranksThenSpinsUp) {
     EXPECT_FALSE(d->engineStarted);
 }
 
+TEST_F(ZUVODrivetrainTest, TorqueStaysANumberWithThePowerPeakAtTheTorquePeak) {
+    ZUVODrivetrain* d = Bench();
+    d->powerRPM = d->torqueRPM;
+    for (const float rpm : {d->torqueRPM, d->torqueRPM + 500.0f, d->maxRPM}) {
+        d->rpm = rpm;
+        const float t = d->CalcEngineTorque();
+        EXPECT_TRUE(std::isfinite(t)) << rpm;
+        EXPECT_NEAR(t, d->maxTorque, 0.01f) << "flat past the peak: " << rpm;
+    }
+}
+
+TEST_F(ZUVODrivetrainTest, AStoppedEngineComesToRestInsteadOfTurningBackwards) {
+    Track();
+    ZUVOCarControllInput* car = Car();
+    ZUVODrivetrain* d = car->GetDrivetrain();
+    Seconds(2.0f);
+    d->TurnOff();
+    d->gear = d->gearWanted = 1;  // neutral: only friction acts on the engine
+    car->startEngine = false;
+    d->startEngine = false;
+    for (int i = 0; i < 250; ++i) {
+        Steps(1);
+        ASSERT_GE(d->rpm, 0.0f) << "step " << i;
+    }
+    EXPECT_FALSE(d->engineStarted);
+    EXPECT_LT(d->rpm, 1.0f);
+}
+
 }  // namespace

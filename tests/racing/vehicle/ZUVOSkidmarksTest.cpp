@@ -145,4 +145,15 @@ TEST_F(ZUVOSkidmarksTest, ASurfacesOwnParticlesRestartAfterAJump) {
     EXPECT_NEAR(em->Particles()[2].position.x, 1.25f, 1e-5f);
 }
 
+TEST_F(ZUVOSkidmarksTest, ATrailWhoseLastSectionWasOverwrittenStartsAfresh) {
+    const int first = s->AddSkidMark(Vec3(0.0f), kVecUp, 0.8f, -1, 0.3f);
+    const int slots = static_cast<int>(s->skidmarks.size());
+    Trail(slots);  // another trail goes once round the ring
+    const int next = s->AddSkidMark(Vec3(0.0f, 0.0f, 1.0f), kVecUp, 0.8f, first, 0.3f);
+    EXPECT_EQ(s->skidmarks[static_cast<size_t>(next % slots)].lastIndex, -1)
+        << "no quad back to a lost section";
+    const int after = s->AddSkidMark(Vec3(0.0f, 0.0f, 1.5f), kVecUp, 0.8f, next, 0.3f);
+    EXPECT_EQ(s->skidmarks[static_cast<size_t>(after % slots)].lastIndex, next);
+}
+
 }  // namespace

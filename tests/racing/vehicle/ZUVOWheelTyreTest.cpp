@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 
 #include "platform/engine/physics/PhysicMaterial.h"
 #include "racing/vehicle/ZUVOSkidmarks.h"
@@ -227,6 +228,23 @@ TEST_F(ZUVOWheelTyreTest, AWarmingTyreGainsItsGripThenWearsDownToATenth) {
     EXPECT_NEAR(highest, original, 1.0f) << "fully warm gives the full grip";
     EXPECT_NEAR(rear->b[2], 0.1f * original, 1e-2f) << "worn to the floor";
     EXPECT_FLOAT_EQ(rear->tyreTemp, 1.0f);
+}
+
+TEST_F(ZUVOWheelTyreTest, PeakSlipsOfAnUnloadableSpringOrABadLoadReadTheFirstRow) {
+    ZUVOWheel* w = Tyre();
+    w->InitSlipMaxima();
+    for (const float load :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f, -1e30f}) {
+        w->normalForce = load;
+        w->UpdateMaxSlips();
+        EXPECT_TRUE(std::isfinite(w->maxSlip)) << load;
+        EXPECT_TRUE(std::isfinite(w->maxAngle)) << load;
+    }
+    w->normalForce = 4000.0f;
+    w->fullCompressionSpringForce = 0.0f;
+    w->UpdateMaxSlips();
+    EXPECT_FLOAT_EQ(w->maxSlip, w->slipR[0]);
+    EXPECT_FLOAT_EQ(w->maxAngle, w->slipA[0]);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
+#include "racing/ai/driver/ZUVOObstacle.h"
 #include "racing/ai/track/ZUVOManager.h"
 #include "racing/ai/track/ZUVONavigateTWaypoints.h"
 #include "racing/ai/track/ZUVOWPManager.h"
@@ -36,7 +37,7 @@ struct Racer {
 };
 
 class AIDriverTest : public navfixture::RaceStateTest {
-protected:
+public:
     void SetUp() override {
         navfixture::RaceStateTest::SetUp();
         engine::Physics::ResetWorld();
@@ -49,9 +50,12 @@ protected:
         navfixture::RaceStateTest::TearDown();
     }
 
-    // The test track with the ground under it and without its own car.
+    // The test track as it ships, processed ahead, with the ground under it and without its own car.
     static void LoadTrack() {
-        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("TestTrack"));
+        engine::AssetStore::SetRoot(KESTREL_ASSETS);
+        const bool loaded = engine::SceneManager::LoadSceneNow("TestTrack");
+        engine::AssetStore::SetRoot(KESTREL_FIXTURES);
+        ASSERT_TRUE(loaded);
         if (SceneObject* car = SceneObject::Find("Car")) SceneObject::Destroy(car);
         SceneObject* ground = SceneObject::Create("Ground");
         for (int x = -1; x <= 1; ++x) {
@@ -88,10 +92,37 @@ protected:
         return r;
     }
 
-    // The grid: the cars stand with their engines running, then the start is given.
+    // The grid: the cars stand with their engines running, then the start is given. The test gives it
+    // itself, so the track's count-down waits; the cars are the racers, the first one the current car.
     static void Start() {
+        if (ZUVOStatistics* stats = ZUVOStatistics::Instance()) {
+            stats->startRaceManually = true;
+            stats->InitializeDriverList();
+            if (!ZUVOStatistics::CurrentCar && !stats->OpponentsVar.empty())
+                ZUVOStatistics::SetCurrentCar(stats->OpponentsVar.front().Get());
+        }
         Seconds(1.5f);
         ZUVOStatistics::canRace = true;
+    }
+
+    // A box standing on the track at racing-line point `point`, `lateral` m to the right of it, that the
+    // drivers treat as an obstacle; with a body when it is to move.
+    static engine::SceneObject* AddObstacle(int point, float lateral, Vec3 size, bool moving = false) {
+        const engine::Transform* p = track::Point(ZUVOWPManager::waypoints, point);
+        if (!p) return nullptr;
+        SceneObject* o = SceneObject::Create("Obstacle");
+        o->tag = "obstacle";
+        o->transform().SetPositionAndRotation(
+            p->GetPosition() + p->Right() * lateral + Vec3(0.0f, size.y * 0.5f, 0.0f), p->GetRotation());
+        o->AddComponent<engine::BoxCollider>()->size = size;
+        if (moving) {
+            auto* body = o->AddComponent<engine::Rigidbody>();
+            body->useGravity = false;
+            body->mass = 5000.0f;
+            body->constraints = engine::RigidbodyConstraints::FreezeRotation;
+        }
+        o->AddComponent<ZUVOObstacle>();
+        return o;
     }
 
     static void Steps(int n) {

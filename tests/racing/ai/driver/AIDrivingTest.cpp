@@ -59,7 +59,7 @@ TEST_F(AIDrivingTest, FinishingTheLastLapEndsTheRaceOnce) {
     car.nav->currentWaypointLaps = 100;  // well into its only lap
     for (int step = 0; step < 50 * 30 && !car.ai->GetEndRace(); ++step) Steps(1);
     EXPECT_TRUE(car.ai->GetEndRace());
-    EXPECT_EQ(car.ai->Lap, 2);
+    EXPECT_EQ(car.ai->Lap, 1) << "the finished lap count is the race's";
     EXPECT_FLOAT_EQ(car.ai->CorneringSpeedFactor, 0.8f) << "a finished car drives on, more gently";
     Seconds(3.0f);
     EXPECT_EQ(ends, 1);
@@ -161,6 +161,10 @@ TEST_F(AIDrivingTest, LowFuelTakesTheCarIntoThePitLaneForItsStop) {
     EXPECT_TRUE(stopped) << "it stops in its box";
     EXPECT_TRUE(car.ai->alreadyPit);
     EXPECT_NEAR(tank->mass, car.ai->fuelTankCapacity, 1.0f) << "refuelled";
+    for (int step = 0; step < 50 * 30 && car.nav->onPits; ++step) {
+        Steps(1);
+    }
+    EXPECT_FALSE(car.nav->onPits) << "and it leaves the lane";
     EXPECT_FALSE(car.hub->GetGoPits());
 }
 

@@ -1,8 +1,8 @@
 #include <cmath>
 
 #include "platform/engine/input/Input.h"
-#include "racing/ai/driver/ZUVOCarControllerAI.h"
 #include "racing/ai/driver/ZUVOCarControllInputVPK.h"
+#include "racing/ai/driver/ZUVOCarControllerAI.h"
 #include "tests/platform/vehicle/CarFixture.h"
 #include "tests/racing/vehicle/RacingVehicleFixture.h"
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "platform/engine/physics/Collider.h"
@@ -9,6 +10,7 @@
 #include "racing/ai/track/ZUVOManager.h"
 #include "racing/ai/track/ZUVOSpeedLimits.h"
 #include "racing/ai/track/ZUVOWPManager.h"
+#include "tests/racing/ai/track/NavigatorFixture.h"
 #include "tests/racing/ai/track/TrackFixture.h"
 #include "tests/support/EngineFixture.h"
 
@@ -182,11 +184,13 @@ TEST_F(TrackDataTest, MissingContainersAreReportedAndLeaveTheLinesAsStored) {
         const tf::Built b = tf::Build(layout);
         EXPECT_TRUE(log.Contains(LogLevel::Error, c.error));
         EXPECT_EQ(track::Count(W::waypoints), c.racing ? 8 : 0);
+        // Without a racing line there is no track to drive on: it is rejected and nothing is published.
+        EXPECT_EQ(W::trackDataValid, c.racing);
         // A missing left container leaves both limit lines as stored, though the right one was found.
-        EXPECT_EQ(track::Count(W::waypointsRight), c.right && c.left ? 8 : 0);
+        EXPECT_EQ(track::Count(W::waypointsRight), c.racing && c.right && c.left ? 8 : 0);
         EXPECT_EQ(b.manager->trackLimitRight.Get() != nullptr, c.right);
         EXPECT_EQ(b.manager->trackLimitLeft.Get() != nullptr, c.right && c.left);
-        EXPECT_EQ(track::Count(W::waypointsPits), c.pit ? 8 : 0);
+        EXPECT_EQ(track::Count(W::waypointsPits), c.racing && c.pit ? 8 : 0);
     }
 }
 
@@ -230,18 +234,64 @@ TEST_F(TrackDataTest, PitIndicesOutsideTheLineComeFromTheEndsOfThePitLane) {
     EXPECT_EQ(W::numsegmentsPit, 11);
 }
 
-TEST_F(TrackDataTest, ProcessedDataThatDoNotFitTheLineAreProcessedAgain) {
-    LogCapture log;
-    tf::Build(tf::Straight(12, 5.0f), [](ZUVOWPManager& m) {
-        m.dataNotProcessed = false;
-        m.pitsActive = false;
-        m.numSegments = 12;
-        m.SegmentDistanceFromStart1 = track::NewArray<float>(5);  // too short for 12 points
-    });
-    EXPECT_FALSE(log.Contains(LogLevel::Error, kNotProcessed));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "do not fit its racing line of 12 points"));
-    EXPECT_EQ(track::Count(W::SegmentDistanceFromStart), 12);
-    EXPECT_FLOAT_EQ(W::GetLapLength(), 55.0f);
+// A track that claims to be processed but whose arrays do not cover its lines is rejected: the error is
+// logged, nothing of it is published and the cars stand instead of reading past the arrays' ends.
+TEST_F(TrackDataTest, ProcessedDataThatDoNotFitTheLinesAreRejected) {
+    struct Case {
+        const char* name;
+        std::function<void(ZUVOWPManager&)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"short distances",
+         [](ZUVOWPManager& m) { m.SegmentDistanceFromStart1 = track::NewArray<float>(5); }},
+        {"no radii", [](ZUVOWPManager& m) { m.radius1.reset(); }},
+        {"limit index past the limit line", [](ZUVOWPManager& m) { (*m.currentWaypointLeft1)[3] = 99; }},
+        {"point count as given", [](ZUVOWPManager& m) { m.numSegments = 1000; }},
+        {"pit entrance as given", [](ZUVOWPManager& m) {
+             m.pitsActive = true;
+             m.pitEntrance1 = 1990;
+         }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Engine::Get().Reset();
+        LogCapture log;
+        tf::Layout layout = tf::Straight(12, 5.0f);
+        for (int i = 2; i <= 8; ++i)
+            layout.pit.push_back({Vec3(8.0f, 0.0f, 5.0f * i), engine::kVecForward, ""});
+        tf::Build(layout, [&](ZUVOWPManager& m) {
+            // Processed as the tool would, then spoilt.
+            m.pitsActive = false;
+            m.GetWaypoinsInitial();
+            m.GetTrackLimitsInitial();
+            m.GetWaypoinsPitsInitial();
+            m.ProcessTrackData();
+            ASSERT_EQ(track::Count(m.currentWaypointLeft1), 12);
+            m.pitEntrance1 = 2;
+            m.pitExit1 = 8;
+            c.spoil(m);
+        });
+        EXPECT_TRUE(log.Contains(LogLevel::Error, kNotProcessed));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "rejected"));
+        EXPECT_FALSE(W::trackDataValid);
+        EXPECT_EQ(W::waypoints, nullptr);
+        EXPECT_EQ(W::SegmentDistanceFromStart, nullptr);
+
+        navfixture::Car car = navfixture::AddCar("Car", Vec3(0.0f, 0.0f, 10.0f), engine::kVecForward);
+        for (int i = 0; i < 20; ++i) navfixture::Step();
+        EXPECT_FLOAT_EQ(car.ai->brake, 1.0f) << "the car stands";
+        EXPECT_FLOAT_EQ(car.ai->throttle, 0.0f);
+    }
+}
+
+TEST_F(TrackDataTest, PublishedTrackEndsWithItsScene) {
+    const tf::Built b = tf::Build(tf::Straight(12, 5.0f));
+    ASSERT_TRUE(W::trackDataValid);
+    ASSERT_NE(W::waypoints, nullptr);
+    engine::SceneObject::Destroy(b.manager->gameObject());
+    navfixture::Step();
+    EXPECT_FALSE(W::trackDataValid);
+    EXPECT_EQ(W::waypoints, nullptr);
+    EXPECT_EQ(W::radius, nullptr);
 }
 
 TEST_F(TrackDataTest, PreProcessedDataArePublishedAsStored) {

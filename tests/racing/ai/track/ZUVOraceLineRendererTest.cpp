@@ -44,7 +44,7 @@ const Color kCyan(0.0f, 1.0f, 1.0f, 1.0f);
 
 }  // namespace
 
-TEST_F(RaceLineTest, EachPieceCarriesTheRibbonFromTheStartUpToItsPoint) {
+TEST_F(RaceLineTest, EachPieceCarriesTheQuadThatEndsAtItsPoint) {
     tf::Build(tf::Straight(6, 4.0f), [](ZUVOWPManager& m) {
         m.AutoClose = false;
         m.pitsActive = false;
@@ -54,27 +54,23 @@ TEST_F(RaceLineTest, EachPieceCarriesTheRibbonFromTheStartUpToItsPoint) {
     EXPECT_EQ(d->raceLine[4]->GetName(), "RaceLine4");
     EXPECT_EQ(d->raceLine[4]->transform().Parent(), d->transform());
     EXPECT_EQ(d->numMarks, 6);
-    // Piece 0 never gets a mesh; piece w (w >= 2) the ribbon from point 0 to point w - 1; piece 1, built
-    // last, the whole line.
-    struct Case {
-        int piece;
-        size_t quads;
-    };
-    for (const Case& c : {Case{0, 0}, Case{2, 1}, Case{3, 2}, Case{5, 4}, Case{1, 5}}) {
-        SCOPED_TRACE(c.piece);
-        EXPECT_EQ(QuadsOf(*d, c.piece), c.quads);
-    }
-    // The first section takes the edges of the second: the first quad has no length.
-    const engine::Mesh& whole = MeshOf(*d, 1);
-    EXPECT_EQ(whole.vertices[0], whole.vertices[2]);
-    EXPECT_EQ(whole.vertices[1], whole.vertices[3]);
-    // Then 4 m long, 0.275 m wide, 0.02 m above the points, left edge on the left.
-    EXPECT_NEAR(glm::length(whole.vertices[6] - whole.vertices[4]), 4.0f, 1e-4f);
-    EXPECT_NEAR(glm::length(whole.vertices[5] - whole.vertices[4]), 0.275f, 1e-4f);
-    EXPECT_NEAR(whole.vertices[4].y, 0.02f, 1e-6f);
-    EXPECT_LT(whole.vertices[4].x, whole.vertices[5].x);
-    EXPECT_EQ(whole.colors[4], Color(0.0f, 0.0f, 0.0f, 1.0f));
-    EXPECT_EQ(whole.uv[7], engine::Vec2(1.0f, 1.0f));
+    // Piece 0 has no mesh; every other piece one quad, from the point before it to its own point.
+    EXPECT_EQ(QuadsOf(*d, 0), 0u);
+    for (int piece = 1; piece < 6; ++piece) EXPECT_EQ(QuadsOf(*d, piece), 1u) << piece;
+    // The first section takes the edges of the second: the quad of piece 1 has no length.
+    const engine::Mesh& first = MeshOf(*d, 1);
+    EXPECT_EQ(first.vertices[0], first.vertices[2]);
+    EXPECT_EQ(first.vertices[1], first.vertices[3]);
+    // Then 4 m long, 0.275 m wide, 0.02 m above the points, left edge on the left, ending at its point.
+    const engine::Mesh& second = MeshOf(*d, 2);
+    EXPECT_NEAR(glm::length(second.vertices[2] - second.vertices[0]), 4.0f, 1e-4f);
+    EXPECT_NEAR(glm::length(second.vertices[1] - second.vertices[0]), 0.275f, 1e-4f);
+    EXPECT_NEAR(second.vertices[0].y, 0.02f, 1e-6f);
+    EXPECT_LT(second.vertices[0].x, second.vertices[1].x);
+    EXPECT_NEAR((second.vertices[2].z + second.vertices[3].z) * 0.5f, 8.0f, 1e-4f);
+    EXPECT_NEAR(MeshOf(*d, 5).vertices[2].z, 20.0f, 1e-4f);
+    EXPECT_EQ(second.colors[0], Color(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(second.uv[3], engine::Vec2(1.0f, 1.0f));
     EXPECT_EQ(ColourOf(*d, 3), kCyan);
     EXPECT_FALSE(d->raceLine[3]->GetComponent<engine::MeshRenderer>()->castShadows);
 }
@@ -85,16 +81,22 @@ TEST_F(RaceLineTest, OlderSectionsDropOutOfTheRing) {
         m.pitsActive = false;
     });
     const ZUVOraceLineRenderer* d = AddDisplay(4);
-    // Eight sections in a ring of four: only those whose previous section is still there count.
-    EXPECT_EQ(QuadsOf(*d, 1), 2u);
-    EXPECT_EQ(QuadsOf(*d, 3), 2u);
+    // Eight sections in a ring of four: each piece is built while its quad's sections are both there.
+    for (int piece = 1; piece < 8; ++piece) EXPECT_EQ(QuadsOf(*d, piece), 1u) << piece;
+    EXPECT_NEAR(MeshOf(*d, 7).vertices[2].z, 28.0f, 1e-4f);
 }
 
 TEST_F(RaceLineTest, ClosedLineGetsAClosingSectionAtPointTwo) {
     tf::Build(tf::Circle(30.0f, 12, 10.0f, 0.0f));
     const ZUVOraceLineRenderer* d = AddDisplay();
     EXPECT_EQ(d->numMarks, 13);
-    EXPECT_EQ(QuadsOf(*d, 1), 12u);
+    // The closing quad, from the last point round to point 2, is piece 1's.
+    const engine::Mesh& closing = MeshOf(*d, 1);
+    ASSERT_EQ(QuadsOf(*d, 1), 1u);
+    const Vec3 last = track::Point(ZUVOWPManager::waypoints, 11)->GetPosition();
+    const Vec3 two = track::Point(ZUVOWPManager::waypoints, 2)->GetPosition();
+    EXPECT_NEAR(glm::length((closing.vertices[0] + closing.vertices[1]) * 0.5f - last), 0.02f, 1e-3f);
+    EXPECT_NEAR(glm::length((closing.vertices[2] + closing.vertices[3]) * 0.5f - two), 0.02f, 1e-3f);
 }
 
 TEST_F(RaceLineTest, PiecesAheadOfTheCurrentCarAreTintedByItsSpeedAndTheOneBehindTurnsWhite) {

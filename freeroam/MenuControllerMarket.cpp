@@ -1,0 +1,173 @@
+// The market overlay over free roam, and the rewarded videos that pay cash.
+#include "core/Keys.h"
+#include "core/MarketParent.h"
+#include "core/RewardedAdTimer.h"
+#include "core/TheManager.h"
+#include "freeroam/MenuController.h"
+#include "freeroam/SceneHelpers.h"
+#include "garage/ShopManager.h"
+#include "platform/ads/Advertisement.h"
+#include "platform/effects/BlurEffect.h"
+#include "platform/engine/Format.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
+#include "platform/vehicle/CarController.h"
+#include "platform/widgets/WidgetButton.h"
+#include "platform/widgets/WidgetLabel.h"
+
+using engine::Prefs;
+using engine::SceneObject;
+using scene_helpers::SetActive;
+using scene_helpers::SetText;
+
+namespace {
+
+constexpr int kVideoReward = 500;        // cash
+constexpr float kCountUpSeconds = 0.6f;  // real time
+
+int AddCash(int amount) {
+    const std::string key = CareerKey(TheManager::currentPlayerName, Keys::kCash);
+    const int cash = Prefs::GetInt(key) + amount;
+    Prefs::SetInt(key, cash);
+    return cash;
+}
+
+SceneObject* BankBackground() {
+    ShopManager* bank = TheManager::shopManager.Get();
+    return bank ? bank->background.Get() : nullptr;
+}
+
+}  // namespace
+
+// ---- Market overlay ---------------------------------------------------------------------------------
+
+void MenuController::OpenMarket() {
+    // The overlay first: without it the game goes on as it was.
+    if (!MarketParent::Open(transform())) {
+        engine::Log::Error("MenuController: the market overlay could not be opened; free roam goes on");
+        return;
+    }
+    if (vehicle::CarController* car = vpkController.Get()) car->SetEnabled(false);
+    SetActive(gamePlayParent, false);
+    ResetCarInputs();
+    engine::Time::SetTimeScale(0.0f);
+    SetActive(topBarParent, false);
+
+    if (paused) SetActive(pauseParent, false);
+    if (eventMenu) SetActive(eventTriggerParent, false);
+    if (map) {
+        SetActive(mapParent, false);
+        if (SceneObject* background = BankBackground()) {
+            background->SetActive(true);
+            background->transform().SetParent(transform(), true);
+        }
+    }
+    if (!paused && !eventMenu && !map) {
+        // Over the driving HUD: the picture freezes behind a blur.
+        if (effects::BlurEffect* blur = constantBlurEffect.Get()) {
+            blur->blurSize = 5.0f;
+            blur->SetEnabled(true);
+        }
+        StopCoroutine(freezeFrameCo);
+        freezeFrameCo = StartCoroutine(FreezeFrame());
+    }
+}
+
+void MenuController::CloseMarket() {
+    if (SceneObject* background = BankBackground()) {
+        background->SetActive(false);
+        ShopManager* bank = TheManager::shopManager.Get();
+        engine::Transform* home = bank ? bank->transform() : nullptr;
+        if (!home && TheManager::marketParent) home = &TheManager::marketParent->transform();
+        if (home) {
+            background->transform().SetParent(home, true);
+            background->transform().SetAsFirstSibling();  // behind the bank's widgets, as it was
+        }
+    }
+    MarketParent::Close();
+
+    if (!paused && !eventMenu && !map) {
+        SetActive(gamePlayParent, true);
+        EnableCarSounds(true);
+        engine::Time::SetTimeScale(1.0f);
+        ResetCarInputs();
+        SetActiveAllButtons(true);
+        if (vehicle::CarController* car = vpkController.Get()) car->SetEnabled(true);
+        DisableBlur();
+        return;
+    }
+    // Back to the screen it was opened from; the game stays stopped as that screen expects.
+    SetActive(topBarParent, true);
+    if (map) {
+        SetActive(mapParent, true);
+    } else if (eventMenu) {
+        SetActive(eventTriggerParent, true);
+        CheckBetCash();  // cash bought in the market may cover the stake now
+    } else {
+        SetActive(pauseParent, true);
+    }
+}
+
+void MenuController::CloseMarketAsk() {
+    EnableCarSounds(true);
+    engine::Time::SetTimeScale(1.0f);
+    ResetCarInputs();
+    SetActiveAllButtons(true);
+    DisableBlur();
+}
+
+// ---- Rewarded videos --------------------------------------------------------------------------------
+
+void MenuController::ShowRewardedAd() {
+    Ref<MenuController> self(this);
+    ads::AdManager::Instance()->ShowRewardedVideo([self](bool isSuccess) {
+        if (self) self->RewardVideo(isSuccess);
+    });
+}
+
+void MenuController::ShowRewardedAdGameplay() {
+    Ref<MenuController> self(this);
+    ads::AdManager::Instance()->ShowRewardedVideo([self](bool isSuccess) {
+        if (self) self->RewardVideoGameplay(isSuccess);
+    });
+}
+
+void MenuController::ShowRewardedVideoEngineAds() {
+    Ref<MenuController> self(this);
+    ads::Advertisement::Show(ads::Advertisement::kRewardedVideo, [self](ads::ShowResult result) {
+        if (self) self->HandleShowResult(result);
+    });
+}
+
+void MenuController::RewardVideo(bool isSuccess) {
+    if (!isSuccess) return;
+    const int cash = AddCash(kVideoReward);
+    SetActive(rewardAdSuccessParent, true);
+    if (widgets::WidgetButton* button = rewardedVideoButton.Get()) button->SetButtonEnabled(false);
+    RewardedAdTimer::RestartCooldown();
+    StartCoroutine(CountCashUp(cash - kVideoReward, cash));
+}
+
+void MenuController::RewardVideoGameplay(bool isSuccess) {
+    if (!isSuccess) return;
+    AddCash(kVideoReward);
+    SetActive(rewardAdSuccessParent, true);
+    SetActive(rewardedVideoGameplayButtonObject, false);
+    TheManager::rewardedGameplayWatched = true;
+}
+
+void MenuController::HandleShowResult(ads::ShowResult result) {
+    if (result == ads::ShowResult::Finished) RewardVideo(true);
+}
+
+engine::Routine MenuController::CountCashUp(int from, int to) {
+    // The wallet counts up to its new amount (it may be looked at while the game stands still).
+    for (float t = 0.0f; t < kCountUpSeconds; t += engine::Time::UnscaledDeltaTime()) {
+        const float shown = static_cast<float>(from) + static_cast<float>(to - from) * (t / kCountUpSeconds);
+        SetText(cashLabel, engine::Format::N0(static_cast<int>(shown)));
+        co_await engine::NextFrame{};
+    }
+    SetText(cashLabel, engine::Format::N0(to));
+}

@@ -1,0 +1,3 @@
+#include "racing/race/setup/ZUVOObjectDepthPointFinder.h"
+
+KESTREL_REGISTER(ZUVOObjectDepthPointFinder) {}

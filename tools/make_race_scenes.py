@@ -1,0 +1,406 @@
+#!/usr/bin/env python3
+"""Writes the race scenes and what they race with:
+
+- assets/Scenes/RaceCircuit.json: a closed circuit of about 2.1 km (two long straights joined by a
+  tight and a wide bend, with an S on the back straight), a pit lane with 12 boxes beside the start
+  straight, a standing grid of 12 slots behind the line, 8 checkpoints (checkpoint and speed-trap races)
+  and the flag of capture-the-flag races; every race mode runs here.
+- assets/Scenes/RaceSprint.json: an open track of about 1.6 km from a start grid to a finish, without
+  pits, with 6 checkpoints (sprint, checkpoint and speed-trap races).
+- assets/Racing/RaceCars/*: the AI race cars (the framework's test car with an AI driver, a navigator
+  and three camera views), assets/Racing/PlayerCars/RaceCar: the player's car of the same build, and
+  assets/Racing/Race/*: the flag and the road, ground and kerb materials.
+
+Each scene carries the race settings of assets/Racing/Race/RaceSettings (7 AI drivers, 3 laps of Circuit;
+on the open track the placer makes it a sprint), the race camera with its trackside points, the
+statistics, the car placer and a player car. The track data are processed when a scene starts.
+
+The cars are built from tools/make_racing_assets.py's test car: run that first. Run from anywhere:
+tools/make_race_scenes.py (it rewrites the files it owns)."""
+import copy
+import json
+import math
+import shutil
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import make_racing_assets as racing  # noqa: E402  (the test car's pieces)
+from assetwriter import ASSETS, dump, write_json as write  # noqa: E402
+OWNED = ["Racing/RaceCars", "Racing/PlayerCars", "Racing/Race"]
+
+SPACING = 4.0        # m between racing-line points, about
+WIDTH = 14.0         # m between the track limits
+GRID_SLOTS = 12
+PIT_BOXES = 12
+DRIVERS = ["Alba Reyes", "Bruno Kask", "Chiara Volta", "Dmitri Oren", "Esme Larkin", "Femi Adeyo", "Greta Holm",
+           "Hiro Tanabe", "Ines Varga", "Jonas Brel", "Kai Moreau"]
+COLOURS = [[0.1, 0.35, 0.85, 1], [0.95, 0.75, 0.1, 1], [0.1, 0.7, 0.3, 1], [0.9, 0.45, 0.1, 1],
+           [0.55, 0.15, 0.7, 1], [0.9, 0.9, 0.92, 1], [0.15, 0.15, 0.17, 1], [0.0, 0.65, 0.7, 1],
+           [0.85, 0.2, 0.5, 1], [0.5, 0.5, 0.55, 1], [0.6, 0.35, 0.2, 1]]
+CAR_NAMES = ["RaceCarA", "RaceCarB", "RaceCarC"]
+
+
+def r3(v):
+    return [round(float(c), 4) for c in v]
+
+
+def yaw(h):
+    return round(math.degrees(math.atan2(h[0], h[1])), 4)
+
+
+def right_of(h):
+    return (h[1], -h[0])
+
+
+# ---------------------------------------------------------------------------------------------------
+# Centre lines
+
+
+class Path2D:
+    """A polyline built from straights and arcs, heading given as a unit (x, z)."""
+
+    def __init__(self, x, z, heading_deg):
+        self.pts = [(x, z)]
+        self.heading = math.radians(heading_deg)
+
+    def straight(self, length):
+        x, z = self.pts[-1]
+        n = max(1, round(length / SPACING))
+        for k in range(1, n + 1):
+            t = length * k / n
+            self.pts.append((x + math.sin(self.heading) * t, z + math.cos(self.heading) * t))
+
+    def arc(self, radius, degrees):
+        """Positive degrees turn right (clockwise seen from above)."""
+        x, z = self.pts[-1]
+        sign = 1.0 if degrees > 0 else -1.0
+        h0 = self.heading
+        cx = x + math.cos(h0) * radius * sign
+        cz = z - math.sin(h0) * radius * sign
+        total = math.radians(abs(degrees))
+        n = max(2, round(total * radius / SPACING))
+        for k in range(1, n + 1):
+            h = h0 + sign * total * k / n
+            self.pts.append((cx - math.cos(h) * radius * sign, cz + math.sin(h) * radius * sign))
+        self.heading = h0 + sign * total
+
+
+def headings(pts, closed):
+    out = []
+    n = len(pts)
+    for i in range(n):
+        a = pts[(i - 1) % n] if closed or i > 0 else pts[i]
+        b = pts[(i + 1) % n] if closed or i < n - 1 else pts[i]
+        dx, dz = b[0] - a[0], b[1] - a[1]
+        m = math.hypot(dx, dz) or 1.0
+        out.append((dx / m, dz / m))
+    return out
+
+
+def length_of(pts, closed):
+    total = sum(math.hypot(pts[i + 1][0] - pts[i][0], pts[i + 1][1] - pts[i][1]) for i in range(len(pts) - 1))
+    if closed:
+        total += math.hypot(pts[0][0] - pts[-1][0], pts[0][1] - pts[-1][1])
+    return total
+
+
+def circuit_line():
+    """Clockwise: the start straight heading +z, a hairpin of two right bends, the back straight with an
+    S, and a wide bend home. Point 0 is 130 m into the start straight so that the grid fits behind it."""
+    start_z = -300.0
+    p = Path2D(0.0, start_z, 0.0)
+    p.straight(700.0)
+    p.arc(70.0, 90.0)
+    p.straight(60.0)
+    p.arc(70.0, 90.0)  # heading -z now
+    p.straight(150.0)
+    p.arc(90.0, -40.0)  # the S
+    p.arc(90.0, 40.0)
+    x, z = p.pts[-1]
+    p.straight(z - start_z)
+    x, z = p.pts[-1]
+    p.arc(x / 2.0, 180.0)  # home, onto the start of the start straight
+    pts = p.pts
+    if math.hypot(pts[0][0] - pts[-1][0], pts[0][1] - pts[-1][1]) < 1.0:
+        pts.pop()
+    start = round(130.0 / SPACING)
+    return pts[start:] + pts[:start]
+
+
+def sprint_line():
+    """A run of about 1.6 km through five bends, from a start straight to a finish straight."""
+    p = Path2D(0.0, 0.0, 0.0)
+    p.straight(260.0)
+    p.arc(120.0, 70.0)
+    p.straight(160.0)
+    p.arc(90.0, -100.0)
+    p.straight(180.0)
+    p.arc(150.0, 60.0)
+    p.straight(120.0)
+    p.arc(80.0, -60.0)
+    p.straight(220.0)
+    return p.pts
+
+
+# ---------------------------------------------------------------------------------------------------
+# Scene pieces
+
+
+def point(name, pos, heading, comps=None, tag=None):
+    o = {"name": name, "transform": {"position": r3(pos), "rotation": [0, yaw(heading), 0]}}
+    if tag:
+        o["tag"] = tag
+    if comps:
+        o["components"] = comps
+    return o
+
+
+def curvature_flags(pts, hs):
+    flags = []
+    n = len(pts)
+    for i in range(n):
+        a, b = hs[(i - 1) % n], hs[(i + 1) % n]
+        flags.append(abs(a[0] * b[1] - a[1] * b[0]) > 0.01)
+    return flags
+
+
+def limits(pts, hs, side):
+    out = []
+    for i, ((x, z), h) in enumerate(zip(pts, hs)):
+        rx, rz = right_of(h)
+        s = WIDTH / 2 * side
+        out.append(point(f"{'R' if side > 0 else 'L'}{i}", (x + rx * s, 0.0, z + rz * s), h))
+    return out
+
+
+def road_pieces(pts, hs, closed, material):
+    """Flat boxes along the centre line, a little wider than the track."""
+    out = []
+    n = len(pts)
+    step = 4  # points a piece: few objects, and chords short enough for the tightest bend
+    for i in range(0, n if closed else n - 1, step):
+        a, b = pts[i], pts[(i + step) % n] if closed else pts[min(i + step, n - 1)]
+        mx, mz = (a[0] + b[0]) / 2, (a[1] + b[1]) / 2
+        h = (b[0] - a[0], b[1] - a[1])
+        length = math.hypot(*h)
+        out.append({"name": f"Road{i}", "transform": {"position": r3((mx, 0.01, mz)), "rotation": [0, yaw(h), 0],
+                                                       "scale": r3((WIDTH + 2.0, 0.02, length + 0.3))},
+                    "components": racing.mesh("box", material)})
+    return out
+
+
+def kerbs(pts, hs, flags, material):
+    out = []
+    for i, ((x, z), h, curve) in enumerate(zip(pts, hs, flags)):
+        if not curve or i % 4:
+            continue
+        rx, rz = right_of(h)
+        for side in (1, -1):
+            s = (WIDTH / 2 + 0.6) * side
+            out.append({"name": f"Kerb{i}{'R' if side > 0 else 'L'}",
+                        "transform": {"position": r3((x + rx * s, 0.04, z + rz * s)), "rotation": [0, yaw(h), 0],
+                                      "scale": [1.0, 0.06, 8.0]},
+                        "components": racing.mesh("box", material)})
+    return out
+
+
+def grid(pts, hs, closed):
+    """Slots behind point 0 (behind the start of an open track: before its first point), two columns."""
+    (x, z), h = pts[0], hs[0]
+    rx, rz = right_of(h)
+    slots = []
+    for k in range(GRID_SLOTS):
+        back = 8.0 + 7.0 * k
+        side = -2.8 if k % 2 == 0 else 2.8
+        slots.append({"name": f"Slot{k}", "transform": {
+            "position": r3((x - h[0] * back + rx * side, 0.35, z - h[1] * back + rz * side)), "rotation": [0, yaw(h), 0]}})
+    return {"name": "GridPositions", "id": "grid", "children": slots}
+
+
+def pit_lane(pts, hs):
+    """Beside the start straight, to its right, across the line: leaves 120 m before point 0 and rejoins
+    200 m after it, 18 m out, with the boxes along its middle."""
+    n = len(pts)
+    enter, leave = n - 30, 50
+    path = []
+    count = 81
+    for k in range(count):
+        i = (enter + k) % n
+        (x, z), h = pts[i], hs[i]
+        t = k / (count - 1)
+        off = 18.0 * min(1.0, min(t, 1.0 - t) / 0.18)
+        rx, rz = right_of(h)
+        path.append(((x + rx * off, z + rz * off), h))
+    return [point(f"P{k}", (x, 0.0, z), h) for k, ((x, z), h) in enumerate(path)], enter % n, leave, path
+
+
+def pit_road(path, material):
+    out = []
+    for k in range(len(path) - 1):
+        (a, _), (b, _) = path[k], path[k + 1]
+        h = (b[0] - a[0], b[1] - a[1])
+        out.append({"name": f"PitRoad{k}", "transform": {"position": r3(((a[0] + b[0]) / 2, 0.012, (a[1] + b[1]) / 2)),
+                                                          "rotation": [0, yaw(h), 0],
+                                                          "scale": r3((8.0, 0.02, math.hypot(*h) + 0.3))},
+                    "components": racing.mesh("box", material)})
+    return out
+
+
+def checkpoints(pts, hs, count, closed):
+    n = len(pts)
+    out = []
+    for c in range(count):
+        i = (n * (2 * c + 1)) // (2 * count) if closed else min(n - 2, (n * (c + 1)) // (count + 1))
+        (x, z), h = pts[i], hs[i]
+        out.append({"name": f"CheckPoint{c}", "id": f"cp{c}",
+                    "transform": {"position": r3((x, 1.5, z)), "rotation": [0, yaw(h), 0]},
+                    "components": [
+                        {"type": "BoxCollider", "isTrigger": True, "size": [WIDTH + 4, 3, 1]},
+                        {"type": "ZUVOCheckPoints", "myCheckPointNumber": c, "myCheckPointWaypoint": i,
+                         "checkPointExtraTime": 20.0, "thisCollider": f"#cp{c}:BoxCollider"}]})
+    return out
+
+
+def road_cameras(pts, hs, every):
+    out = []
+    for i in range(0, len(pts), every):
+        (x, z), h = pts[i], hs[i]
+        rx, rz = right_of(h)
+        out.append({"name": f"RoadCam{i}", "transform": {"position": r3((x + rx * (WIDTH / 2 + 12), 6.0, z + rz * (WIDTH / 2 + 12)))}})
+    return out
+
+
+def settings(mode, laps, ai):
+    """The race settings a race scene starts with; the front end and the race runner start from them too."""
+    return {"type": "ZUVOLevelLoadVariables",
+            "driversNames": DRIVERS, "numberOfAiCars": ai, "laps": laps, "raceModes": mode,
+            "carsFolders": ["Racing/RaceCars"], "carShader": ["Kestrel/CarPaint"], "carAiColors": COLOURS,
+            "driverSettings": [driver_level(1.45, 1.55), driver_level(1.5, 1.6), driver_level(1.55, 1.65)],
+            "levelOfAICarsMin": 0, "levelOfAICarsMax": 2, "carNumberMin": 1, "carNumberMax": 99,
+            "flag": "Racing/Race/Flag", "flagInitialWaypoint": 30, "initialPreviewOnRace": True,
+            "firstPlayerSettings": {"playerName": "Player", "selectedCar": "RaceCar", "carNumber": "1",
+                                    "automaticGearShifting": True},
+            "lapCounterWidth": 50.0}
+
+
+def driver_level(corner_min, corner_max):
+    return {"CorneringSpeedFactorMin": corner_min, "CorneringSpeedFactorMax": corner_max,
+            "humanErrorMin": 0.0, "humanErrorMax": 0.02}
+
+
+def race_scene(name, pts, closed, pits):
+    hs = headings(pts, closed)
+    flags = curvature_flags(pts, hs)
+    racing_line = []
+    for i, ((x, z), h) in enumerate(zip(pts, hs)):
+        racing_line.append(point(f"WP{i}", (x, 0.0, z), h, [{"type": "ZUVOSpeedLimits"}], "LFT" if flags[i] else None))
+    track_children = [
+        {"name": "RacingLine", "children": racing_line},
+        {"name": "trackLimitRight", "children": limits(pts, hs, 1)},
+        {"name": "trackLimitLeft", "children": limits(pts, hs, -1)},
+        {"name": "CheckPoints", "id": "checkpoints", "children": checkpoints(pts, hs, 8 if closed else 6, closed)},
+    ]
+    manager = {"type": "ZUVOWPManager", "AutoClose": closed, "pitsActive": pits, "manager": "#track:ZUVOManager",
+               "checkPointsContainer": "#checkpoints"}
+    scenery = [{"name": "Road", "children": road_pieces(pts, hs, closed, "Racing/Race/Road")},
+               {"name": "Kerbs", "children": kerbs(pts, hs, flags, "Racing/Race/Kerb")}]
+    if pits:
+        pit, entrance, exit_, path = pit_lane(pts, hs)
+        track_children.append({"name": "PitLine_Track", "children": pit})
+        manager.update({"pitEntrance1": entrance, "pitExit1": exit_, "pitMaxSpeed1": 16.0, "pitStopSector1": 3,
+                        "initalPitNumber_": 1, "finalPitNumber_": PIT_BOXES})
+        scenery.append({"name": "PitRoad", "children": pit_road(path, "Racing/Race/PitRoad")})
+    track_children.insert(0, {"name": "TrackManager", "id": "manager", "components": [manager]})
+    xs = [p[0] for p in pts]
+    zs = [p[1] for p in pts]
+    cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
+    size = max(max(xs) - min(xs), max(zs) - min(zs)) + 300.0
+    player_slot = grid(pts, hs, closed)["children"][0]["transform"]
+    scene = {
+        "name": name,
+        "first": ["ZUVOLevelLoadVariables", "ZUVOWPManager", "ZUVOManager", "ZUVOStatistics"],
+        "objects": [
+            {"name": "Sun", "transform": {"rotation": [50, 30, 0]}, "components": [
+                {"type": "Light", "lightType": "Directional", "color": [1, 0.96, 0.88, 1], "intensity": 1.1,
+                 "shadows": "Soft"}]},
+            {"name": "Ground", "transform": {"position": r3((cx, -0.5, cz))}, "components": [
+                {"type": "BoxCollider", "size": r3((size, 1.0, size))}],
+             "children": [{"name": "Grass", "transform": {"scale": r3((size, 1.0, size))},
+                           "components": racing.mesh("box", "Racing/Race/Grass")}]},
+            {"name": "Scenery", "children": scenery},
+            {"name": "RaceSettings", "prefab": "Racing/Race/RaceSettings"},
+            {"name": "Track", "id": "track", "components": [{"type": "ZUVOManager", "waypointsManager": "#manager:ZUVOWPManager"}],
+             "children": track_children},
+            {"name": "RoadCamera_Pos", "children": road_cameras(pts, hs, 45)},
+            {"name": "Statistics", "components": [{"type": "ZUVOStatistics"}]},
+            {"name": "RaceCamera", "tag": "MainCamera", "transform": {"position": r3((player_slot["position"][0], 4, player_slot["position"][2] - 10))},
+             "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1500,
+                             "clearFlags": "Skybox"},
+                            {"type": "AudioListener"}, {"type": "ZUVOCarCamera"}]},
+            {"name": "PlayerCar", "prefab": "Racing/PlayerCars/RaceCar", "transform": player_slot},
+            {"name": "Race", "components": [{"type": "ZUVOPlaceCars", "gridPositionsCars": "#grid"},
+                                             {"type": "RestartRace"}, {"type": "KeyPressFlipCurrentCar", "key": 102}],  # F flips
+             "children": [grid(pts, hs, closed)]},
+        ],
+    }
+    out = ASSETS / "Scenes" / (name + ".json")
+    out.write_text(dump(scene) + "\n")
+    return length_of(pts, closed), len(pts)
+
+
+# ---------------------------------------------------------------------------------------------------
+# Cars and props
+
+
+def camera_views():
+    def view(name, pos, **values):
+        return {"name": name, "transform": {"position": pos}, "components": [dict({"type": "ZUVOCameraPosition"}, **values)]}
+    return [view("ExteriorViewFar", [0, 2.6, 0], height=2.6, distance=7.5, heightDamping=3, rotationDamping=3,
+                 fieldOfView=60, minFieldOfView=58, maxFieldOfView=70),
+            view("ExteriorViewNear", [0, 1.9, 0], height=1.9, distance=5.0, heightDamping=4, rotationDamping=4,
+                 fieldOfView=60, minFieldOfView=56, maxFieldOfView=68),
+            view("Bumper", [0, 0.7, 2.3], fieldOfView=65)]
+
+
+def race_car(test_car, name, player):
+    car = copy.deepcopy(test_car)
+    car["name"] = name
+    ai = {"type": "ZUVOCarControllerAI", "driverName": "Player" if player else name, "isPlayer": player,
+          "pitsAutopilot": True}
+    car["components"].extend([ai, {"type": "ZUVONavigateTWaypoints"}])
+    for c in car["components"]:
+        if c["type"] == "ZUVOCarControllInput":
+            c["carPilot"] = player
+    car["children"].extend(camera_views())
+    return car
+
+
+def props():
+    write("Racing/Race/Road", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.22, 0.22, 0.24, 1]})
+    write("Racing/Race/PitRoad", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.3, 0.3, 0.32, 1]})
+    write("Racing/Race/Grass", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.23, 0.45, 0.2, 1]})
+    write("Racing/Race/Kerb", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.85, 0.15, 0.12, 1]})
+    write("Racing/Race/FlagCloth", {"kind": "material", "shader": "Kestrel/Lit", "color": [1.0, 0.85, 0.1, 1]})
+    write("Racing/Race/Flag", racing.obj("Flag", components=[
+        {"type": "BoxCollider", "isTrigger": True, "size": [2.0, 3.0, 2.0]}], children=[
+        racing.obj("Pole", pos=[0, 1.5, 0], scale=[0.08, 3.0, 0.08], components=racing.mesh("cylinder", "Racing/Materials/Rim")),
+        racing.obj("Cloth", pos=[0.45, 2.6, 0], scale=[0.9, 0.6, 0.03], components=racing.mesh("box", "Racing/Race/FlagCloth"))]))
+
+
+def main():
+    for folder in OWNED:
+        shutil.rmtree(ASSETS / folder, ignore_errors=True)
+    test_car = json.loads((ASSETS / "Racing" / "Cars" / "TestCar.json").read_text())
+    for name in CAR_NAMES:
+        write("Racing/RaceCars/" + name, race_car(test_car, name, False))
+    write("Racing/PlayerCars/RaceCar", race_car(test_car, "RaceCar", True))
+    props()
+    write("Racing/Race/RaceSettings", racing.obj("RaceSettings", components=[settings("Circuit", 3, 7)]))
+    circuit = race_scene("RaceCircuit", circuit_line(), True, True)
+    sprint = race_scene("RaceSprint", sprint_line(), False, False)
+    print(f"RaceCircuit: {circuit[0]:.0f} m, {circuit[1]} points; RaceSprint: {sprint[0]:.0f} m, {sprint[1]} points")
+
+
+if __name__ == "__main__":
+    main()
