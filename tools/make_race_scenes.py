@@ -13,26 +13,33 @@
 
 Each scene carries the race settings of assets/Racing/Race/RaceSettings (7 AI drivers, 3 laps of Circuit;
 on the open track the placer makes it a sprint), the race camera with its trackside points, the
-statistics, the car placer and a player car. The track data are processed when a scene starts.
+statistics with its count-down sounds, the car placer and a player car. Each scene is stored processed:
+after writing it the generator runs the track processor (build/kestrel_process_track, or the program
+named by KESTREL_PROCESS_TRACK) over it, so a race starts without processing its track.
 
-The cars are built from tools/make_racing_assets.py's test car: run that first. Run from anywhere:
-tools/make_race_scenes.py (it rewrites the files it owns)."""
+The cars are built from tools/make_racing_assets.py's test car: run that first, and build the project
+(scripts/build) for the processor. Run from anywhere: tools/make_race_scenes.py (it rewrites the files it
+owns); tools/make_race_scenes.py --unprocessed leaves the track data to be processed at scene start."""
 import copy
 import json
 import math
+import os
 import shutil
+import subprocess
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import make_racing_assets as racing  # noqa: E402  (the test car's pieces)
-from assetwriter import ASSETS, dump, write_json as write  # noqa: E402
+from assetwriter import ASSETS, dump, wav as write_wav, write_json as write  # noqa: E402
 OWNED = ["Racing/RaceCars", "Racing/PlayerCars", "Racing/Race"]
 
 SPACING = 4.0        # m between racing-line points, about
 WIDTH = 14.0         # m between the track limits
 GRID_SLOTS = 12
 PIT_BOXES = 12
+FIRST_BOX = 3        # pit boxes FIRST_BOX .. FIRST_BOX + PIT_BOXES - 1 of the box spline: the flat of the lane
+BOX_SPANS = 17       # control objects of the box spline; box k starts at pit point k * points / BOX_SPANS
 DRIVERS = ["Alba Reyes", "Bruno Kask", "Chiara Volta", "Dmitri Oren", "Esme Larkin", "Femi Adeyo", "Greta Holm",
            "Hiro Tanabe", "Ines Varga", "Jonas Brel", "Kai Moreau"]
 COLOURS = [[0.1, 0.35, 0.85, 1], [0.95, 0.75, 0.1, 1], [0.1, 0.7, 0.3, 1], [0.9, 0.45, 0.1, 1],
@@ -235,6 +242,24 @@ def pit_lane(pts, hs):
     return [point(f"P{k}", (x, 0.0, z), h) for k, ((x, z), h) in enumerate(path)], enter % n, leave, path
 
 
+def pit_boxes(path):
+    """The box spline ("WaypointsPit"): its control objects stand on the pit line, the k-th at pit point
+    k * points / BOX_SPANS, so that box k's first pit point is that point; the last object closes the list.
+    The lane's entrance and exit triggers sit where it runs well clear of the track."""
+    n = len(path)
+    boxes = []
+    for k in range(1, BOX_SPANS + 1):
+        (x, z), h = path[min(n - 1, round(k * n / BOX_SPANS))]
+        boxes.append(point(f"PitBox{k}", (x, 0.0, z), h))
+
+    def trigger(name, at):
+        (x, z), h = path[at]
+        o = point(name, (x, 1.5, z), h, [{"type": "BoxCollider", "isTrigger": True, "size": [4, 3, 1]}], name)
+        return o
+    return ({"name": "WaypointsPit", "children": boxes},
+            {"name": "PitTriggers", "children": [trigger("PitEntrance", 12), trigger("PitExit", n - 13)]})
+
+
 def pit_road(path, material):
     out = []
     for k in range(len(path) - 1):
@@ -308,8 +333,9 @@ def race_scene(name, pts, closed, pits):
     if pits:
         pit, entrance, exit_, path = pit_lane(pts, hs)
         track_children.append({"name": "PitLine_Track", "children": pit})
+        track_children.extend(pit_boxes(path))
         manager.update({"pitEntrance1": entrance, "pitExit1": exit_, "pitMaxSpeed1": 16.0, "pitStopSector1": 3,
-                        "initalPitNumber_": 1, "finalPitNumber_": PIT_BOXES})
+                        "initalPitNumber_": FIRST_BOX, "finalPitNumber_": FIRST_BOX + PIT_BOXES - 1})
         scenery.append({"name": "PitRoad", "children": pit_road(path, "Racing/Race/PitRoad")})
     track_children.insert(0, {"name": "TrackManager", "id": "manager", "components": [manager]})
     xs = [p[0] for p in pts]
@@ -333,7 +359,8 @@ def race_scene(name, pts, closed, pits):
             {"name": "Track", "id": "track", "components": [{"type": "ZUVOManager", "waypointsManager": "#manager:ZUVOWPManager"}],
              "children": track_children},
             {"name": "RoadCamera_Pos", "children": road_cameras(pts, hs, 45)},
-            {"name": "Statistics", "components": [{"type": "ZUVOStatistics"}]},
+            {"name": "Statistics", "components": [{"type": "ZUVOStatistics", "StartRace": "Racing/Race/StartBeep",
+                                                   "StartRace2": "Racing/Race/StartGo"}]},
             {"name": "RaceCamera", "tag": "MainCamera", "transform": {"position": r3((player_slot["position"][0], 4, player_slot["position"][2] - 10))},
              "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1500,
                              "clearFlags": "Skybox"},
@@ -347,6 +374,19 @@ def race_scene(name, pts, closed, pits):
     out = ASSETS / "Scenes" / (name + ".json")
     out.write_text(dump(scene) + "\n")
     return length_of(pts, closed), len(pts)
+
+
+def process(name):
+    """Stores the scene processed: the processor reads it and writes the copy that replaces it."""
+    tool = os.environ.get("KESTREL_PROCESS_TRACK") or str(ASSETS.parent / "build" / "kestrel_process_track")
+    if not Path(tool).exists():
+        sys.exit(f"{tool} is missing: build the project first (scripts/build), or pass --unprocessed")
+    scene = ASSETS / "Scenes" / (name + ".json")
+    processed = scene.with_suffix(".processed")
+    if subprocess.run([tool, str(scene), str(processed)]).returncode != 0:
+        processed.unlink(missing_ok=True)
+        sys.exit(f"processing {name} failed")
+    os.replace(processed, scene)
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -382,6 +422,10 @@ def props():
     write("Racing/Race/Grass", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.23, 0.45, 0.2, 1]})
     write("Racing/Race/Kerb", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.85, 0.15, 0.12, 1]})
     write("Racing/Race/FlagCloth", {"kind": "material", "shader": "Kestrel/Lit", "color": [1.0, 0.85, 0.1, 1]})
+    def beep(freq, seconds):
+        return lambda t: math.sin(2 * math.pi * freq * t) * 0.7 * max(0.0, 1 - t / seconds)
+    write_wav("Racing/Race/StartBeep", 0.3, 22050, beep(660, 0.3))
+    write_wav("Racing/Race/StartGo", 0.8, 22050, beep(990, 0.8))
     write("Racing/Race/Flag", racing.obj("Flag", components=[
         {"type": "BoxCollider", "isTrigger": True, "size": [2.0, 3.0, 2.0]}], children=[
         racing.obj("Pole", pos=[0, 1.5, 0], scale=[0.08, 3.0, 0.08], components=racing.mesh("cylinder", "Racing/Materials/Rim")),
@@ -399,6 +443,9 @@ def main():
     write("Racing/Race/RaceSettings", racing.obj("RaceSettings", components=[settings("Circuit", 3, 7)]))
     circuit = race_scene("RaceCircuit", circuit_line(), True, True)
     sprint = race_scene("RaceSprint", sprint_line(), False, False)
+    if "--unprocessed" not in sys.argv[1:]:
+        for name in ("RaceCircuit", "RaceSprint"):
+            process(name)
     print(f"RaceCircuit: {circuit[0]:.0f} m, {circuit[1]} points; RaceSprint: {sprint[0]:.0f} m, {sprint[1]} points")
 
 

@@ -291,7 +291,7 @@ std::vector<RaycastHit> PhysicsWorld::SphereSweep(Vec3 origin, float radius, Vec
                             btTransform(btQuaternion::getIdentity(), ToBt(to)), cb);
     std::vector<RaycastHit> swept;
     for (const auto& entry : cb.hits) {
-        const RaycastHit& h = entry.second;  // a plain name: lambdas may not capture structured bindings in clang 14
+        const RaycastHit& h = entry.second;
         const bool overlapping = std::any_of(out.begin(), out.end(),
                                              [&](const RaycastHit& o) { return o.collider == h.collider; });
         if (!overlapping) swept.push_back(h);

@@ -49,12 +49,17 @@ void LifecycleProbe::OnDestroy() {
 }
 
 Routine LifecycleProbe::Ticker() {
+    // One loop for each clock rather than a branch inside one: clang 14 crashes splitting a coroutine
+    // whose loop awaits either of two kinds of wait.
     for (;;) {
-        if (tickOnRealTime)
+        while (tickOnRealTime) {
             co_await WaitRealSeconds(tickSeconds);
-        else
+            ++ticks;
+        }
+        while (!tickOnRealTime) {
             co_await WaitSeconds(tickSeconds);
-        ++ticks;
+            ++ticks;
+        }
     }
 }
 

@@ -65,6 +65,10 @@ KESTREL_REGISTER(ZUVOCarControllerAI) {
 ZUVOCarControllerAI::ZUVOCarControllerAI()
     : gravity(-engine::Physics::Gravity().y), pitStepLength(engine::Time::FixedDeltaTime()) {}
 
+void ZUVOCarControllerAI::SetCopLockOnDistance(float metres) {
+    copLockOnDistance = copLockSquared ? metres * metres : metres;
+}
+
 void ZUVOCarControllerAI::Awake() {
     myBody = engine::Ref<engine::Rigidbody>(GetComponent<engine::Rigidbody>());
     if (!copLockSquared) {

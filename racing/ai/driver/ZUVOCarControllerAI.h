@@ -207,6 +207,9 @@ public:
     float copBrakeRange = 10.0f;              // m
     float copPatrolSpeed = 27.0f;             // m/s
     float copLockOnDistance = 5.0f;           // m (held squared once the cop logic runs)
+    // Sets the lock-on distance in metres, held squared like the configured one whether or not the
+    // driver has woken up yet.
+    void SetCopLockOnDistance(float metres);
     SubTrackChooseModes subTrackChoosedMode = SubTrackChooseModes::Fastest;
     float speedTrapPoints = 0.0f;  // sum of the speeds (m/s) at the checkpoints
     float captureTheFlagHitStrength = 1.0f;
@@ -404,6 +407,12 @@ public:
     void Hold();
     void MakeMeInvisible();
     void RespawnAtWaypoint(int waypointToRespawn, bool useRelativePosition, bool resetSpeedToZero);
+    // Debug display of a cast volume: a capsule of the radius swept from p1-p2 along the direction
+    // for the distance, drawn as a box ("Cube2"; RenderVolume1 uses "Cube1"). HideVolume hides "Cube2".
+    void RenderVolume(engine::Vec3 p1, engine::Vec3 p2, float radius, engine::Vec3 direction, float distance);
+    void RenderVolume1(engine::Vec3 p1, engine::Vec3 p2, float radius, engine::Vec3 direction,
+                       float distance);
+    void HideVolume();
     float collisionPreventBrakeFilter(float brakeIn, const std::vector<int>& o);
     bool GetIsOvertaking() const;
     bool GetIsAvoidingOpponentSideways() const;
@@ -504,6 +513,9 @@ private:
     void AfterRaceEnd();
     int FlagPosition() const;
     bool copLockSquared = false;
+    engine::Ref<engine::SceneObject> volumeCube1, volumeCube2;  // the debug volume boxes, made on first use
+    void ShowVolume(engine::Ref<engine::SceneObject>& cube, const char* name, engine::Vec3 p1,
+                    engine::Vec3 p2, float radius, engine::Vec3 direction, float distance);
     bool pitFuelling = false;     // the running stop is still loading fuel
     bool pitTankFilled = false;   // the running stop has filled the tank
     float pitStepLength = 0.02f;  // s: the physics step, or the frame's time in the player's pit routine

@@ -1,7 +1,9 @@
 // Recovery: reversing out of a stuck position and respawning a flipped car.
+#include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/physics/Rigidbody.h"
+#include "platform/engine/render/MeshRenderer.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
 #include "racing/ai/track/ZUVONavigateTWaypoints.h"
 #include "racing/ai/track/ZUVOWPManager.h"
@@ -132,4 +134,36 @@ void ZUVOCarControllerAI::RespawnAtWaypoint(int waypointToRespawn, bool useRelat
         nav->currentWaypointRight = track::At(nav->managerCurrentWaypointRight, nav->currentWaypoint);
     }
     if (trailer) trailer->transform()->SetParent(nullptr, true);
+}
+
+void ZUVOCarControllerAI::RenderVolume(Vec3 p1, Vec3 p2, float radius, Vec3 direction, float distance) {
+    ShowVolume(volumeCube2, "Cube2", p1, p2, radius, direction, distance);
+}
+
+void ZUVOCarControllerAI::RenderVolume1(Vec3 p1, Vec3 p2, float radius, Vec3 direction, float distance) {
+    ShowVolume(volumeCube1, "Cube1", p1, p2, radius, direction, distance);
+}
+
+void ZUVOCarControllerAI::HideVolume() {
+    if (volumeCube2) volumeCube2->SetActive(false);
+}
+
+void ZUVOCarControllerAI::ShowVolume(engine::Ref<engine::SceneObject>& cube, const char* name, Vec3 p1,
+                                     Vec3 p2, float radius, Vec3 direction, float distance) {
+    if (!cube) {
+        // A bare box: it is only drawn, so it has no collider to take part in the casts it shows.
+        engine::SceneObject* box = engine::SceneObject::Create(name);
+        box->AddComponent<engine::MeshFilter>()->primitive = "box";
+        box->AddComponent<engine::MeshRenderer>();
+        engine::Log::Info("Creating Cube " + std::string(name).substr(4));
+        cube = engine::Ref<engine::SceneObject>(box);
+    }
+    const Vec3 along = glm::length(direction) > 1e-6f ? glm::normalize(direction) : Vec3(0.0f, 0.0f, 1.0f);
+    Transform& t = cube->transform();
+    t.SetLocalScale(Vec3(2.0f * radius, 2.0f * radius + glm::length(p2 - p1), 2.0f * radius + distance));
+    t.SetPosition((p1 + p2 + along * distance) / 2.0f);
+    const Vec3 up = p2 - p1;
+    t.SetRotation(
+        engine::QuatOps::LookRotation(along, glm::length(up) > 1e-6f ? up : Vec3(0.0f, 1.0f, 0.0f)));
+    cube->SetActive(true);
 }

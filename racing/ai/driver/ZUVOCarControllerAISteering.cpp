@@ -1,7 +1,6 @@
 // Steering: the aim point on the racing line (or the pit line) moved by the lateral offsets, the
 // steering value towards it with the drift counter-steer, the pit-lane speed target and the stop.
 #include <cmath>
-#include <limits>
 
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
@@ -22,8 +21,6 @@ using engine::Vec3;
 using W = ZUVOWPManager;
 
 namespace {
-constexpr float kNone = std::numeric_limits<float>::max();
-
 Vec3 PositionOf(const TransformList& line, int i) {
     const Transform* t = track::Point(line, i);
     return t ? t->GetPosition() : Vec3(0.0f);

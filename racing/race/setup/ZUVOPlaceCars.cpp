@@ -465,7 +465,7 @@ void ZUVOPlaceCars::SlotLoop(int players) {
                 driver->copAgressivenessMultiplier = s.agresivenessMultiplier;
                 driver->copBrakeRange = s.copBrakeRange;
                 driver->copPatrolSpeed = race.copPatrolSpeed;
-                driver->copLockOnDistance = s.copLockOnDistance;
+                driver->SetCopLockOnDistance(s.copLockOnDistance);
             } else {
                 driver->copMode = false;
                 ++a;

@@ -116,13 +116,12 @@ engine::Routine ZUVOStatistics::CountDown() {
     counting_ = true;
     while (PreviewOrFreeCamera()) co_await engine::NextFrame{};
     onStartingInitialCount.Invoke();
-    while (true) {
-        if (canRace) {
-            counting_ = false;
-            co_return;
-        }
-        if (!startRaceManually) break;
-        co_await engine::NextFrame{};
+    // Waits in a plain loop with the early end after it: clang 14 crashes splitting the coroutine
+    // when the co_return sits inside the waiting loop.
+    while (!canRace && startRaceManually) co_await engine::NextFrame{};
+    if (canRace) {
+        counting_ = false;
+        co_return;
     }
     co_await engine::WaitSeconds{1.0f};
     for (int count = 1; count <= startCounterTime; ++count) {

@@ -170,7 +170,7 @@ TEST_F(AIDrivingTest, LowFuelTakesTheCarIntoThePitLaneForItsStop) {
 
 // The same start gives the same run, step for step.
 TEST_F(AIDrivingTest, RunIsRepeatable) {
-    const auto run = [this] {
+    const auto run = [] {
         engine::Engine::Get().Reset();
         navfixture::ResetRaceStatics();
         engine::Physics::ResetWorld();

@@ -171,6 +171,28 @@ TEST_F(RaceModeTest, RespawnAtAWaypointKeepsTheSpeedAlongTheTrack) {
     EXPECT_LT(glm::length(car.object->GetComponent<engine::Rigidbody>()->GetVelocity()), 1e-4f);
 }
 
+TEST_F(RaceModeTest, TheDebugVolumeBoxSpansTheCastAndOnlyTheSecondHides) {
+    LoadTrack();
+    aifixture::Racer car = AddRacer("Racer", 0);
+    const size_t logged = engine::Log::Written();
+    for (int i = 0; i < 2; ++i)
+        car.ai->RenderVolume(Vec3(0.0f), Vec3(0.0f, 1.0f, 0.0f), 0.5f, Vec3(0, 0, 2), 4.0f);
+    car.ai->RenderVolume1(Vec3(1.0f), Vec3(1.0f), 0.25f, Vec3(1, 0, 0), 2.0f);
+    int created = 0;
+    for (const auto& e : engine::Log::Since(logged))
+        created += e.text == "Creating Cube 2" || e.text == "Creating Cube 1";
+    EXPECT_EQ(created, 2) << "each box is made once";
+    engine::SceneObject* cube = engine::SceneObject::Find("Cube2");
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->GetComponent<engine::Collider>(), nullptr);
+    EXPECT_LT(glm::length(cube->transform().GetLocalScale() - Vec3(1.0f, 2.0f, 5.0f)), 1e-4f);
+    EXPECT_LT(glm::length(cube->transform().GetPosition() - Vec3(0.0f, 0.5f, 2.0f)), 1e-4f);
+    EXPECT_LT(glm::length(cube->transform().Forward() - Vec3(0, 0, 1)), 1e-4f);
+    car.ai->HideVolume();
+    EXPECT_FALSE(cube->ActiveSelf());
+    EXPECT_TRUE(engine::SceneObject::Find("Cube1")->ActiveSelf()) << "the first box stays";
+}
+
 TEST_F(RaceModeTest, TimeStringsFollowTheClocks) {
     LoadTrack();
     aifixture::Racer car = AddRacer("Racer", 0);

@@ -225,9 +225,18 @@ TEST_F(PlaceCarsTest, CarLookupPrefersTheExactNameThenASubstringWithAWarning) {
 TEST_F(PlaceCarsTest, RestartKeepsThePlayersCarAndReplacesOnlyTheSpawnedCars) {
     settings->raceModes = ZUVOManager::RaceModes::CaptureTheFlag;  // every AI car is a cop here
     settings->numberOfAiCars = 3;
+    settings->copLockOnDistance = 6.0f;
     ZUVOCarControllerAI* player = PlayerCar();
     Place();
     ASSERT_EQ(Spawned(), 3);
+    // The cop logic compares squared distances: a placed cop holds the square of the setting.
+    const auto lockOn = [] {
+        std::vector<float> out;
+        for (const auto* car : engine::SceneObject::FindObjectsOfType<ZUVOCarControllerAI>())
+            if (car->copMode && !car->isPlayer) out.push_back(car->copLockOnDistance);
+        return out;
+    };
+    EXPECT_EQ(lockOn(), std::vector<float>(3, 36.0f));
     const std::vector<int> slots = SpawnedSlots();
     const engine::Vec3 start = player->transform()->GetPosition();
     player->transform()->SetPosition(start + engine::Vec3(30.0f, 0.0f, 0.0f));
@@ -235,6 +244,7 @@ TEST_F(PlaceCarsTest, RestartKeepsThePlayersCarAndReplacesOnlyTheSpawnedCars) {
     for (int restart = 0; restart < 3; ++restart) placer->RestartRaceAutoPositionCarsOnGrid();
     EXPECT_EQ(engine::SceneObject::FindObjectsOfType<ZUVOCarControllerAI>().size(), 4u)
         << "no growing field of cops";
+    EXPECT_EQ(lockOn(), std::vector<float>(3, 36.0f)) << "squared once, also after restarts";
     EXPECT_EQ(SpawnedSlots(), slots) << "the same slots as the first placement";
     EXPECT_EQ(engine::SceneObject::Find("PlayerCar")->GetComponent<ZUVOCarControllerAI>(), player);
     EXPECT_LT(glm::length(player->transform()->GetPosition() - start), 0.01f) << "back on its slot";
