@@ -13,7 +13,7 @@
 
 Each scene carries the race settings of assets/Racing/Race/RaceSettings (7 AI drivers, 3 laps of Circuit;
 on the open track the placer makes it a sprint), the race camera with its trackside points, the
-statistics with its count-down sounds, the car placer and a player car. Each scene is stored processed:
+statistics with its count-down sounds, the car placer, the replay and a player car. Each scene is stored processed:
 after writing it the generator runs the track processor (build/kestrel_process_track, or the program
 named by KESTREL_PROCESS_TRACK) over it, so a race starts without processing its track.
 
@@ -115,15 +115,21 @@ def length_of(pts, closed):
 def circuit_line():
     """Clockwise: the start straight heading +z, a hairpin of two right bends, the back straight with an
     S, and a wide bend home. Point 0 is 130 m into the start straight so that the grid fits behind it."""
-    start_z = -300.0
+    return hairpin_loop(-300.0, 700.0, 70.0, 60.0, 150.0, 90.0, 40.0)
+
+
+def hairpin_loop(start_z, straight, bend_radius, gap, back, s_radius, s_degrees):
+    """A closed loop clockwise from (0, start_z): the start straight heading +z, two right bends of
+    `bend_radius` with `gap` m between them, `back` m of back straight, an S of two `s_degrees` bends, a
+    straight back level with the start and a half circle home. Point 0 lies 130 m into the start straight."""
     p = Path2D(0.0, start_z, 0.0)
-    p.straight(700.0)
-    p.arc(70.0, 90.0)
-    p.straight(60.0)
-    p.arc(70.0, 90.0)  # heading -z now
-    p.straight(150.0)
-    p.arc(90.0, -40.0)  # the S
-    p.arc(90.0, 40.0)
+    p.straight(straight)
+    p.arc(bend_radius, 90.0)
+    p.straight(gap)
+    p.arc(bend_radius, 90.0)  # heading -z now
+    p.straight(back)
+    p.arc(s_radius, -s_degrees)  # the S
+    p.arc(s_radius, s_degrees)
     x, z = p.pts[-1]
     p.straight(z - start_z)
     x, z = p.pts[-1]
@@ -345,7 +351,7 @@ def race_scene(name, pts, closed, pits):
     player_slot = grid(pts, hs, closed)["children"][0]["transform"]
     scene = {
         "name": name,
-        "first": ["ZUVOLevelLoadVariables", "ZUVOWPManager", "ZUVOManager", "ZUVOStatistics"],
+        "first": ["ZUVOLevelLoadVariables", "ZUVOWPManager", "ZUVOManager", "ZUVOStatistics", "PlayerCarFromSettings"],
         "objects": [
             {"name": "Sun", "transform": {"rotation": [50, 30, 0]}, "components": [
                 {"type": "Light", "lightType": "Directional", "color": [1, 0.96, 0.88, 1], "intensity": 1.1,
@@ -365,8 +371,11 @@ def race_scene(name, pts, closed, pits):
              "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1500,
                              "clearFlags": "Skybox"},
                             {"type": "AudioListener"}, {"type": "ZUVOCarCamera"}]},
-            {"name": "PlayerCar", "prefab": "Racing/PlayerCars/RaceCar", "transform": player_slot},
-            {"name": "Race", "components": [{"type": "ZUVOPlaceCars", "gridPositionsCars": "#grid"},
+            {"name": "PlayerCar", "id": "playercar", "prefab": "Racing/PlayerCars/RaceCar", "transform": player_slot},
+            {"name": "Replay", "components": [{"type": "ZUVOReplaySystem"}]},  # R, T, U, Y, I, G
+            {"name": "Race", "components": [{"type": "PlayerCarFromSettings", "standingCar": "#playercar"},
+                                             {"type": "InGameUIManager", "mainMenuScene": "RacingMainMenu"},
+                                             {"type": "ZUVOPlaceCars", "gridPositionsCars": "#grid"},
                                              {"type": "RestartRace"}, {"type": "KeyPressFlipCurrentCar", "key": 102}],  # F flips
              "children": [grid(pts, hs, closed)]},
         ],

@@ -8,7 +8,8 @@
 
 namespace engine {
 struct RunOptions;
-}
+class SceneObject;
+}  // namespace engine
 
 // Runs `kestrel --racing`: sets up the race from the command line the way the race front end would (a
 // kept settings object with the track, mode, AI field and laps), starts the track, and headless runs
@@ -20,15 +21,19 @@ public:
         std::string mode;   // empty: the settings' mode
         int ai = -1;        // AI cars; -1: the settings' number
         int laps = -1;      // -1: the settings' laps
+        int championship =
+            -1;  // >= 0: race that championship of "Racing/Championships/ChampionShips" from its first track
         bool headless = false;
         bool runToEnd = false;  // run the race to its end and quit (headless without a script)
     };
 
     static constexpr const char* kFirstTrack = "RaceCircuit";
+    static constexpr const char* kSplashScene = "RacingSplash";
     static constexpr const char* kSettingsAsset = "Racing/Race/RaceSettings";
+    static constexpr const char* kChampionshipsAsset = "Racing/Championships/ChampionShips";
 
-    // Takes the runner's options (--track, --mode, --ai, --laps) out of the command line; false with a
-    // message on a malformed value.
+    // Takes the runner's options (--track, --mode, --ai, --laps, --championship) out of the command line;
+    // false with a message on a malformed value.
     static bool TakeArguments(std::vector<std::string>& args, Options& out);
     // Sets up the settings and the scene to start with.
     void Prepare(engine::RunOptions& options);
@@ -44,6 +49,9 @@ public:
     std::FILE* out = stdout;
 
 private:
+    // Puts the championships under the kept settings and applies the chosen one; false when it cannot.
+    bool PrepareChampionship(engine::SceneObject& settingsObject, std::string& track) const;
+
     bool raceScene_ = false;
     bool done_ = false;
     float timeLimit_ = 0.0f;  // s of game time after which an unfinished race is given up

@@ -7,9 +7,12 @@
 struct ZUVOControlAsigment {
     // Keep the car's own control settings and copy nothing.
     bool useCarInputControls = false;
+    // Index of the on-screen control layout the player chose (stored under "Control").
+    int mobileControlSelected = 0;
 
     static const engine::RecordFields<ZUVOControlAsigment>& Fields() {
-        static const auto fields = KESTREL_RECORD_FIELDS(ZUVOControlAsigment, useCarInputControls);
+        static const auto fields =
+            KESTREL_RECORD_FIELDS(ZUVOControlAsigment, useCarInputControls, mobileControlSelected);
         return fields;
     }
 };
