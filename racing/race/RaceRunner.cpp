@@ -43,6 +43,10 @@ bool RaceRunner::TakeArguments(std::vector<std::string>& args, Options& out) {
     std::vector<std::string> kept;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a == "--autopilot") {
+            out.autopilot = true;
+            continue;
+        }
         if (a != "--track" && a != "--mode" && a != "--ai" && a != "--laps" && a != "--championship") {
             kept.push_back(a);
             continue;
@@ -130,12 +134,13 @@ bool RaceRunner::PrepareChampionship(engine::SceneObject& settingsObject, std::s
 void RaceRunner::SceneLoaded() {
     raceScene_ = ZUVOPlaceCars::Instance() != nullptr;
     done_ = false;
-    if (!raceScene_ || !options.runToEnd) return;
-    // Nobody sits at the wheel of a headless race: the AI drives the player's car as one of its own.
+    if (!raceScene_ || !(options.runToEnd || options.autopilot)) return;
+    // Nobody sits at the wheel: the AI drives the player's car as one of its own.
     for (ZUVOCarControllerAI* car : engine::SceneObject::FindObjectsOfType<ZUVOCarControllerAI>()) {
         car->isPlayer = false;
         if (ZUVOCarControllInput* hub = car->GetComponent<ZUVOCarControllInput>()) hub->SetCarPilot(false);
     }
+    if (!options.runToEnd) return;
     timeLimit_ =
         engine::Time::Now() + 600.0f + 300.0f * static_cast<float>(std::max(1, ZUVOStatistics::totalLaps));
 }

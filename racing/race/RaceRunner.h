@@ -14,6 +14,8 @@ class SceneObject;
 // Runs `kestrel --racing`: sets up the race from the command line the way the race front end would (a
 // kept settings object with the track, mode, AI field and laps), starts the track, and headless runs
 // the race to its end as fast as it can, prints the standings and quits (0 when every car finished).
+// The player's car is the player's, driven by keys (a window, or a drive script's keys), except in a
+// headless run to the end and with --autopilot, where the AI drives it like its own.
 class RaceRunner : public engine::EngineModule {
 public:
     struct Options {
@@ -24,7 +26,8 @@ public:
         int championship =
             -1;  // >= 0: race that championship of "Racing/Championships/ChampionShips" from its first track
         bool headless = false;
-        bool runToEnd = false;  // run the race to its end and quit (headless without a script)
+        bool runToEnd = false;   // run the race to its end and quit (headless without a script)
+        bool autopilot = false;  // the AI drives the player's car too (--autopilot)
     };
 
     static constexpr const char* kFirstTrack = "RaceCircuit";
@@ -32,8 +35,8 @@ public:
     static constexpr const char* kSettingsAsset = "Racing/Race/RaceSettings";
     static constexpr const char* kChampionshipsAsset = "Racing/Championships/ChampionShips";
 
-    // Takes the runner's options (--track, --mode, --ai, --laps, --championship) out of the command line;
-    // false with a message on a malformed value.
+    // Takes the runner's options (--track, --mode, --ai, --laps, --championship, --autopilot) out of
+    // the command line; false with a message on a malformed value.
     static bool TakeArguments(std::vector<std::string>& args, Options& out);
     // Sets up the settings and the scene to start with.
     void Prepare(engine::RunOptions& options);
