@@ -378,6 +378,8 @@ void CarShopManager::ShowStats(const StockCarProperties& record) {
     menu::SetText(drivelineLabel.Get(), record.stockTransmissionType);
     menu::SetText(fuelTypeLabel.Get(), record.fuelType);
     menu::SetText(weightLabel.Get(), record.weight + " T");
+    // The electric badge belongs to the electric models only.
+    if (SceneObject* icon = electricIcon.Get()) icon->SetActive(record.electricLevel > 0);
 }
 
 void CarShopManager::SetActiveArrows() {
@@ -469,7 +471,7 @@ engine::Routine CarShopManager::DisableCar(int carNumber) {
     const StockCarProperties* record = stockCarProperties.Get();
     if (!record) co_return;
     ShowStats(*record);
-    if (electricIcon) TheManager::AlphaTweener(electricIcon.Get());
+    if (electricIcon && electricIcon->ActiveSelf()) TheManager::AlphaTweener(electricIcon.Get());
     if (IsOpen(*record)) {
         menu::Hide(lockedParent.Get());
     } else {

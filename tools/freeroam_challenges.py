@@ -5,8 +5,9 @@ challenge screens (prompt, bet screen, dashboards, countdown, results, failure a
 references the in-game controller takes from them.
 
 Every league uses the same spots on the map; the levels differ in rewards, clocks and goals. Level 0 (the
-test-car career's) has one time trial and one parkour, each paying 500 cash and 3 cups, and no speed
-camera."""
+test-car career's) has one time trial and one parkour, each paying 5,000 cash and 3 cups, and no speed
+camera: the two wins pay for the cheapest model in the car shop (9,000), as the map's first message
+promises, with a little over for the tuning shop."""
 import math
 
 from assetwriter import wav as write_wav
@@ -164,7 +165,7 @@ def challenge(kind, number, level, cash_reward, **fields):
 def bet(level):
     """The bet in the set asset (the bet pricing replaces it for a career with a bought car)."""
     if level == 0:
-        return {"winCash": 500, "loseCash": 0}
+        return {"winCash": 5000, "loseCash": 0}
     win = 200 * level * level
     return {"winCash": win, "loseCash": win // 5}
 

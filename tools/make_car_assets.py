@@ -8,8 +8,9 @@ its own origin on the ground, midway between the axles: +x right, +y up, +z forw
 
 Run from anywhere: tools/make_car_assets.py (it rewrites the folders it owns under assets/)."""
 import math
+import random
 import shutil
-from assetwriter import ASSETS, png, wav, write_json as write
+from assetwriter import ASSETS, png, wav, write_json as write, write_samples
 
 
 # The folders this generator owns; they are removed and written again on every run. Files it writes
@@ -409,7 +410,8 @@ def drivable_car(car):
          "frontLeftWheelCollider": "#colliderFL", "frontRightWheelCollider": "#colliderFR",
          "rearLeftWheelCollider": "#colliderRL", "rearRightWheelCollider": "#colliderRR",
          "engineTorque": m["torque"] / 1.2, "maxSpeed": m["top"] / 1.3, "gearShiftingDelay": m["delay"],
-         "engineSound": "#engineSound"},
+         "engineSound": "#engineSound", "skidSound": "#skidSound", "nosSound": "#nosSound",
+         "crashSound": "#crashSound"},
         {"type": "CarCollision"},
         {"type": "CarKeeper", "hoodCameraTransform": "#hoodCam", "insideCameraTransform": "#insideCam",
          "wheelTransforms": "#wheels", "shadowProjector": "#shadow", "skidAudioPitch": 1,
@@ -423,15 +425,44 @@ def drivable_car(car):
     wheels["id"] = "wheels"
     o = obj(c.id + "_Car", comps, children=[
         obj("c", pos=[0, c.top, 0]), obj("COM", pos=[0, c.gc + c.H * 0.35, 0], id="com"), chassis, wheels,
-        colliders, brakes(c), shadow, engine_sound()])
+        colliders, brakes(c), shadow] + car_sounds())
     write("CarPrefabs/" + c.id + "_Car", o)
 
 
-def engine_sound():
-    """The looping engine note the controller drives: pitch and volume follow the rpm and the pedal."""
-    return obj("EngineSound", [{"type": "AudioSource", "clip": "Sounds/Car/Engine", "loop": True, "playOnAwake": True,
-                                "volume": 0.35, "spatialBlend": 1, "minDistance": 3, "maxDistance": 60}],
-               pos=[0, 0.6, 1.2], id="engineSound")
+def car_sounds():
+    """The looping engine note the controller drives (pitch and volume follow the rpm and the pedal), and
+    the tyre squeal, the nitrous hiss and the crash it plays while the car slides, boosts and hits."""
+    def source(name, clip, pos, loop, awake, volume):
+        return obj(name, [{"type": "AudioSource", "clip": clip, "loop": loop, "playOnAwake": awake, "volume": volume,
+                           "spatialBlend": 1, "minDistance": 3, "maxDistance": 60}],
+                   pos=pos, id=name[0].lower() + name[1:])
+    return [source("EngineSound", "Sounds/Car/Engine", [0, 0.6, 1.2], True, True, 0.35),
+            source("SkidSound", "Sounds/Car/Skid", [0, 0.2, 0], True, False, 0),
+            source("NosSound", "Sounds/Car/Nitrous", [0, 0.5, -1.8], True, False, 1),
+            source("CrashSound", "Sounds/Car/Crash", [0, 0.6, 0], False, False, 1)]
+
+
+def car_sound_clips():
+    """Tyre squeal, nitrous hiss and crash, from a seeded noise so that every run writes the same files."""
+    rate = 22050
+    noise = random.Random(13)
+    # Squeal: a wavering 900 Hz whistle over a little hiss; 60 whole periods of the waver make the loop
+    # join cleanly.
+    wav("Sounds/Car/Skid", 1.0, rate, lambda t: 0.35 * math.sin(2 * math.pi * (900 * t + 12 * math.sin(2 * math.pi * 6 * t)))
+        + 0.15 * math.sin(2 * math.pi * 1800 * t) + 0.08 * (noise.random() * 2 - 1))
+
+    def smoothed(seconds, keep, gain, envelope):
+        out, last = [], 0.0
+        for i in range(int(seconds * rate)):
+            last = keep * last + (1 - keep) * (noise.random() * 2 - 1)
+            out.append(gain * last * envelope(i / rate))
+        return out
+    # Nitrous: a steady rush of soft noise, faded at the ends of the loop so that it joins.
+    write_samples("Sounds/Car/Nitrous", smoothed(1.0, 0.55, 1.4, lambda t: min(1.0, t * 40, (1 - t) * 40)), rate)
+    # Crash: a thump and a crunch of noise that die away within half a second.
+    thump = [0.8 * math.sin(2 * math.pi * 70 * i / rate) * math.exp(-i / rate * 14) for i in range(int(0.6 * rate))]
+    crunch = smoothed(0.6, 0.3, 1.6, lambda t: math.exp(-t * 9))
+    write_samples("Sounds/Car/Crash", [a + b for a, b in zip(thump, crunch)], rate)
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -786,6 +817,7 @@ def effects():
         * (0.85 + 0.15 * math.sin(2 * math.pi * 25 * t)))
     wav("Sounds/Car/Offroad", 1.0, 22050, lambda t: 0.25 * math.sin(2 * math.pi * 40 * t) * math.sin(2 * math.pi * 7 * t)
         + 0.12 * math.sin(2 * math.pi * 93 * t + math.sin(2 * math.pi * 3 * t)))
+    car_sound_clips()
     write("Misc/OffroadSound", obj("OffroadSound", [
         {"type": "AudioSource", "clip": "Sounds/Car/Offroad", "loop": True, "playOnAwake": True, "volume": 0.6,
          "spatialBlend": 1, "minDistance": 2, "maxDistance": 40}]))

@@ -303,10 +303,11 @@ def hub_ui():
                                       ("CAREERS", "careersLocked")]):
         entries.append(obj(name.title() + "Entry", [sprite(210, 120, [0.2, 0.23, 0.3, 1], 0),
                                                     {"type": "MainGarageButtonProperties", "buttonName": name}],
-                           children=[obj("Title", [label_c(name, 200, 60, 34, WHITE, 1)]),
-                                     obj("Lock", [sprite(210, 120, LOCK, 2)],
-                                         children=[obj("Text", [label_c("LOCKED", 180, 40, 22, GREY, 3)])],
-                                         id=lock, active=False)],
+                           # The name above, the lock as a band below it: a locked entry shows both.
+                           children=[obj("Title", [label_c(name, 200, 60, 34, WHITE, 1)], pos=xy(0, 18)),
+                                     obj("Lock", [sprite(210, 40, LOCK, 2)],
+                                         children=[obj("Text", [label_c("LOCKED", 180, 36, 22, GREY, 3)])],
+                                         pos=xy(0, -38), id=lock, active=False)],
                            pos=xy(n * 250, 0), scale=[1, 1, 1] if n == 0 else [0.7, 0.7, 1], id="entry" + str(n)))
     main_buttons = panel("MainButtons", 3, [obj("MainButtonsPivot", children=[
         obj("ButtonSprites", children=entries, pos=xy(0, -190), id="buttonSprites"),
@@ -314,9 +315,10 @@ def hub_ui():
             id="clickedSprite", active=False),
         button("CenterButton", "", (0, -190), [m("ClickedCenterButton")], w=220, h=124, color=[1, 1, 1, 0.01],
                id="centerButton", depth=5),
-        button("LeftArrow", "<", (-200, -190), [], w=70, h=90, id="leftArrow", size=40,
+        # The arrows flank the entry's name below the strip, clear of the neighbouring tiles.
+        button("LeftArrow", "<", (-200, -285), [], w=70, h=64, id="leftArrow", size=40,
                extra=[{"type": "MainGarageArrowsButton", "right": False, "mgm": "#mgm:MainGarageManager"}]),
-        button("RightArrow", ">", (200, -190), [], w=70, h=90, id="rightArrow", size=40,
+        button("RightArrow", ">", (200, -285), [], w=70, h=64, id="rightArrow", size=40,
                extra=[{"type": "MainGarageArrowsButton", "right": True, "mgm": "#mgm:MainGarageManager"}]),
         obj("ButtonNameLabel", [label_c("DRIVE", 300, 40, 28, ACCENT, 2), alpha_tween(0, 1, 0.3)], pos=xy(0, -285),
             id="buttonName"),
@@ -477,12 +479,14 @@ def hub_ui():
     ], id="leagueInfo", active=False, tweens=[alpha_tween()])
 
     garage = panel("GarageParent", 6, [
-        button("LeftArrowGarage", "<", (-560, 0), [], w=80, h=100, id="leftArrowGarage", size=40,
+        # The career panel stays up on the left: the arrows sit below it, the stat bars to their right and
+        # the car's facts above the drive button.
+        button("LeftArrowGarage", "<", (-580, -60), [], w=80, h=100, id="leftArrowGarage", size=40,
                extra=[{"type": "CarGarageArrowsButton", "mgm": "#mgm:MainGarageManager", "left": True}]),
-        button("RightArrowGarage", ">", (560, 0), [], w=80, h=100, id="rightArrowGarage", size=40,
+        button("RightArrowGarage", ">", (580, -60), [], w=80, h=100, id="rightArrowGarage", size=40,
                extra=[{"type": "CarGarageArrowsButton", "mgm": "#mgm:MainGarageManager", "right": True}]),
         button("DriveCarButton", "DRIVE THIS CAR", (420, -290), [m("DriveCar")], w=280, h=64, id="driveCar"),
-        obj("Stats", children=bars(STAT_BARS, 0, 0, prefix="g") + car_facts(-170, 320), pos=xy(-330, -100)),
+        obj("Stats", children=bars(STAT_BARS, 0, 0, prefix="g") + car_facts(710, -30), pos=xy(-290, -100)),
         button("BackButton", "BACK", (-540, -300), [m("BackButton")], w=160, color=GREY, text_color=WHITE),
     ], id="garageUi", active=False)
 
@@ -813,17 +817,23 @@ def shop_ui():
             label("Caption", "PRICE", (440, -215), w=200, size=20, color=GREY),
             label("PriceLabel", "?", (440, -245), w=240, size=30, id="price")], id="priceParent"),
         button("LookButton", "LOOK", (440, -140), [c("LookButton")], w=160, h=50, id="look"),
-        button("BankButton", "BANK", (540, 300), [c("OpenMarket")], w=140, h=44, id="bank", size=20),
-        button("ExitButton", "BACK TO MAP", (-500, 300), [], w=220, h=44, color=GREY, text_color=WHITE, size=20,
+        button("BankButton", "BANK", (540, 310), [c("OpenMarket")], w=140, h=44, id="bank", size=20),
+        button("ExitButton", "BACK TO MAP", (-520, 310), [], w=200, h=44, color=GREY, text_color=WHITE, size=20,
                extra=[{"type": "SceneOpenerButton", "sceneName": "Freeroam"}]),
-        label("CashLabel", "0", (-160, 300), w=200, size=26, id="cash"),
-        label("DiamondLabel", "0", (40, 300), w=160, size=26, id="diamonds"),
-        label("CupLabel", "0", (200, 300), w=140, size=26, id="cups"),
+        button("GarageButton", "GARAGE", (-320, 310), [], w=160, h=44, color=GREY, text_color=WHITE, size=20,
+               extra=[{"type": "SceneOpenerButton", "sceneName": "MainGarage"}]),
+        label("CashCaption", "CASH", (-60, 336), w=120, h=22, size=16, color=GREY),
+        label("CashLabel", "0", (-60, 308), w=180, h=32, size=26, id="cash"),
+        label("DiamondCaption", "DIAMONDS", (120, 336), w=140, h=22, size=16, color=GREY),
+        label("DiamondLabel", "0", (120, 308), w=150, h=32, size=26, id="diamonds"),
+        label("CupCaption", "CUPS", (270, 336), w=120, h=22, size=16, color=GREY),
+        label("CupLabel", "0", (270, 308), w=120, h=32, size=26, id="cups"),
         label("PlayerNameLabel", "", (-500, 250), w=260, size=22, color=ACCENT, id="playerName"),
         obj("LeagueIconPosition", pos=xy(-330, 250), id="leagueIconPosition"),
-        obj("Stats", children=bars(STAT_BARS, 0, 0) + car_facts(-170, 320), pos=xy(-330, -100)),
+        obj("Stats", children=bars(STAT_BARS, 0, 0) + car_facts(-170, 300), pos=xy(-330, -100)),
+        # Shown for the electric models only.
         obj("ElectricIcon", [sprite(60, 60, [0.3, 0.8, 1, 1], 2), alpha_tween(0, 1, 0.5)], children=[
-            obj("Text", [label_c("E", 50, 50, 32, BLACK, 3)])], pos=xy(250, -260), id="electricIcon"),
+            obj("Text", [label_c("E", 50, 50, 32, BLACK, 3)])], pos=xy(250, -260), id="electricIcon", active=False),
         locked,
     ], id="mainButtons")
 

@@ -13,7 +13,7 @@
 
 Each scene carries the race settings of assets/Racing/Race/RaceSettings (7 AI drivers, 3 laps of Circuit;
 on the open track the placer makes it a sprint), the race camera with its trackside points, the
-statistics with its count-down sounds, the car placer and a player car. Each scene is stored processed:
+statistics with its count-down sounds, the car placer, the replay with its buttons and a player car. Each scene is stored processed:
 after writing it the generator runs the track processor (build/kestrel_process_track, or the program
 named by KESTREL_PROCESS_TRACK) over it, so a race starts without processing its track.
 
@@ -115,15 +115,21 @@ def length_of(pts, closed):
 def circuit_line():
     """Clockwise: the start straight heading +z, a hairpin of two right bends, the back straight with an
     S, and a wide bend home. Point 0 is 130 m into the start straight so that the grid fits behind it."""
-    start_z = -300.0
+    return hairpin_loop(-300.0, 700.0, 70.0, 60.0, 150.0, 90.0, 40.0)
+
+
+def hairpin_loop(start_z, straight, bend_radius, gap, back, s_radius, s_degrees):
+    """A closed loop clockwise from (0, start_z): the start straight heading +z, two right bends of
+    `bend_radius` with `gap` m between them, `back` m of back straight, an S of two `s_degrees` bends, a
+    straight back level with the start and a half circle home. Point 0 lies 130 m into the start straight."""
     p = Path2D(0.0, start_z, 0.0)
-    p.straight(700.0)
-    p.arc(70.0, 90.0)
-    p.straight(60.0)
-    p.arc(70.0, 90.0)  # heading -z now
-    p.straight(150.0)
-    p.arc(90.0, -40.0)  # the S
-    p.arc(90.0, 40.0)
+    p.straight(straight)
+    p.arc(bend_radius, 90.0)
+    p.straight(gap)
+    p.arc(bend_radius, 90.0)  # heading -z now
+    p.straight(back)
+    p.arc(s_radius, -s_degrees)  # the S
+    p.arc(s_radius, s_degrees)
     x, z = p.pts[-1]
     p.straight(z - start_z)
     x, z = p.pts[-1]
@@ -304,7 +310,7 @@ def settings(mode, laps, ai):
             "driverSettings": [driver_level(1.45, 1.55), driver_level(1.5, 1.6), driver_level(1.55, 1.65)],
             "levelOfAICarsMin": 0, "levelOfAICarsMax": 2, "carNumberMin": 1, "carNumberMax": 99,
             "flag": "Racing/Race/Flag", "flagInitialWaypoint": 30, "initialPreviewOnRace": True,
-            "firstPlayerSettings": {"playerName": "Player", "selectedCar": "RaceCar", "carNumber": "1",
+            "firstPlayerSettings": {"playerName": "Player", "selectedCar": "RaceCar", "carNumber": "1", "controlDigital": True,
                                     "automaticGearShifting": True},
             "lapCounterWidth": 50.0}
 
@@ -312,6 +318,182 @@ def settings(mode, laps, ai):
 def driver_level(corner_min, corner_max):
     return {"CorneringSpeedFactorMin": corner_min, "CorneringSpeedFactorMax": corner_max,
             "humanErrorMin": 0.0, "humanErrorMax": 0.02}
+
+
+# ---------------------------------------------------------------------------------------------------
+# Race HUD and on-screen controls
+
+
+def ui(name, anchor, size, pos, comps=(), children=(), pivot=None, oid=None, active=True):
+    """A canvas element: anchored at `anchor` (both corners), `size` canvas pixels, at `pos` from it."""
+    rect = {"type": "RectTransform", "anchorMin": anchor, "anchorMax": anchor, "sizeDelta": size,
+            "anchoredPosition": pos}
+    if pivot:
+        rect["pivot"] = pivot
+    o = {"name": name, "components": [rect] + list(comps)}
+    if oid:
+        o["id"] = oid
+    if not active:
+        o["active"] = False
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def text(value, size, align="MiddleCenter", colour=(1, 1, 1, 1), outline=True):
+    out = [{"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": list(colour),
+            "raycastTarget": False, "horizontalOverflow": "Overflow"}]
+    if outline:
+        out.append({"type": "Outline", "effectColor": [0, 0, 0, 0.9]})
+    return out
+
+
+def image(colour, **values):
+    return dict({"type": "Image", "color": list(colour)}, **values)
+
+
+def readout(name, anchor, pos, caption, component, initial, size=(220, 64), font=40, align="MiddleRight", pivot=None):
+    """A caption over a number: the number's object carries the HUD component."""
+    return ui(name + "Box", anchor, list(size), pos, pivot=pivot, children=[
+        ui("Caption", [0.5, 1], [size[0], 22], [0, -11], text(caption, 16, align, (0.85, 0.9, 1, 1))),
+        ui(name, [0.5, 0], [size[0], size[1] - 22], [0, (size[1] - 22) / 2],
+           text(initial, font, align) + [component])])
+
+
+def standings_panel(name, end_table, columns, row_height=26):
+    """A standings list: the parent box, the panel with the list and one row template."""
+    widths = {"Position": 40, "DriverName": 170, "TotalTime": 110, "BestTime": 110, "Laps": 40, "LapTime": 110}
+    cells, x = [], 0
+    for col in columns:
+        w = widths[col]
+        cells.append(ui(col, [0, 0.5], [w, row_height], [x + w / 2, 0],
+                        text("-", 18, "MiddleLeft" if col == "DriverName" else "MiddleCenter")))
+        x += w + 6
+    row = ui("Row", [0, 1], [x, row_height], [0, 0], [image((0, 0, 0, 0.35))], cells, pivot=[0, 1])
+    panel = {"type": "ZUVOUIStandings", "isEndRaceStanding": end_table, "showOnlyIfRaceEnded": end_table,
+             "showTimesOnlyEndedCars": end_table, "standingsSwitchSpeed": 15.0, "spacing": 2.0,
+             "standingsHighlightColor": [1, 0.85, 0.1, 1]}
+    if end_table:
+        title = ui("Title", [0.5, 1], [x, 40], [0, 24], text("RESULTS", 30))
+        return ui(name, [0.5, 0.5], [x, 12 * (row_height + 2)], [0, 40], [image((0, 0, 0, 0.5))], [
+            title, ui("Panel", [0, 1], [x, 10], [x / 2, -5], [panel], [row])])
+    return ui(name, [0, 1], [x, 8 * (row_height + 2)], [20 + x / 2, -240], [], [
+        ui("Panel", [0, 1], [x, 10], [x / 2, -5], [panel], [row])])
+
+
+def gauge_cluster():
+    """Bottom right: the speed as a number, the gear, and the engine-speed needle on its dial; left of
+    them the four tyres."""
+    needle = ui("Needle", [0.5, 0.5], [6, 70], [0, 0], [image((1, 0.3, 0.2, 1)),
+                {"type": "ZUVOUIRPM", "uiType": "Gauge", "maxRPM": 8000, "angleMin": 120, "angleMax": -120}],
+                pivot=[0.5, 0.1])
+    dial = ui("RpmDial", [1, 0], [170, 170], [-300, 110], [image((0.08, 0.08, 0.1, 0.75))], [
+        ui("RpmCaption", [0.5, 0], [160, 20], [0, 22], text("RPM x1000", 14, outline=False)), needle])
+    speed = readout("Speed", [1, 0], [-110, 150], "KM/H", {"type": "ZUVOUISpeedo", "uiType": "Text", "unitType": "KPH"},
+                    "0", size=(180, 90), font=60, align="MiddleCenter")
+    gear = readout("Gear", [1, 0], [-110, 40], "GEAR", {"type": "ZUVOUIGears"}, "N", size=(90, 70), font=44,
+                   align="MiddleCenter")
+    tyres = []
+    for i, (x, y) in enumerate([(-14, 22), (14, 22), (-14, -22), (14, -22)]):
+        tyres.append(ui(f"Tyre{i}", [0.5, 0.5], [20, 36], [x, y], [image((0, 0, 1, 1))], oid=f"tyre{i}"))
+    tyre_box = ui("Tyres", [1, 0], [70, 100], [-470, 80], [image((0, 0, 0, 0.3)),
+                  {"type": "ZUVOUITires", "tireImage": [f"#tyre{i}:Image" for i in range(4)]}], tyres)
+    return [dial, speed, gear, tyre_box]
+
+
+def race_hud():
+    """The race HUD canvas: hidden until the count-down begins."""
+    counter = ui("CountDown", [0.5, 0.5], [400, 160], [0, 60],
+                 text("", 120, colour=(1, 0.85, 0.1, 1)) + [{"type": "ZUVOUIInitialCounter", "initialCounterMode": "Reverse"}])
+    wrong = ui("WrongWay", [0.5, 0.5], [420, 70], [0, 170],
+               [image((0.8, 0.05, 0.05, 0.85))] + text("WRONG WAY", 44)[:1] + [{"type": "ZUVOUIWrongWay", "fadeTime": 0.3}])
+    hud = [
+        readout("Position", [1, 1], [-130, -50], "POS", {"type": "ZUVOUIPosition"}, "-/-", font=52),
+        readout("Lap", [1, 1], [-130, -120], "LAP", {"type": "ZUVOUILap"}, "-/-"),
+        readout("LapTime", [0, 1], [130, -50], "LAP TIME", {"type": "ZUVOUILapTime"}, "00.00.00", align="MiddleLeft"),
+        readout("TotalTime", [0, 1], [130, -120], "TOTAL", {"type": "ZUVOUITotalTime"}, "00.00.00", align="MiddleLeft"),
+        readout("BestTime", [0, 1], [130, -190], "BEST", {"type": "ZUVOUIBestTime"}, "--", size=(220, 50), font=28,
+                align="MiddleLeft"),
+        readout("LastLapTime", [0, 1], [360, -190], "LAST", {"type": "ZUVOUILastLapTime"}, "--", size=(220, 50),
+                font=28, align="MiddleLeft"),
+        readout("ModeTime", [0.5, 1], [0, -50], "", {"type": "ZUVOUIMiscTimes", "showKnockoutTime": True,
+                "showCheckPointTime": True, "showSpeedForSpeedTrap": True}, "", size=(240, 60)),
+        standings_panel("Standings", False, ["Position", "DriverName", "TotalTime"]),
+        standings_panel("Results", True, ["Position", "DriverName", "TotalTime", "BestTime"]),
+        counter, wrong,
+    ] + gauge_cluster()
+    return {"name": "RaceHUD", "id": "hud", "components": [
+        {"type": "Canvas", "scaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720], "sortingOrder": 1},
+        {"type": "ZUVOStatsGUI", "mainUICanvas": "#hud:Canvas"}], "children": hud}
+
+
+def pedal(name, oid, pos, size, label, colour=(1, 1, 1, 0.35)):
+    return ui(name, [1, 0] if pos[0] < 0 else [0, 0], size, pos, [image(colour)],
+              [ui("Label", [0.5, 0.5], size, [0, 0], text(label, 22, outline=False))], oid=oid)
+
+
+def mobile_layout(name, kind, steering):
+    """One on-screen layout: pedals and paddles on the right and left edges, plus its steering."""
+    k = name.lower()
+    widgets = [pedal("Throttle", k + "accel", [-90, 110], [130, 170], "GAS"),
+               pedal("Brake", k + "brake", [-240, 90], [130, 130], "BRAKE"),
+               pedal("Handbrake", k + "hand", [-240, 210], [130, 70], "HAND"),
+               pedal("ShiftUp", k + "up", [-90, 270], [130, 70], "UP"),
+               pedal("ShiftDown", k + "down", [-90, 350], [130, 70], "DOWN")]
+    layout = {"layoutName": name, "layoutObject": "#" + k, "mobileType": kind, "accelAlpha": 0.35, "accelAlphaDown": 0.8,
+              "brakeAlpha": 0.35, "brakeAlphaDown": 0.8, "handBrakeAlpha": 0.35, "handBrakeAlphaDown": 0.8,
+              "shiftUpAlpha": 0.35, "shiftUpAlphaDown": 0.8, "shiftDownAlpha": 0.35, "shiftDownAlphaDown": 0.8,
+              "gt_accel": f"#{k}accel:Image", "gt_brake": f"#{k}brake:Image", "gt_handBrake": f"#{k}hand:Image",
+              "gt_shiftUp": f"#{k}up:Image", "gt_shiftDwn": f"#{k}down:Image"}
+    if kind == "ButtonsSteering":
+        widgets += [pedal("Left", k + "left", [90, 110], [140, 140], "<"), pedal("Right", k + "right", [250, 110], [140, 140], ">")]
+        layout.update({"gt_lbuttonSteering": f"#{k}left:Image", "gt_rbuttonSteering": f"#{k}right:Image",
+                       "lbuttonSteeringAlphaDown": 0.8, "rbuttonSteeringAlphaDown": 0.8})
+    elif kind == "TouchSteering":
+        wheel = ui("Wheel", [0.5, 0.5], [150, 150], [0, 0], [image((1, 1, 1, 0.35))],
+                   [ui("Top", [0.5, 1], [16, 40], [0, -20], [image((1, 0.3, 0.2, 0.9), raycastTarget=False)])], oid=k + "wheel")
+        widgets.append(ui("Sector", [0, 0], [320, 280], [180, 160], [image((1, 1, 1, 0.08)),
+                          {"type": "ZUVOUITouchSectorEventHandler"}], [wheel], oid=k + "sector"))
+        layout.update({"touchSteeringType": steering, "touchSteeringSpaceType": "LocalSpace", "touchSteeringLength": 90,
+                       "touchSteeringMaxAngle": 90, "touchSteeringAlphaDown": 0.8, "gt_touchSteering": f"#{k}wheel:Image",
+                       "rTouchStrSector": f"#{k}sector:RectTransform"})
+    else:
+        widgets.append(ui("TiltHint", [0, 0], [300, 40], [170, 40], text("TILT TO STEER", 22)))
+        layout.update({"accelerometerDeadZone": 0.01, "steerSensitivity": 1.5})
+    return ui(name, [0.5, 0.5], [1280, 720], [0, 0], [], widgets, oid=k), layout
+
+
+def mobile_controls():
+    """The on-screen layouts (all hidden until a car uses one): steering buttons, a steering wheel and
+    tilt steering. N switches the current car to the next one."""
+    objects, layouts = [], []
+    for name, kind, steering in [("Buttons", "ButtonsSteering", None), ("Wheel", "TouchSteering", "Static"),
+                                 ("Tilt", "AccelerometerX", None)]:
+        o, layout = mobile_layout(name, kind, steering)
+        objects.append(o)
+        layouts.append(layout)
+    return {"name": "MobileControls", "components": [
+        {"type": "Canvas", "scaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720], "sortingOrder": 2},
+        {"type": "ZUVOUIMobileControls", "mobileControlsLayouts": layouts}, {"type": "ChangeMobileInput"}],
+        "children": objects}
+
+
+def replay_buttons():
+    """The replay's buttons along the bottom, shown once the current car has finished: rewind, play, play
+    backwards, stop, and drive on from the replayed moment."""
+    buttons = []
+    for k, (caption, method, args) in enumerate([("REWIND", "Rewind", []), ("PLAY", "Play", []),
+                                                 ("BACKWARDS", "PlayBackwards", []), ("STOP", "Stop", []),
+                                                 ("DRIVE ON", "GiveControlBack", [True])]):
+        call = {"target": "#replay:ZUVOReplaySystem", "method": method}
+        if args:
+            call["args"] = args
+        buttons.append(ui(caption.title().replace(" ", ""), [0.5, 0], [150, 46], [(k - 2) * 165, 40],
+                          [image((0.1, 0.12, 0.16, 0.8)), {"type": "Button", "onClick": [call]}],
+                          children=[ui("Caption", [0.5, 0.5], [150, 46], [0, 0], text(caption, 20))]))
+    return {"name": "ReplayButtons", "id": "replaybuttons", "active": False, "components": [
+        {"type": "Canvas", "scaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720], "sortingOrder": 3}],
+        "children": buttons}
 
 
 def race_scene(name, pts, closed, pits):
@@ -345,7 +527,7 @@ def race_scene(name, pts, closed, pits):
     player_slot = grid(pts, hs, closed)["children"][0]["transform"]
     scene = {
         "name": name,
-        "first": ["ZUVOLevelLoadVariables", "ZUVOWPManager", "ZUVOManager", "ZUVOStatistics"],
+        "first": ["ZUVOLevelLoadVariables", "ZUVOWPManager", "ZUVOManager", "ZUVOStatistics", "PlayerCarFromSettings"],
         "objects": [
             {"name": "Sun", "transform": {"rotation": [50, 30, 0]}, "components": [
                 {"type": "Light", "lightType": "Directional", "color": [1, 0.96, 0.88, 1], "intensity": 1.1,
@@ -364,11 +546,18 @@ def race_scene(name, pts, closed, pits):
             {"name": "RaceCamera", "tag": "MainCamera", "transform": {"position": r3((player_slot["position"][0], 4, player_slot["position"][2] - 10))},
              "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 1500,
                              "clearFlags": "Skybox"},
-                            {"type": "AudioListener"}, {"type": "ZUVOCarCamera"}]},
-            {"name": "PlayerCar", "prefab": "Racing/PlayerCars/RaceCar", "transform": player_slot},
-            {"name": "Race", "components": [{"type": "ZUVOPlaceCars", "gridPositionsCars": "#grid"},
+                            {"type": "AudioListener"}, {"type": "ZUVOCarCamera"}, {"type": "CameraControll"}]},
+            {"name": "PlayerCar", "id": "playercar", "prefab": "Racing/PlayerCars/RaceCar", "transform": player_slot},
+            {"name": "Replay", "id": "replay", "components": [
+                {"type": "ZUVOReplaySystem", "mainButtonPanels": "#replaybuttons"}]},  # R, T, U, Y, I, G
+            {"name": "Race", "components": [{"type": "PlayerCarFromSettings", "standingCar": "#playercar"},
+                                             {"type": "InGameUIManager", "mainMenuScene": "RacingMainMenu"},
+                                             {"type": "ZUVOPlaceCars", "gridPositionsCars": "#grid"},
                                              {"type": "RestartRace"}, {"type": "KeyPressFlipCurrentCar", "key": 102}],  # F flips
              "children": [grid(pts, hs, closed)]},
+            race_hud(),
+            mobile_controls(),
+            replay_buttons(),
         ],
     }
     out = ASSETS / "Scenes" / (name + ".json")
@@ -412,6 +601,8 @@ def race_car(test_car, name, player):
     for c in car["components"]:
         if c["type"] == "ZUVOCarControllInput":
             c["carPilot"] = player
+            if player:
+                c["controllerInputDigital"] = True  # keys, as the race settings give a player's car
     car["children"].extend(camera_views())
     return car
 

@@ -84,8 +84,9 @@ SceneObject* ObjectBuilder::BuildObject(const Json& data, Transform* parent) {
     }
     if (data.contains("tag") && data["tag"].is_string()) object->tag = data["tag"].get<std::string>();
     if (data.contains("layer")) {
-        if (data["layer"].is_number_integer() && data["layer"].get<int>() >= 0 && data["layer"].get<int>() < 32) {
-            object->layer = data["layer"].get<int>();
+        if (data["layer"].is_number_integer() && data["layer"].get<int64_t>() >= 0 &&
+            data["layer"].get<int64_t>() < 32) {
+            object->layer = static_cast<int>(data["layer"].get<int64_t>());
         } else {
             Error(where, "layer must be a whole number 0..31");
         }

@@ -57,11 +57,12 @@ KESTREL_REGISTER(CarController) {
         ESPStrength, useNOS, nosAmount, nosTank, nosConsumption, useTurbo, turboLevelMultiplier, turboTorque,
         downForce, antiRollFrontHorizontal, antiRollRearHorizontal, driftSlipThreshold, offroadSurfaces,
         defaultOffroadParticle, defaultOffroadParticleMaterial, offroadEmissionRate, offroadSound,
-        engineSound, minEngineSoundPitch, maxEngineSoundPitch, minEngineSoundVolume, maxEngineSoundVolume,
-        milesFactor, gaugeMaxSpeed, gaugeMaxRPM, needleSweep, lightStrength, throttleInput, brakeInput,
-        steerInput, handbrakeInput, boostInput, AIController, useKeyboardInput, canControl, engineRunning,
-        repairNow, speed, engineRPM, currentGear, direction, changingGear, driftingNow, driftAngle, nosActive,
-        isGrounded, offroad, damage);
+        engineSound, skidSound, nosSound, crashSound, skidSlipThreshold, crashMinImpact, minEngineSoundPitch,
+        maxEngineSoundPitch, minEngineSoundVolume, maxEngineSoundVolume, milesFactor, gaugeMaxSpeed,
+        gaugeMaxRPM, needleSweep, lightStrength, throttleInput, brakeInput, steerInput, handbrakeInput,
+        boostInput, AIController, useKeyboardInput, canControl, engineRunning, repairNow, speed, engineRPM,
+        currentGear, direction, changingGear, driftingNow, driftAngle, nosActive, isGrounded, offroad,
+        engineSoundPitch, engineSoundVolume, skidSoundVolume, tyreSlip, damage);
     KESTREL_METHODS(CarController, ChangeGear, KillEngine, StartEngine, Repair, RefillNos,
                     ApplyWheelFriction);
 }
@@ -193,6 +194,12 @@ void CarController::ApplyWheelFriction(bool drift) {
 void CarController::OnCollisionEnter(const Collision& collision) {
     const float impact = glm::length(collision.relativeVelocity);
     if (impact > 5.0f) damage += impact - 5.0f;
+    AudioSource* crash = crashSound.Get();
+    if (crash && impact >= crashMinImpact && crash->IsActiveAndEnabled()) {
+        // A harder hit is louder; a new hit restarts the clip.
+        crash->SetVolume(std::clamp(impact / (crashMinImpact * 4.0f), 0.25f, 1.0f));
+        crash->Play();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -225,6 +232,13 @@ void CarController::FixedUpdate() {
     for (CarWheelCollider* w : {wheels[2], wheels[3]}) {
         WheelHit hit;
         if (w && w->GetGroundHit(hit)) rearSlip = std::max(rearSlip, std::fabs(hit.sidewaysSlip));
+    }
+    tyreSlip = 0.0f;
+    for (CarWheelCollider* w : wheels) {
+        WheelHit hit;
+        if (w && w->GetGroundHit(hit)) {
+            tyreSlip = std::max({tyreSlip, std::fabs(hit.sidewaysSlip), std::fabs(hit.forwardSlip)});
+        }
     }
     const Vec3 flat(velocity.x, 0.0f, velocity.z);
     const Vec3 fwd = transform()->Forward();
@@ -519,6 +533,22 @@ void CarController::Sound() {
     if (AudioSource* s = engineSound.Get()) {
         s->pitch = engineSoundPitch;
         s->SetVolume(engineSoundVolume);
+    }
+    // The squeal rises from the threshold to full at twice the threshold, and only at speed.
+    const float threshold = std::max(0.01f, skidSlipThreshold);
+    skidSoundVolume =
+        speed > 10.0f && !offroad ? std::clamp((tyreSlip - threshold) / threshold, 0.0f, 1.0f) : 0.0f;
+    Loop(skidSound.Get(), skidSoundVolume > 0.0f, skidSoundVolume);
+    Loop(nosSound.Get(), nosActive, 1.0f);
+}
+
+void CarController::Loop(AudioSource* source, bool on, float volume) {
+    if (!source || !source->IsActiveAndEnabled()) return;
+    if (on) {
+        source->SetVolume(volume);
+        if (!source->IsPlaying()) source->Play();
+    } else if (source->IsPlaying()) {
+        source->Stop();
     }
 }
 

@@ -113,6 +113,11 @@ public:
     float offroadEmissionRate = 40.0f;              // particles per second at speed
     engine::Ref<engine::AudioSource> offroadSound;  // its object is shown while offroad
     engine::Ref<engine::AudioSource> engineSound;   // pitch and volume follow the engine
+    engine::Ref<engine::AudioSource> skidSound;     // loops while the tyres slide, louder the more they do
+    engine::Ref<engine::AudioSource> nosSound;      // loops while the nitrous burns
+    engine::Ref<engine::AudioSource> crashSound;    // plays its clip once on each hard impact
+    float skidSlipThreshold = 0.3f;  // tyre slip (radians sideways, ratio along) where the squeal starts
+    float crashMinImpact = 5.0f;     // m/s of impact below which a knock makes no crash sound
     float minEngineSoundPitch = 0.8f;
     float maxEngineSoundPitch = 1.8f;
     float minEngineSoundVolume = 0.35f;
@@ -150,7 +155,9 @@ public:
     bool offroad = false;
     float engineSoundPitch = 1.0f;
     float engineSoundVolume = 0.0f;
-    float damage = 0.0f;  // m/s of hard impacts since the last repair
+    float skidSoundVolume = 0.0f;  // 0 when the tyres grip
+    float tyreSlip = 0.0f;         // the most any grounded tyre slips this step
+    float damage = 0.0f;           // m/s of hard impacts since the last repair
 
     CarController();
     ~CarController() override;
@@ -190,6 +197,8 @@ private:
     void AntiRoll();
     void Surfaces();
     void Sound();
+    // Keeps a looping sound playing at this volume while on, stopped while off.
+    static void Loop(engine::AudioSource* source, bool on, float volume);
 
     mutable engine::Ref<engine::Rigidbody> rigid_;
     engine::RoutineHandle gearRoutine_;

@@ -13,6 +13,7 @@
 #include "platform/engine/Time.h"
 #include "platform/engine/TypeInfo.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
+#include "racing/race/championship/ChampionShipSystem.h"
 #include "racing/race/setup/ZUVOLevelLoadVariables.h"
 #include "racing/race/setup/ZUVOPlaceCars.h"
 #include "racing/race/standings/ZUVOStatistics.h"
@@ -42,7 +43,11 @@ bool RaceRunner::TakeArguments(std::vector<std::string>& args, Options& out) {
     std::vector<std::string> kept;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a != "--track" && a != "--mode" && a != "--ai" && a != "--laps") {
+        if (a == "--autopilot") {
+            out.autopilot = true;
+            continue;
+        }
+        if (a != "--track" && a != "--mode" && a != "--ai" && a != "--laps" && a != "--championship") {
             kept.push_back(a);
             continue;
         }
@@ -63,11 +68,11 @@ bool RaceRunner::TakeArguments(std::vector<std::string>& args, Options& out) {
                 return false;
             }
             out.mode = v;
-        } else if (!engine::Format::ParseInt(v, n) || n < (a == "--ai" ? 0 : 1)) {
-            std::fprintf(stderr, "%s needs a whole number of %d or more\n", a.c_str(), a == "--ai" ? 0 : 1);
+        } else if (const int least = a == "--laps" ? 1 : 0; !engine::Format::ParseInt(v, n) || n < least) {
+            std::fprintf(stderr, "%s needs a whole number of %d or more\n", a.c_str(), least);
             return false;
         } else {
-            (a == "--ai" ? out.ai : out.laps) = n;
+            (a == "--ai" ? out.ai : a == "--laps" ? out.laps : out.championship) = n;
         }
     }
     args = std::move(kept);
@@ -83,7 +88,9 @@ void RaceRunner::Prepare(engine::RunOptions& run) {
         Log::Error("There is no race track \"" + track + "\"; racing on " + kFirstTrack + " instead");
         track = kFirstTrack;
     }
-    if (track.empty() && !engine::SceneManager::SceneExists("RacingSplash")) track = kFirstTrack;
+    // Without a track the front end starts at its splash; a headless race run to its end needs one.
+    if (track.empty() && (options.runToEnd || !engine::SceneManager::SceneExists(kSplashScene)))
+        track = kFirstTrack;
     if (!track.empty()) run.scene = track;
     // The settings the race front end would hand over: kept across the scene load, so the track's own
     // settings object stands aside.
@@ -97,26 +104,43 @@ void RaceRunner::Prepare(engine::RunOptions& run) {
     }
     settings->destroy = false;
     settings->SetDontDestroyOnLoad(false);
-    settings->trackToRace = track;
+    settings->trackToRace = track.empty() ? std::string(kFirstTrack) : track;
     ZUVOManager::RaceModes mode{};
     if (!options.mode.empty() && ParseMode(options.mode, mode)) settings->raceModes = mode;
     if (options.ai >= 0) settings->numberOfAiCars = options.ai;
     if (options.laps >= 1) settings->laps = options.laps;
+    if (options.championship >= 0 && PrepareChampionship(*object, track)) run.scene = track;
     if (options.runToEnd) {
         settings->initialPreviewOnRace = false;
         if (run.frames < 0) run.frames = 60LL * 60 * 60 * 4;  // the runner quits itself long before
     }
 }
 
+bool RaceRunner::PrepareChampionship(engine::SceneObject& settingsObject, std::string& track) const {
+    auto prefab = engine::AssetStore::LoadPrefab(kChampionshipsAsset);
+    engine::SceneObject* object =
+        prefab ? engine::Instantiate(*prefab, &settingsObject.transform()) : nullptr;
+    ChampionShipSystem* system = object ? object->GetComponent<ChampionShipSystem>() : nullptr;
+    if (!system) {
+        Log::Error(std::string("The championships ") + kChampionshipsAsset +
+                   " cannot be loaded; a single race is run");
+        return false;
+    }
+    if (!system->ApplyChampionShipAt(options.championship)) return false;
+    track = ZUVOLevelLoadVariables::Instance()->trackToRace;
+    return engine::SceneManager::SceneExists(track);
+}
+
 void RaceRunner::SceneLoaded() {
     raceScene_ = ZUVOPlaceCars::Instance() != nullptr;
     done_ = false;
-    if (!raceScene_ || !options.runToEnd) return;
-    // Nobody sits at the wheel of a headless race: the AI drives the player's car as one of its own.
+    if (!raceScene_ || !(options.runToEnd || options.autopilot)) return;
+    // Nobody sits at the wheel: the AI drives the player's car as one of its own.
     for (ZUVOCarControllerAI* car : engine::SceneObject::FindObjectsOfType<ZUVOCarControllerAI>()) {
         car->isPlayer = false;
         if (ZUVOCarControllInput* hub = car->GetComponent<ZUVOCarControllInput>()) hub->SetCarPilot(false);
     }
+    if (!options.runToEnd) return;
     timeLimit_ =
         engine::Time::Now() + 600.0f + 300.0f * static_cast<float>(std::max(1, ZUVOStatistics::totalLaps));
 }
@@ -132,6 +156,17 @@ std::vector<std::string> RaceRunner::StandingsLines(float raceSeconds) {
     std::vector<std::string> lines;
     ZUVOStatistics::ForceStandingsUpdate();
     const ZUVOStatistics* stats = ZUVOStatistics::Instance();
+    // In a championship each line ends with the car's points of this race.
+    const ChampionShipSystem::RaceScores* scored = nullptr;
+    if (ChampionShipSystem* system = ChampionShipSystem::Instance()) {
+        system->CheckIfResultsProcessed();
+        const ChampionShipData* champ = ChampionShipSystem::GetCurrentChampionShip();
+        const auto* record = ChampionShipSystem::currentChampionshipScore.get();
+        if (champ && record && champ->currentTrack >= 0 &&
+            champ->currentTrack < static_cast<int>(record->rScores.size()) &&
+            record->rScores[static_cast<size_t>(champ->currentTrack)])
+            scored = &*record->rScores[static_cast<size_t>(champ->currentTrack)];
+    }
     size_t cars = 0;
     if (stats) {
         int place = 0;
@@ -143,6 +178,8 @@ std::vector<std::string> RaceRunner::StandingsLines(float raceSeconds) {
                             ZUVOCarControllerAI::timeFormat(car->GetTotalTime()) + "  " +
                             ZUVOCarControllerAI::timeFormat(car->GetFastestLapTime()) +
                             (car->GetEndRace() ? "" : "  (running)"));
+            if (const auto* d = scored ? scored->GetDriverByName(car->driverName) : nullptr)
+                lines.back() += "  " + engine::Format::RoundTrip(d->points) + " pts";
         }
     }
     lines.push_back("race time " + engine::Format::Number(raceSeconds, "f1") + " s for " +

@@ -122,7 +122,7 @@ TEST_F(ChallengeTest, ATestCarCareerGetsNoBets) {
     LoadCareer(0, 0);
     EventProperties* trial = Challenge("TimeTrial", "010");
     ASSERT_NE(trial, nullptr);
-    EXPECT_EQ(trial->winCash, 500);
+    EXPECT_EQ(trial->winCash, 5000);
     EXPECT_EQ(trial->loseCash, 0);
     EXPECT_EQ(Prefs::GetInt(LeagueKey(kPlayer, 0, Keys::kSetBets)), 0);
     EXPECT_FALSE(Prefs::HasKey(CareerKey(kPlayer, Keys::kPreviousOpenedHour)));

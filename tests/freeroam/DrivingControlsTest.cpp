@@ -259,3 +259,56 @@ TEST_F(FreeroamTest, TheMapPlaysItsMusicIntroThenTheLoop) {
     EXPECT_TRUE(source->IsPlaying());
     EXPECT_TRUE(source->loop);
 }
+
+// The tyres squeal while the car slides and fall quiet once it grips; the nitrous hisses only while it
+// burns; a hard hit on a wall plays the crash.
+TEST_F(FreeroamTest, TheCarSquealsHissesAndCrashesWhereItShould) {
+    Load();
+    ASSERT_TRUE(SettleOnGround());
+    engine::AudioSource* skid = Car()->skidSound.Get();
+    engine::AudioSource* nos = Car()->nosSound.Get();
+    engine::AudioSource* crash = Car()->crashSound.Get();
+    ASSERT_NE(skid, nullptr);
+    ASSERT_NE(nos, nullptr);
+    ASSERT_NE(crash, nullptr);
+    for (engine::AudioSource* s : {skid, nos, crash})
+        EXPECT_FALSE(s->IsPlaying()) << s->gameObject()->GetName();
+
+    // Forwards at 12 m/s and sideways at 6 m/s: a slide.
+    const engine::Transform& car = TheManager::carObject->transform();
+    Teleport(CarPosition(), car.Forward() * 12.0f + car.Right() * 6.0f);
+    Frames(3);
+    EXPECT_TRUE(skid->IsPlaying());
+    EXPECT_GT(skid->Volume(), 0.0f);
+    EXPECT_GT(Car()->skidSoundVolume, 0.0f);
+    ASSERT_TRUE(SettleOnGround(4.0f));
+    EXPECT_FALSE(skid->IsPlaying());
+
+    // Nitrous on the gas: the hiss while it burns, silence when the button is let go.
+    Car()->useNOS = true;
+    Car()->RefillNos();
+    auto* gas = Control<GasButton>("UI Root/HUD/GasPedal");
+    gas->OnPress(true);
+    Seconds(0.5f);
+    EXPECT_FALSE(nos->IsPlaying());
+    Car()->boostInput = 1.5f;
+    Frames(3);
+    EXPECT_TRUE(Car()->nosActive);
+    EXPECT_TRUE(nos->IsPlaying());
+    Car()->boostInput = 1.0f;
+    Frames(3);
+    EXPECT_FALSE(nos->IsPlaying());
+    gas->OnPress(false);
+
+    // Into the main building's south wall at 20 m/s.
+    EXPECT_FALSE(crash->IsPlaying());
+    TheManager::carObject->transform().SetEulerAngles(Vec3(0.0f));
+    Teleport(Vec3(-30.0f, 0.3f, -52.0f), Vec3(0.0f, 0.0f, 20.0f));
+    bool crashed = false;
+    for (int i = 0; i < 90 && !crashed; ++i) {
+        Frames(1);
+        crashed = crash->IsPlaying();
+    }
+    EXPECT_TRUE(crashed);
+    EXPECT_GT(crash->Volume(), 0.5f);
+}

@@ -384,3 +384,26 @@ TEST_F(CarShop, TheBanksYesCountsTheDiamondsAgain) {
     EXPECT_TRUE(Showing("MarketParent(Clone)/Bank/NotEnoughDiamondParent"));
     EXPECT_FALSE(Showing("MarketParent(Clone)/Bank/ConfirmationParent"));
 }
+
+// The electric badge shows on the electric model only: not on the first (petrol) model, on the electric
+// one once browsed to, and off again one step on.
+TEST_F(CarShop, TheElectricBadgeShowsOnTheElectricModelOnly) {
+    CarShopManager* shop = Enter(1, 2, 0);
+    ASSERT_NE(shop, nullptr);
+    EXPECT_FALSE(Showing(Main("ElectricIcon")));
+    int electric = -1;
+    for (size_t i = 0; i < CarShopManager::cars.size(); ++i) {
+        if (CarShopManager::cars[i]->GetComponent<StockCarProperties>()->electricLevel > 0)
+            electric = static_cast<int>(i);
+    }
+    ASSERT_GT(electric, 0);
+    for (int i = 1; i < electric; ++i) {
+        Browse(shop, 1);
+        EXPECT_FALSE(Showing(Main("ElectricIcon"))) << "model " << i;
+    }
+    Browse(shop, 1);
+    EXPECT_EQ(shop->currentCarNumber, electric);
+    EXPECT_TRUE(Showing(Main("ElectricIcon")));
+    Browse(shop, -1);
+    EXPECT_FALSE(Showing(Main("ElectricIcon")));
+}

@@ -284,3 +284,20 @@ TEST_F(UnreadableAssets, AGrantWithTheFilesStillMissingShowsTheMissingFilesPanel
         reported |= e.text.find("Misc/TestObject is missing") != std::string::npos;
     EXPECT_TRUE(reported);
 }
+
+// The hub's music: the intro a moment after the start, then the loop just before the intro ends.
+TEST_F(GarageTest, TheHubPlaysItsMusicIntroThenTheLoop) {
+    StoreCareer("Ann", 2, 3);
+    MainGarageManager* hub = LoadHub();
+    ASSERT_NE(hub, nullptr);
+    engine::AudioSource* music = hub->backgroundMusicSource.Get();
+    ASSERT_NE(music, nullptr);
+    Seconds(0.2f);
+    ASSERT_NE(music->clip, nullptr);
+    EXPECT_EQ(music->clip, hub->intro);
+    EXPECT_TRUE(music->IsPlaying());
+    Seconds(2.0f);
+    EXPECT_EQ(music->clip, hub->loop);
+    EXPECT_TRUE(music->IsPlaying());
+    EXPECT_TRUE(music->loop);
+}

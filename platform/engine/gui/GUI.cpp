@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Utf8.h"
 #include "platform/engine/canvas/Font.h"
 #include "platform/engine/gui/GuiInternal.h"
 
@@ -356,16 +357,18 @@ std::string GUI::TextField(const Rect& rect, const std::string& text, int maxLen
     const bool focused = s.keyboardId == id;
     std::string result = text;
     if (focused && GUI::enabled) {
-        if (s.input.backspace && !result.empty()) {
-            // Remove the last whole UTF-8 character.
-            size_t cut = result.size() - 1;
-            while (cut > 0 && (static_cast<unsigned char>(result[cut]) & 0xC0) == 0x80) --cut;
-            result.erase(cut);
-        }
-        for (char c : s.input.typed) {
-            if (c == '\n' || c == '\r') continue;
-            if (maxLength >= 0 && static_cast<int>(result.size()) >= maxLength) break;
-            result.push_back(c);
+        if (s.input.backspace) Utf8::DropLast(result);
+        // Whole characters only, up to maxLength of them.
+        size_t length = Utf8::Length(result);
+        const std::string_view typed = s.input.typed;
+        for (size_t pos = 0; pos < typed.size();) {
+            const size_t end = Utf8::CharEnd(typed, pos);
+            const std::string_view c = typed.substr(pos, end - pos);
+            pos = end;
+            if (c == "\n" || c == "\r") continue;
+            if (maxLength >= 0 && length >= static_cast<size_t>(maxLength)) break;
+            result += c;
+            ++length;
         }
     }
     const GUIStyleState& st = PickState(style, hit, false, focused);

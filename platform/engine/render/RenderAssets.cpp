@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/engine/AssetStore.h"
+#include "platform/engine/JsonTraits.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/Mesh.h"
@@ -64,8 +65,9 @@ std::shared_ptr<Asset> LoadMaterial(const std::string& path, const Json& data, c
     if (data.contains("mainTextureOffset") && !ReadVec2(data["mainTextureOffset"], m->mainTextureOffset))
         return fail("\"mainTextureOffset\" must be 2 numbers");
     if (data.contains("renderQueue")) {
-        if (!data["renderQueue"].is_number_integer()) return fail("\"renderQueue\" must be a whole number");
-        m->renderQueue = data["renderQueue"].get<int>();
+        if (!data["renderQueue"].is_number_integer() ||
+            !detail::ReadWhole(data["renderQueue"], m->renderQueue))
+            return fail("\"renderQueue\" must be a whole number");
     }
     auto texture = [&](const Json& j, const std::string& what) -> std::shared_ptr<Texture> {
         if (!j.is_string()) return nullptr;
@@ -131,8 +133,10 @@ std::shared_ptr<Asset> LoadMeshJson(const std::string& path, const Json& data, c
         std::vector<uint32_t> tris;
         if (!list.is_array()) return fail("each sub-mesh must be a list of indices");
         for (const Json& i : list) {
-            if (!i.is_number_unsigned()) return fail("indices must be whole numbers from 0");
-            tris.push_back(i.get<uint32_t>());
+            uint32_t index = 0;
+            if (!i.is_number_unsigned() || !detail::ReadWhole(i, index))
+                return fail("indices must be whole numbers from 0");
+            tris.push_back(index);
         }
         if (!mesh->SetTriangles(tris, s++)) return fail("bad sub-mesh " + std::to_string(s - 1));
     }

@@ -500,6 +500,8 @@ private:
     bool automaticWhileStuck = false;  // the gearbox was automatic before the car began to back out
     void RestoreAutomatic();
     void PutInGear(int g);
+    // The throttle aid without the brake aid: the AI's throttle while the player's pedals rest.
+    void ThrottleAid(ZUVOCarControllInput& hub, bool started, float speed);
     void Gears(float speed);
     float StoppingDistance(float v, float u) const;
     // The distance needed to slow to a speed whose square is given, plus LENGTH_MARGIN (m).

@@ -12,6 +12,7 @@
 #include "racing/ai/track/ZUVONavigateTWaypoints.h"
 #include "racing/ai/track/ZUVOWPManager.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
+#include "racing/vehicle/ZUVOCarPilot.h"
 #include "racing/vehicle/ZUVODrivetrain.h"
 #include "racing/vehicle/ZUVORaceState.h"
 #include "racing/vehicle/ZUVOWheel.h"
@@ -251,10 +252,36 @@ void ZUVOCarControllerAI::controllerAI() {
     } else {
         if (autoSteering) hub.inputSteer = steering;
         if (autoBrake) hub.brake(brake);
-        if (autoThrottle && (autoBrake || isExternalCarPhysics)) hub.inputTorque(throttle);
+        if (autoThrottle && (autoBrake || isExternalCarPhysics))
+            hub.inputTorque(throttle);
+        else if (autoThrottle)
+            ThrottleAid(hub, started, GetCarSpeed());
     }
     if (!overrideNitroInput)
         hub.activateNitro = !hub.GetCarPilot() && throttle >= 1.0f && started && racePosition != 1;
+}
+
+void ZUVOCarControllerAI::ThrottleAid(ZUVOCarControllInput& hub, bool started, float speed) {
+    // The AI's throttle while the player's pedals rest; the player's own pedals otherwise.
+    const ZUVOCarPilot* pilot = hub.GetPlayerControls();
+    const float b = pilot ? pilot->PilotBrake() : 0.0f;
+    const float t = pilot ? pilot->PilotThrottle() : 0.0f;
+    const bool none = t == 0.0f && b == 0.0f;
+    hub.inputTorque(none ? throttle : 0.0f);
+    if (!started && !rollingStart) return;
+    bool reversing = false;
+    if (drivetrain && drivetrain->automatic && drivetrain->gear == 0) {
+        hub.inputTorque(t);
+        hub.brake(none ? throttle : b);
+        reversing = true;
+    }
+    if (!originalAutoBrake && hub.auto1 != reversing) {
+        hub.auto1 = reversing;
+        overrideAutoBrake = reversing;
+    }
+    if (drivetrain && drivetrain->automatic && none && drivetrain->gear < 2 && throttle > 0.0f &&
+        speed < 1.0f)
+        PutInGear(2);
 }
 
 void ZUVOCarControllerAI::EnableSpeedRestriction(int first, int last, bool flag, float limit) {

@@ -431,6 +431,9 @@ void ZUVOPlaceCars::SlotLoop(int players) {
                 const std::string name = u < static_cast<int>(s.carsDrivers.size())
                                              ? s.carsDrivers[static_cast<size_t>(u)].car
                                              : "";
+                if (name.empty())
+                    Log::Warning("The named AI driver " + std::to_string(u + 1) +
+                                 " has no car; the first AI car of the race is used");
                 asset = s.preloadCarsEnabled ? GetCar(name, aiCarsList) : GetCar(name, aiCars_);
             } else if (s.preloadCarsEnabled && !aiCarsList.empty()) {
                 asset = GetCar("", std::vector<std::string>{aiCarsList[static_cast<size_t>(aiPick)]});

@@ -316,7 +316,7 @@ bool ZUVOPlaceCars::RegisterNewCar(ZUVOCarControllerAI* car, bool isNetworkCar) 
     return true;
 }
 
-void ZUVOPlaceCars::PlayerControlsAsigment(ZUVOPlayerControls& /*controls*/,
-                                           const ZUVOControlAsigment& /*assignment*/) {
-    // The layout record carries no field the car's player controls also have yet; nothing to copy.
+void ZUVOPlaceCars::PlayerControlsAsigment(ZUVOPlayerControls& controls,
+                                           const ZUVOControlAsigment& assignment) {
+    controls.Assign(assignment);
 }

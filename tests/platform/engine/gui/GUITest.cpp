@@ -169,6 +169,28 @@ TEST_F(GuiFrames, TextFieldTakesFocusAndEditsTyping) {
     EXPECT_EQ(name, "Playe");
 }
 
+TEST_F(GuiFrames, TextFieldLimitCountsCharactersAndNeverSplitsOne) {
+    // Four characters at most: "ab" then "é" (2 bytes) and "🚗" (4 bytes) fit, "c" does not.
+    std::string name = "ab";
+    auto menu = [&] { name = GUI::TextField(Rect(80, 175, 150, 40), name, 4); };
+    Pass(menu, Tap({100, 190}));
+    GuiInput edit;
+    edit.typed =
+        "\xC3\xA9\n\xF0\x9F\x9A\x97"
+        "c";
+    Pass(menu, edit);
+    EXPECT_EQ(name, "ab\xC3\xA9\xF0\x9F\x9A\x97");
+    // At three characters a four-byte one still goes in whole; at the limit nothing more does.
+    name = "abc";
+    edit.typed = "\xF0\x9F\x9A\x97\xF0\x9F\x9A\x97";
+    Pass(menu, edit);
+    EXPECT_EQ(name, "abc\xF0\x9F\x9A\x97");
+    edit.backspace = true;
+    edit.typed.clear();
+    Pass(menu, edit);
+    EXPECT_EQ(name, "abc");
+}
+
 TEST_F(GuiFrames, WindowsDragAndKeepThePointerFromControlsBelow) {
     Rect win(100, 100, 200, 150);
     int below = 0, inside = 0;

@@ -1,0 +1,364 @@
+#include "racing/race/frontend/ChooseCar.h"
+
+#include <algorithm>
+
+#include "platform/engine/AssetStore.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Prefab.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/canvas/DrawList.h"
+#include "platform/engine/gui/GUI.h"
+#include "platform/engine/gui/GUILayout.h"
+#include "platform/engine/input/Input.h"
+#include "platform/engine/render/RenderSettings.h"
+#include "platform/engine/render/Texture.h"
+#include "racing/ai/driver/ZUVOCarControllerAI.h"
+#include "racing/race/frontend/ShadowAndOutline.h"
+#include "racing/race/frontend/ShowCarStand.h"
+#include "racing/race/setup/ZUVOLevelLoadVariables.h"
+#include "racing/vehicle/ZUVOCarControllInput.h"
+
+using engine::GUI;
+using engine::GUILayout;
+using engine::Input;
+using engine::KeyCode;
+using engine::Log;
+using engine::Rect;
+
+KESTREL_REGISTER(ChooseCar) {
+    KESTREL_FIELDS(ChooseCar, myGuiSkin, buttonRight, buttonRightPos, buttonRightSize, buttonLeft,
+                   buttonLeftPos, buttonLeftSize, trackNamesForUI, trackNames, trackImages, instantiateHeight,
+                   trackIndex);
+    KESTREL_FIELDS(ChooseCar, championshipIndex, carChoosen, haveChampionShip, carSelected,
+                   typeOfRaceSelected, menuSelection, teamSelectedByPlayer);
+    KESTREL_METHODS(ChooseCar, UpdateCarListSingleRace, UpdateCarListForSelectedTeam, LoadLevel);
+}
+
+namespace {
+
+constexpr int kMinOpponents = 1, kMaxOpponents = 10;
+constexpr int kMinLaps = 2, kMaxLaps = 100;
+constexpr int kCellsPerRow = 5;
+
+// The cell of entry i in the course, team and championship grids: label and picture rectangles.
+Rect CellLabel(int i) {
+    return Rect(static_cast<float>(i % kCellsPerRow) * 110.0f + 20.0f,
+                static_cast<float>(i / kCellsPerRow) * 145.0f + 50.0f, 100.0f, 35.0f);
+}
+Rect CellPicture(int i) {
+    return Rect(static_cast<float>(i % kCellsPerRow) * 110.0f + 15.0f,
+                static_cast<float>(i / kCellsPerRow) * 145.0f + 75.0f, 100.0f, 100.0f);
+}
+
+// A picture button; a plain one with the caption when there is no picture.
+bool PictureButton(const Rect& rect, const std::shared_ptr<engine::Texture>& picture,
+                   const std::string& caption) {
+    return picture ? GUI::Button(rect, engine::GUIContent(picture)) : GUI::Button(rect, caption);
+}
+
+}  // namespace
+
+void ChooseCar::Awake() {
+    engine::Time::SetTimeScale(1.0f);
+}
+
+void ChooseCar::Start() {
+    texture = std::make_shared<engine::Texture2D>(15, 25);
+    loadedStettings = engine::Ref<ZUVOLevelLoadVariables>(ZUVOLevelLoadVariables::Instance());
+    haveChampionShip = false;
+    if (!haveChampionShip) typeOfRaceSelected = kSingleRace;
+    if (ZUVOLevelLoadVariables* s = loadedStettings.Get()) {
+        s->firstPlayerSettings.playerName = "Player";
+    } else {
+        Log::Error("The race set-up menu finds no race settings: nothing can be chosen");
+    }
+    UpdateCarListSingleRace();
+    const engine::Vec2 screen = engine::Canvas2D::ScreenSize();
+    const float w = screen.x, h = screen.y;
+    const float halfW = std::floor(w / 2.0f), halfH = std::floor(h / 2.0f);
+    const size_t colours = loadedStettings ? loadedStettings->carAiColors.size() : 0;
+    chooseColorWindowRect = Rect(15.0f, h / 1.2f - 25.0f, static_cast<float>(colours) * 38.0f + 5.0f, 100.0f);
+    raceModeWindowRect = Rect(w * 0.5f - 175.0f, h * 0.5f - 120.0f, 175.0f, 125.0f);
+    raceSettingsWindowRect = Rect(15.0f, 25.0f, 300.0f, 300.0f);
+    graphicsQualityWindowRect = Rect(15.0f, 25.0f, 200.0f, 125.0f);
+    trackChooseWindowRect = Rect(halfW - 300.0f, halfH - 300.0f, 600.0f, 500.0f);
+    teamChooseWindowRect = trackChooseWindowRect;
+    championshipChooseWindowRect = trackChooseWindowRect;
+}
+
+void ChooseCar::UpdateCarListSingleRace() {
+    engine::AssetStore::UnloadUnused();
+    ZUVOLevelLoadVariables* s = loadedStettings.Get();
+    tempCars = s ? ShowCarStand::SingleRaceCars(*s) : ShowCarStand::Cars{};
+    if (tempCars.empty()) Log::Warning("There are no cars to choose from for a single race");
+}
+
+void ChooseCar::UpdateCarListForSelectedTeam() {}
+
+void ChooseCar::carSelection(int i, engine::Quat rotation) {
+    if (tempObj) engine::SceneObject::DestroyImmediate(tempObj.Get());
+    tempObj = nullptr;
+    currentCarInputs = nullptr;
+    if (i < 0 || i >= static_cast<int>(tempCars.size()) || !tempCars[static_cast<size_t>(i)]) return;
+    tempObj = ShowCarStand::Show(*tempCars[static_cast<size_t>(i)], transform(), engine::Vec3(0.0f), rotation,
+                                 instantiateHeight, false);
+    if (!tempObj) return;
+    ChooseColour(0);
+    currentCarInputs = tempObj->GetComponent<ZUVOCarControllInput>();
+}
+
+void ChooseCar::ShowCar(int i) {
+    carSelection(i, transform()->GetLocalRotation());
+}
+
+void ChooseCar::StepCar(int delta) {
+    if (tempCars.empty()) return;
+    carSelected = ShowCarStand::Step(carSelected, delta, static_cast<int>(tempCars.size()));
+    ShowCar(carSelected);
+}
+
+void ChooseCar::ChangeCarColor(engine::Color carColor) {
+    if (const ZUVOLevelLoadVariables* s = loadedStettings.Get())
+        ShowCarStand::Paint(tempObj.Get(), s->carShader, carColor);
+}
+
+void ChooseCar::ChooseColour(size_t i) {
+    ZUVOLevelLoadVariables* s = loadedStettings.Get();
+    if (!s || i >= s->carAiColors.size()) return;
+    const engine::Color c = s->carAiColors[i];
+    ChangeCarColor(c);
+    ShowCarStand::KeepPlayersColour(s->firstPlayerSettings, c);
+}
+
+void ChooseCar::ConfirmCar() {
+    ZUVOLevelLoadVariables* s = loadedStettings.Get();
+    const ZUVOCarControllerAI* driver = gameObject()->GetComponentInChildren<ZUVOCarControllerAI>(true);
+    if (!s || !driver) {
+        Log::Warning("No car is shown to confirm");
+        return;
+    }
+    s->firstPlayerSettings.selectedCar = ShowCarStand::TemplateName(driver->gameObject()->GetName());
+    carChoosen = true;
+    menuSelection = kCourse;
+}
+
+void ChooseCar::StartTeamCars() {}
+
+void ChooseCar::LoadLevel() {
+    const ZUVOLevelLoadVariables* s = loadedStettings.Get();
+    if (!s || s->trackToRace.empty() || !engine::SceneManager::SceneExists(s->trackToRace)) {
+        Log::Error("There is no race scene \"" + (s ? s->trackToRace : std::string()) + "\" to load");
+        return;
+    }
+    engine::SceneManager::LoadScene(s->trackToRace);
+}
+
+void ChooseCar::Update() {
+    if (menuSelection == kTeam) {
+        if (Input::GetKeyUp(KeyCode::Escape)) {
+            typeOfRaceSelected = kNoRaceType;
+            menuSelection = kRaceType;
+            carChoosen = false;
+        } else if (Input::GetKeyUp(KeyCode::Return)) {
+            StartTeamCars();
+        }
+    } else if (menuSelection == kCourse) {
+        if (Input::GetKeyUp(KeyCode::Escape)) {
+            menuSelection = kCar;
+            carChoosen = false;
+        }
+    } else if (menuSelection == kCar && !carChoosen) {
+        if (Input::GetKeyUp(KeyCode::LeftArrow)) StepCar(-1);
+        if (Input::GetKeyUp(KeyCode::RightArrow)) StepCar(1);
+        if (!tempObj) {
+            carSelected = std::clamp(carSelected, 0, std::max(0, static_cast<int>(tempCars.size()) - 1));
+            ShowCar(carSelected);
+        }
+        if (Input::GetKeyUp(KeyCode::Return)) {
+            ConfirmCar();
+        } else if (Input::GetKeyUp(KeyCode::Escape)) {
+            carChoosen = false;
+            if (typeOfRaceSelected == kChampionship) {
+                menuSelection = kTeam;
+            } else {
+                menuSelection = kRaceType;
+                if (haveChampionShip) typeOfRaceSelected = kNoRaceType;
+            }
+        }
+    }
+    ShowCarStand::HoldStill(tempObj.Get());
+}
+
+void ChooseCar::LateUpdate() {
+    ShowCarStand::BrakeLightsOn(tempObj.Get());
+}
+
+void ChooseCar::Label(const Rect& rect, const std::string& text) {
+    engine::GUIStyle style = GUI::Skin().label;
+    ShadowAndOutline::DrawShadow(rect, text, style, engine::Color(1.0f),
+                                 engine::Color(0.0f, 0.0f, 0.0f, 1.0f), engine::Vec2(2.0f, 2.0f));
+}
+
+void ChooseCar::OnGUI() {
+    GUI::skin = myGuiSkin;
+    const engine::GUIStyle& window = GUI::Skin().window;
+    const engine::Vec2 screen = engine::Canvas2D::ScreenSize();
+    const float w = screen.x, h = screen.y;
+    auto body = [this](void (ChooseCar::*f)(int)) { return [this, f](int id) { (this->*f)(id); }; };
+    switch (menuSelection) {
+        case kRaceType:
+            if (haveChampionShip && typeOfRaceSelected == kNoRaceType)
+                raceModeWindowRect =
+                    GUILayout::Window(0, raceModeWindowRect, body(&ChooseCar::RaceModeWindow), "Race Mode");
+            else
+                menuSelection = kCar;
+            break;
+        case kCar: {
+            if (carChoosen) break;
+            const float halfW = std::floor(w / 2.0f), halfH = std::floor(h / 2.0f);
+            if (GUI::Button(Rect(halfW - 100.0f, halfH + halfH / 1.5f, 150.0f, 50.0f), "Continue"))
+                ConfirmCar();
+            auto arrow = [&](const std::shared_ptr<engine::Texture>& picture, engine::Vec2 pos,
+                             engine::Vec2 size) {
+                return picture && GUI::Button(Rect(std::max(0.0f, w * pos.x - size.x),
+                                                   std::max(0.0f, h * pos.y - size.y), size.x, size.y),
+                                              engine::GUIContent(picture));
+            };
+            if (arrow(buttonLeft, buttonLeftPos, buttonLeftSize)) StepCar(-1);
+            if (arrow(buttonRight, buttonRightPos, buttonRightSize)) StepCar(1);
+            chooseColorWindowRect = GUI::Window(
+                1, chooseColorWindowRect, body(&ChooseCar::ColorSelectionWindow), "Choose Color", window);
+            raceSettingsWindowRect = GUI::Window(
+                2, raceSettingsWindowRect, body(&ChooseCar::RaceSettingsWindow), "Race Settings", window);
+            break;
+        }
+        case kCourse:
+            if (typeOfRaceSelected == kChampionship) {
+                championshipChooseWindowRect =
+                    GUI::Window(6, championshipChooseWindowRect,
+                                body(&ChooseCar::ChampionshipSelectionWindow), "Select Championship", window);
+                graphicsQualityWindowRect =
+                    GUI::Window(3, graphicsQualityWindowRect, body(&ChooseCar::GraphicsQualityWindow),
+                                "Graphics Settings", window);
+            } else {
+                trackChooseWindowRect = GUI::Window(
+                    4, trackChooseWindowRect, body(&ChooseCar::TrackChooseWindow), "Select Course", window);
+                graphicsQualityWindowRect =
+                    GUI::Window(3, graphicsQualityWindowRect, body(&ChooseCar::GraphicsQualityWindow),
+                                "Graphics Settings", window);
+            }
+            break;
+        case kTeam:
+            teamChooseWindowRect = GUI::Window(5, teamChooseWindowRect, body(&ChooseCar::TeamSelectionWindow),
+                                               "Select Team", window);
+            break;
+        default:
+            break;
+    }
+}
+
+void ChooseCar::RaceModeWindow(int) {
+    if (GUILayout::Button("Single Race")) {
+        typeOfRaceSelected = kSingleRace;
+        menuSelection = kCar;
+        UpdateCarListSingleRace();
+        carSelected = 0;
+        ShowCar(0);
+    }
+    if (GUILayout::Button("Championships")) {
+        typeOfRaceSelected = kChampionship;
+        menuSelection = kTeam;
+    }
+    GUI::DragWindow();
+}
+
+void ChooseCar::ColorSelectionWindow(int) {
+    const ZUVOLevelLoadVariables* s = loadedStettings.Get();
+    const size_t n = s ? s->carAiColors.size() : 0;
+    if (n == 0) Label(Rect(10.0f, 55.0f, 200.0f, 35.0f), "No colours");
+    if (swatches_.size() != n) {
+        swatches_.clear();
+        for (size_t i = 0; i < n; ++i) swatches_.push_back(std::make_shared<engine::Texture2D>(15, 25));
+    }
+    for (size_t i = 0; i < n; ++i) {
+        engine::Texture2D& swatch = *swatches_[i];
+        for (int y = 0; y < swatch.Height(); ++y) {
+            for (int x = 0; x < swatch.Width(); ++x) swatch.SetPixel(x, y, s->carAiColors[i]);
+        }
+        swatch.Apply();
+        if (GUI::Button(Rect(static_cast<float>(i) * 35.0f + 10.0f, 55.0f, 35.0f, 35.0f),
+                        engine::GUIContent(swatches_[i])))
+            ChooseColour(i);
+    }
+    GUI::DragWindow();
+}
+
+void ChooseCar::RaceSettingsWindow(int) {
+    ZUVOLevelLoadVariables* s = loadedStettings.Get();
+    if (!s) return;
+    Label(Rect(15.0f, 80.0f, 130.0f, 35.0f), "No. Opponents");
+    if (GUI::Button(Rect(190.0f, 80.0f, 30.0f, 30.0f), "-")) s->numberOfAiCars -= 1;
+    if (GUI::Button(Rect(230.0f, 80.0f, 30.0f, 30.0f), "+")) s->numberOfAiCars += 1;
+    s->numberOfAiCars = std::clamp(s->numberOfAiCars, kMinOpponents, kMaxOpponents);
+    Label(Rect(140.0f, 80.0f, 25.0f, 35.0f), std::to_string(s->numberOfAiCars));
+    Label(Rect(15.0f, 120.0f, 120.0f, 35.0f), "No. Laps");
+    if (GUI::Button(Rect(190.0f, 120.0f, 30.0f, 30.0f), "-")) s->laps -= 1;
+    if (GUI::Button(Rect(230.0f, 120.0f, 30.0f, 30.0f), "+")) s->laps += 1;
+    s->laps = std::clamp(s->laps, kMinLaps, kMaxLaps);
+    Label(Rect(140.0f, 120.0f, 25.0f, 35.0f), std::to_string(s->laps));
+    Label(Rect(15.0f, 175.0f, 100.0f, 35.0f), "Name:");
+    s->firstPlayerSettings.playerName =
+        GUI::TextField(Rect(80.0f, 175.0f, 150.0f, 40.0f), s->firstPlayerSettings.playerName);
+    Label(Rect(15.0f, 200.0f, 100.0f, 35.0f), "Auto-Shifting");
+    s->firstPlayerSettings.automaticGearShifting =
+        GUI::Toggle(Rect(100.0f, 210.0f, 100.0f, 35.0f), s->firstPlayerSettings.automaticGearShifting, "");
+    Label(Rect(15.0f, 225.0f, 250.0f, 100.0f),
+          "Press Enter To Select Current Car \nUse arrows keys to \n  change cars");
+    GUI::DragWindow();
+}
+
+void ChooseCar::GraphicsQualityWindow(int) {
+    const int level = engine::QualitySettings::GetQualityLevel();
+    const int top = static_cast<int>(engine::QualitySettings::Levels().size()) - 1;
+    if (GUI::Button(Rect(15.0f, 50.0f, 30.0f, 30.0f), "+") && level < top)
+        engine::QualitySettings::SetQualityLevel(level + 1, true);
+    if (GUI::Button(Rect(15.0f, 80.0f, 30.0f, 30.0f), "-") && level > 0)
+        engine::QualitySettings::SetQualityLevel(level - 1, true);
+    Label(Rect(60.0f, 50.0f, 150.0f, 250.0f),
+          "Current Setting: \n" + engine::QualitySettings::Current().name);
+    GUI::DragWindow();
+}
+
+void ChooseCar::TrackChooseWindow(int) {
+    const int n = static_cast<int>(trackNames.size());
+    for (int i = 0; i < n; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        const std::string& shown = k < trackNamesForUI.size() ? trackNamesForUI[k] : trackNames[k];
+        Label(CellLabel(i), shown);
+        if (PictureButton(CellPicture(i), k < trackImages.size() ? trackImages[k] : nullptr, shown))
+            trackIndex = i;
+    }
+    if (n == 0) {
+        Label(Rect(15.0f, 50.0f, 300.0f, 35.0f), "No courses to race");
+        GUI::DragWindow();
+        return;
+    }
+    trackIndex = std::clamp(trackIndex, 0, n - 1);
+    const size_t chosen = static_cast<size_t>(trackIndex);
+    if (ZUVOLevelLoadVariables* s = loadedStettings.Get()) s->trackToRace = trackNames[chosen];
+    Label(Rect(15.0f, 450.0f, 300.0f, 50.0f),
+          "Current Course: " +
+              (chosen < trackNamesForUI.size() ? trackNamesForUI[chosen] : trackNames[chosen]));
+    if (GUI::Button(Rect(225.0f, 450.0f, 150.0f, 35.0f), "Race!")) LoadLevel();
+    GUI::DragWindow();
+}
+
+void ChooseCar::TeamSelectionWindow(int) {
+    GUI::DragWindow();
+}
+
+void ChooseCar::ChampionshipSelectionWindow(int) {
+    GUI::DragWindow();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
+
+namespace engine {
+class Transform;
+}
+class ZUVOSlotDetail;
+
+// A list of identical slots in the widget menus: copies of a slot template under a parent, made as the
+// list needs them and kept; a shorter list only deactivates the surplus.
+class ZUVOSlotManager : public engine::Component {
+    KESTREL_COMPONENT(ZUVOSlotManager, engine::Component)
+public:
+    engine::Ref<engine::Transform> slotsParent;
+    engine::Ref<ZUVOSlotDetail> slotTemplate;
+    std::vector<engine::Ref<ZUVOSlotDetail>> slots;
+
+    // Exactly `amount` slots active afterwards.
+    void InitSlots(int amount);
+    virtual void PopulateSlots() {}
+
+    void Start() override;
+
+protected:
+    // Slot i's button (when it has one) calls only `press` from now on.
+    void BindPress(ZUVOSlotDetail& slot, std::function<void()> press);
+};

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/garage/GarageFixture.h"
+#include "tests/support/ScreenCheck.h"
+#include "tuning/TuningManager.h"
+
+using screen_check::Shape;
+
+namespace {
+
+// The hub's buttons and the carousel's tiles as a career with its first car sees them.
+const std::vector<std::string> kHubControls = {
+    "UI Root/UpBar/OpenMarketButton",
+    "UI Root/UpBar/LeagueInfoButton",
+    "UI Root/UpBar/SettingsButton",
+    "UI Root/RightTopParent/LookCarButton",
+    "UI Root/RightTopParent/RewardedVideoButtonObject/RewardedVideoButton",
+    "UI Root/MainButtons/MainButtonsPivot/LeftArrow",
+    "UI Root/MainButtons/MainButtonsPivot/RightArrow",
+    "UI Root/MainButtons/MainButtonsPivot/ButtonSprites/DriveEntry",
+    "UI Root/MainButtons/MainButtonsPivot/ButtonSprites/GarageEntry",
+};
+// The words that must not be drawn over one another, checked by their boxes only.
+const std::vector<std::string> kHubWords = {
+    "UI Root/MainButtons/MainButtonsPivot/ButtonSprites/CareersEntry/Title",
+    "UI Root/MainButtons/MainButtonsPivot/ButtonSprites/CareersEntry/Lock/Text",
+    "UI Root/MainButtons/MainButtonsPivot/ButtonNameLabel",
+};
+const std::vector<std::string> kGaragePageWords = {
+    "UI Root/CareerStatusParent/Backdrop",       "UI Root/GarageParent/Stats/CarTypeLabel",
+    "UI Root/GarageParent/Stats/DrivelineLabel", "UI Root/GarageParent/Stats/FuelTypeLabel",
+    "UI Root/GarageParent/Stats/WeightLabel",
+};
+const std::vector<std::string> kGaragePageControls = {
+    "UI Root/GarageParent/LeftArrowGarage",
+    "UI Root/GarageParent/RightArrowGarage",
+    "UI Root/GarageParent/DriveCarButton",
+    "UI Root/GarageParent/BackButton",
+};
+const std::vector<std::string> kShopControls = {
+    "UI Root/MainButtonsParent/LeftArrow",      "UI Root/MainButtonsParent/RightArrow",
+    "UI Root/MainButtonsParent/PurchaseButton", "UI Root/MainButtonsParent/LookButton",
+    "UI Root/MainButtonsParent/BankButton",     "UI Root/MainButtonsParent/ExitButton",
+    "UI Root/MainButtonsParent/GarageButton",
+};
+// Each of the three numbers under its caption.
+const std::vector<std::string> kShopWords = {
+    "UI Root/MainButtonsParent/CashCaption",          "UI Root/MainButtonsParent/CashLabel",
+    "UI Root/MainButtonsParent/DiamondCaption",       "UI Root/MainButtonsParent/DiamondLabel",
+    "UI Root/MainButtonsParent/CupCaption",           "UI Root/MainButtonsParent/CupLabel",
+    "UI Root/MainButtonsParent/PlayerNameLabel",      "UI Root/MainButtonsParent/Stats/CarTypeLabel",
+    "UI Root/MainButtonsParent/Stats/DrivelineLabel", "UI Root/MainButtonsParent/Stats/FuelTypeLabel",
+    "UI Root/MainButtonsParent/Stats/WeightLabel",
+};
+const std::vector<std::string> kTuningControls = {
+    "UI Root/MainParent/MainButtonsParent/MainButtonsPivot/LeftArrow",
+    "UI Root/MainParent/MainButtonsParent/MainButtonsPivot/RightArrow",
+    "UI Root/MainParent/OpenMarketFromMain",
+    "UI Root/MainParent/ExitButton",
+    "UI Root/MainParent/RewardedVideo",
+    "UI Root/MainParent/CarStats",
+};
+
+class ScreenShapes : public GarageTest, public ::testing::WithParamInterface<Shape> {
+protected:
+    // A career that has bought its first car ("010" number 1) and won a few cups.
+    static void StoreCareerWithCar() {
+        StoreCareer("Ann", 2, 3, 12000);
+        stored_cars::StoreCar("Ann", "010", "1");
+        PrefsCodec::SetStringArray(CareerKey("Ann", Keys::kMyCarsID), {"010"});
+        PrefsCodec::SetStringArray(CareerKey("Ann", Keys::kMyCarsNo), {"1"});
+        engine::Prefs::SetInt(CarModelKey("Ann", "010", Keys::kPurchased), 1);
+        engine::Prefs::SetInt("AnnCup", 8);
+        engine::Prefs::SetInt("AnnDiamond", 4);
+        engine::Prefs::SetInt("AnnMainGarageOpenedNew", 1);
+    }
+    // What a tap on the control does: every component of it hears the click.
+    static void Tap(const std::string& path) {
+        ASSERT_NE(Object(path), nullptr) << path;
+        Object(path)->SendMessage("OnClick");
+    }
+};
+
+void ExpectApart(const std::vector<std::string>& paths) {
+    std::vector<engine::Rect> rects;
+    for (const std::string& path : paths) {
+        engine::SceneObject* o = engine::SceneObject::FindIncludingInactive(path);
+        ASSERT_NE(o, nullptr) << path;
+        auto* widget = o->GetComponent<widgets::Widget>();
+        ASSERT_NE(widget, nullptr) << path;
+        const engine::Rect r = widget->ScreenRect();
+        for (size_t k = 0; k < rects.size(); ++k) {
+            EXPECT_FALSE(screen_check::Overlap(r, rects[k])) << path << " is drawn over " << paths[k];
+        }
+        rects.push_back(r);
+    }
+}
+
+}  // namespace
+
+// The hub: the top bar, the look and free-cash buttons, the carousel's arrows beside (not over) its tiles;
+// a locked entry's name above its lock band.
+TEST_P(ScreenShapes, TheHubsControlsAreOnScreenApartAndDrawn) {
+    StoreCareerWithCar();
+    LoadHub();
+    Seconds(1.5f);
+    engine::SceneObject::FindIncludingInactive(
+        "UI Root/MainButtons/MainButtonsPivot/ButtonSprites/CareersEntry/Lock")
+        ->SetActive(true);
+    engine::Image shot;
+    if (!screen_check::Capture(GetParam(), "hub", shot)) GTEST_SKIP() << "no GL ES 3 context here";
+    screen_check::ExpectControlsOnScreenApartAndDrawn(shot, kHubControls);
+    ExpectApart(kHubWords);
+}
+
+// The hub's garage page: the car's facts beside the career panel, not over it.
+TEST_P(ScreenShapes, TheGaragePageKeepsTheCarFactsOffTheCareerPanel) {
+    StoreCareerWithCar();
+    LoadHub();
+    Seconds(1.0f);
+    Tap("UI Root/MainButtons/MainButtonsPivot/RightArrow");
+    Seconds(0.5f);
+    Tap("UI Root/MainButtons/MainButtonsPivot/CenterButton");
+    Seconds(3.0f);
+    ASSERT_TRUE(Showing("UI Root/GarageParent"));
+    engine::Image shot;
+    if (!screen_check::Capture(GetParam(), "hub_garage", shot)) GTEST_SKIP() << "no GL ES 3 context here";
+    screen_check::ExpectControlsOnScreenApartAndDrawn(shot, kGaragePageControls);
+    ExpectApart(kGaragePageWords);
+}
+
+// The car shop: arrows, buy, look, bank and both ways out, and the three numbers under their captions.
+TEST_P(ScreenShapes, TheCarShopsControlsAreOnScreenApartAndDrawn) {
+    StoreCareerWithCar();
+    LoadShop();
+    Seconds(1.5f);
+    engine::Image shot;
+    if (!screen_check::Capture(GetParam(), "carshop", shot)) GTEST_SKIP() << "no GL ES 3 context here";
+    screen_check::ExpectControlsOnScreenApartAndDrawn(shot, kShopControls);
+    ExpectApart(kShopWords);
+}
+
+// The tuning shop's main screen.
+TEST_P(ScreenShapes, TheTuningShopsControlsAreOnScreenApartAndDrawn) {
+    StoreCareerWithCar();
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("TuningShop"));
+    Seconds(1.5f);
+    engine::Image shot;
+    if (!screen_check::Capture(GetParam(), "tuningshop", shot)) GTEST_SKIP() << "no GL ES 3 context here";
+    screen_check::ExpectControlsOnScreenApartAndDrawn(shot, kTuningControls);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShapes, ::testing::ValuesIn(screen_check::Shapes()),
+                         [](const ::testing::TestParamInfo<Shape>& info) {
+                             return screen_check::ShapeName(info.param);
+                         });

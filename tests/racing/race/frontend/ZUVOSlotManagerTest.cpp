@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/Graphic.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Selectable.h"
+#include "racing/race/frontend/TrackSlotManager.h"
+#include "racing/race/frontend/ZUVOSlotDetail.h"
+#include "racing/race/setup/ZUVOLevelLoadVariables.h"
+#include "tests/support/EngineFixture.h"
+
+using engine::SceneObject;
+
+namespace {
+
+// A canvas with a slot parent and an inactive slot template: a button with a "TrackName" text and a
+// "LOGO" picture (the manager asks for "logo").
+class SlotManagerTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        settings = SceneObject::Create("RaceSettings")->AddComponent<ZUVOLevelLoadVariables>();
+        SceneObject* canvas = SceneObject::Create("Menu");
+        canvas->AddComponent<ui::Canvas>();
+        parent = Child(canvas, "Slots");
+        SceneObject* slot = Child(canvas, "Template");
+        slot->AddComponent<ui::Image>();
+        slot->AddComponent<ui::Button>();
+        SceneObject* caption = Child(slot, "Caption");
+        SceneObject* logo = Child(slot, "Logo");
+        auto* detail = slot->AddComponent<ZUVOSlotDetail>();
+        detail->components.push_back({"TrackName", caption->AddComponent<ui::Text>(), nullptr, nullptr});
+        detail->components.push_back({"LOGO", logo->AddComponent<ui::Image>(), nullptr, nullptr});
+        slot->SetActive(false);
+        manager = SceneObject::Create("Tracks")->AddComponent<TrackSlotManager>();
+        manager->slotsParent = &parent->transform();
+        manager->slotTemplate = detail;
+    }
+    static SceneObject* Child(SceneObject* parent, const std::string& name) {
+        SceneObject* o = SceneObject::Create(name);
+        o->AddComponent<ui::RectTransform>();
+        o->transform().SetParent(&parent->transform(), false);
+        return o;
+    }
+    int Active() const {
+        int n = 0;
+        for (const auto& s : manager->slots) n += s && s->gameObject()->ActiveSelf();
+        return n;
+    }
+
+    ZUVOLevelLoadVariables* settings = nullptr;
+    SceneObject* parent = nullptr;
+    TrackSlotManager* manager = nullptr;
+};
+
+TEST_F(SlotManagerTest, ASlotsPartsAreFoundByNameWhateverTheLetterCase) {
+    ZUVOSlotDetail* detail = manager->slotTemplate.Get();
+    detail->InitComponents();
+    ASSERT_NE(detail->GetSlotComponent("logo"), nullptr);
+    EXPECT_EQ(detail->GetSlotComponent("logo")->name, "LOGO");
+    EXPECT_NE(detail->GetSlotComponent("trackname")->myText.Get(), nullptr);
+    EXPECT_EQ(detail->GetSlotComponent("trackname")->myImage.Get(), nullptr);
+    EXPECT_EQ(detail->GetSlotComponent("champname"), nullptr);
+    detail->GetSlotComponent("trackname")
+        ->SetImage(std::shared_ptr<engine::Texture>());  // no image there: nothing
+}
+
+TEST_F(SlotManagerTest, AShorterListDeactivatesTheSurplusAndALongerOneReusesIt) {
+    manager->InitSlots(5);
+    ASSERT_EQ(manager->slots.size(), 5u);
+    EXPECT_EQ(Active(), 5);
+    EXPECT_EQ(manager->slots[0]->transform()->Parent(), &parent->transform());
+    ZUVOSlotDetail* fourth = manager->slots[3].Get();
+    manager->InitSlots(3);
+    EXPECT_EQ(manager->slots.size(), 5u) << "copies are kept";
+    EXPECT_EQ(Active(), 3);
+    EXPECT_FALSE(fourth->gameObject()->ActiveSelf());
+    manager->InitSlots(4);
+    EXPECT_EQ(manager->slots.size(), 5u);
+    EXPECT_EQ(Active(), 4);
+    EXPECT_EQ(manager->slots[3].Get(), fourth);
+}
+
+TEST_F(SlotManagerTest, AFilledTrackSlotShowsItsTrackAndAPressRacesOnlyIt) {
+    manager->tracks = {{nullptr, "Circuit", "RaceCircuit"}, {nullptr, "Sprint", "RaceSprint"}};
+    Frames(1);
+    ASSERT_EQ(manager->slots.size(), 2u);
+    EXPECT_EQ(manager->slots[1]->GetSlotComponent("TrackName")->myText->text, "Sprint");
+    auto* button = manager->slots[1]->gameObject()->GetComponent<ui::Button>();
+    button->onClick.Invoke();
+    EXPECT_EQ(settings->trackToRace, "RaceSprint");
+    // Filled again from another list, the slot calls the new entry only.
+    manager->tracks = {{nullptr, "Hill", "RaceHill"}, {nullptr, "Dunes", "RaceDunes"}};
+    manager->PopulateSlots();
+    EXPECT_EQ(button->onClick.ListenerCount(), 1u);
+    button->onClick.Invoke();
+    EXPECT_EQ(settings->trackToRace, "RaceDunes");
+}
+
+}  // namespace
