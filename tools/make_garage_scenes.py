@@ -665,14 +665,16 @@ def hub_world():
         mesh("Crown", "sphere", "Tree", [0, 1.8, 0], [1.4, 1.6, 1.4])], pos=[n * 5 - 10, 0, 6]) for n in range(12)]
     half = lambda name, id_, stand_id: obj(name, children=[
         mesh("Floor", "box", "Floor", [0, -0.05, 0], [9.8, 0.1, 8]),
-        mesh("BackWall", "box", "Wall", [0, 1.6, 4], [9.8, 3.2, 0.2]),
-        mesh("Stripe", "box", "Stripe", [0, 0.01, -2.5], [4, 0.02, 0.15]),
+        mesh("BackWall", "box", "Wall", [0, 1.6, -4], [9.8, 3.2, 0.2]),
+        mesh("Stripe", "box", "Stripe", [0, 0.01, 2.5], [4, 0.02, 0.15]),
         obj("CarPositionsGarage" + ("2" if stand_id.endswith("2") else ""), id=stand_id)], id=id_)
+    # The garage camera turns round its centre at (6, -145) degrees, 3.4 m out: the centre stands that far
+    # again in front of the car, so that the camera sees the whole car against the back wall.
     garage_object = obj("GarageObject", [
         {"type": "GarageObjectKeeper", "carPositionsGarage": "#stand", "carPositionsGarage2": "#stand2",
          "garageOne": "#garageOne", "garageTwo": "#garageTwo", "garageCameraCenter": "#garageCameraCenter"}],
         children=[half("GarageOne", "garageOne", "stand"), half("GarageTwo", "garageTwo", "stand2"),
-                  obj("GarageCameraCenter", pos=[0, 1, 0], id="garageCameraCenter")],
+                  obj("GarageCameraCenter", pos=[1.8, 1, 2.55], id="garageCameraCenter")],
         pos=[40, 0, 0], id="garageObject", active=False)
     camera = obj("CameraCenter", children=[
         obj("CameraRotatePivot", [{"type": "CameraRotateAroundObject", "b": "#lookMenu", "bi": "#cameraAround"}],

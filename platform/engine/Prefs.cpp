@@ -136,6 +136,17 @@ bool MayPass(int rc) {
     }
 }
 
+// SQLite also says "out of memory" when a damaged file asks it for more than it may allocate at once.
+// Room for a fresh database of a megabyte means that the request came from the file.
+bool MemoryToSpare() {
+    sqlite3* probe = nullptr;
+    const bool ok = sqlite3_open(":memory:", &probe) == SQLITE_OK &&
+                    sqlite3_exec(probe, "CREATE TABLE t(x); INSERT INTO t VALUES (zeroblob(1048576))",
+                                 nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(probe);
+    return ok;
+}
+
 Failure SqlFailure(sqlite3* db, int rc) {
     return {db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), IsDamage(rc)};
 }
@@ -217,6 +228,9 @@ bool CheckAndLoad(sqlite3* db, Loaded& loaded, Failure& failure, bool mayCreate)
     sqlite3_stmt* stmt = nullptr;
     auto fail = [&](int rc) {
         failure = {db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), !MayPass(rc)};
+        if ((rc & 0xff) == SQLITE_NOMEM && MemoryToSpare()) {
+            failure = {failure.reason + " while reading it, with memory to spare: its contents ask for more"};
+        }
         sqlite3_finalize(stmt);
         return false;
     };

@@ -224,6 +224,9 @@ void DrawContent(const Rect& local, const GUIContent& content, const GUIStyle& s
         } else if (withText) {
             img = Rect(inner.x, inner.y, inner.height, inner.height);
         }
+        // Held to the end of the frame: a texture made at run time may lose its owner to a scene load
+        // before the frame is drawn.
+        s.draw->Hold(content.image);
         s.draw->DrawTexture(img, content.image.get(), tint, {0.0f, 0.0f, 1.0f, 1.0f}, s.owner);
         if (withText) {
             if (style.imagePosition == ImagePosition::ImageAbove) {
@@ -440,6 +443,7 @@ void GUI::DrawTexture(const Rect& rect, const std::shared_ptr<Texture>& texture,
             uv = {(1.0f - keep) * 0.5f, 0.0f, (1.0f + keep) * 0.5f, 1.0f};
         }
     }
+    s.draw->Hold(texture);
     s.draw->DrawTexture(r, texture.get(), Dim(GUI::color), uv, s.owner);
     Record(GuiControl::Texture, rect, {});
 }
@@ -448,6 +452,7 @@ void GUI::DrawTextureWithTexCoords(const Rect& rect, const std::shared_ptr<Textu
     if (!Active()) return;
     State& s = S();
     SyncMatrix();
+    s.draw->Hold(texture);
     s.draw->DrawTexture(ToScreen(rect), texture.get(), Dim(GUI::color), {uv.x, uv.y, uv.XMax(), uv.YMax()}, s.owner);
     Record(GuiControl::Texture, rect, {});
 }

@@ -101,6 +101,10 @@ TEST_F(PrefsDamageTest, DamagedFilesAreMovedAsideUnchanged) {
         {"a key in the key index changed",
          [](PrefsDamageTest& t) { t.Patch(t.IndexedKeyAt("Car17") + 1, "b"); }},
         {"not a database", [](PrefsDamageTest& t) { WriteFile(t.path_, std::string(8192, '\x5a')); }},
+        {"a page that asks SQLite for more memory than it may allocate",
+         [](PrefsDamageTest& t) {
+             WriteFile(t.path_, ReadFile(KESTREL_FIXTURES "/Broken/out-of-memory-save.db"));
+         }},
         {"another table only",
          [](PrefsDamageTest& t) {
              fs::remove(t.path_);

@@ -7,6 +7,7 @@
 #include "platform/engine/gui/GUI.h"
 #include "platform/engine/gui/GUILayout.h"
 #include "platform/engine/gui/GuiSystem.h"
+#include "platform/engine/render/Texture.h"
 
 using namespace engine;
 
@@ -346,4 +347,23 @@ TEST_F(GuiFrames, ASkinAssetChangesTheStylesItNamesAndABrokenOneIsRefused) {
     EXPECT_EQ(AssetStore::Load<GUISkin>("UI/BrokenSkin"), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "BrokenSkin"));
     AssetStore::ClearCache();
+}
+
+// A texture made at run time may lose its last owner (a component of a scene being unloaded) before the
+// frame it was drawn in reaches the screen: the draw list holds it until it is cleared.
+TEST_F(GuiFrames, APictureDrawnThisFrameOutlivesItsOwnerUntilTheListIsCleared) {
+    auto texture = std::make_shared<Texture2D>(2, 2);
+    auto swatch = std::make_shared<Texture2D>(15, 25);
+    const std::weak_ptr<Texture2D> drawn = texture, button = swatch;
+    Pass([&] {
+        GUI::DrawTexture(Rect(0, 0, 10, 10), texture);
+        GUI::Button(Rect(20, 0, 35, 35), GUIContent(swatch));
+    });
+    texture.reset();
+    swatch.reset();
+    EXPECT_FALSE(drawn.expired());
+    EXPECT_FALSE(button.expired());
+    draw.Clear();
+    EXPECT_TRUE(drawn.expired());
+    EXPECT_TRUE(button.expired());
 }
