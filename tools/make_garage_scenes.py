@@ -810,14 +810,14 @@ def shop_ui():
         pos=(0, 120), id="locked", active=False, tweens=[alpha_tween()])
 
     main = panel("MainButtonsParent", 3, [
-        button("LeftArrow", "<", (-560, 40), [], w=80, h=100, id="leftArrow", size=40,
+        button("LeftArrow", "<", (-560, 15), [], w=80, h=100, id="leftArrow", size=40,
                extra=[{"type": "CarShopArrowsButton", "carShopManager": "#csm:CarShopManager", "left": True}]),
-        button("RightArrow", ">", (560, 40), [], w=80, h=100, id="rightArrow", size=40,
+        button("RightArrow", ">", (560, 15), [], w=80, h=100, id="rightArrow", size=40,
                extra=[{"type": "CarShopArrowsButton", "carShopManager": "#csm:CarShopManager", "right": True}]),
         button("PurchaseButton", "BUY", (440, -290), [c("AskConfirmation")], w=240, h=64, id="purchase"),
         obj("PriceParent", children=[
-            label("Caption", "PRICE", (440, -215), w=200, size=20, color=GREY),
-            label("PriceLabel", "?", (440, -245), w=240, size=30, id="price")], id="priceParent"),
+            label("Caption", "PRICE", (440, -200), w=200, size=20, color=GREY),
+            label("PriceLabel", "?", (440, -230), w=240, size=30, id="price")], id="priceParent"),
         button("LookButton", "LOOK", (440, -140), [c("LookButton")], w=160, h=50, id="look"),
         button("BankButton", "BANK", (540, 310), [c("OpenMarket")], w=140, h=44, id="bank", size=20),
         button("ExitButton", "BACK TO MAP", (-520, 310), [], w=200, h=44, color=GREY, text_color=WHITE, size=20,
