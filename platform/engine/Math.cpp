@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/engine/Trig.h"
+
 namespace engine {
 namespace {
 
@@ -75,7 +77,7 @@ float UnsignedAngle(V from, V to) {
     const float denominator = std::sqrt(glm::dot(from, from) * glm::dot(to, to));
     if (denominator < 1e-15f) return 0.0f;
     const float cosine = std::clamp(glm::dot(from, to) / denominator, -1.0f, 1.0f);
-    return std::acos(cosine) * Mathf::kRad2Deg;
+    return Trig::Acos(cosine) * Mathf::kRad2Deg;
 }
 
 constexpr double kRad2DegD = 180.0 / 3.14159265358979323846;
@@ -241,7 +243,7 @@ Vec3 VecOps::Slerp(Vec3 a, Vec3 b, float t) {
     if (lengthA < 1e-5f || lengthB < 1e-5f) return Lerp(a, b, t);
     const Vec3 dirA = a / lengthA;
     const Vec3 dirB = b / lengthB;
-    const float angle = std::acos(Mathf::Clamp(glm::dot(dirA, dirB), -1.0f, 1.0f));
+    const float angle = Trig::Acos(Mathf::Clamp(glm::dot(dirA, dirB), -1.0f, 1.0f));
     if (angle < 1e-5f) return Lerp(a, b, t);
     Vec3 axis = glm::cross(dirA, dirB);
     if (glm::dot(axis, axis) < 1e-12f) {
@@ -323,7 +325,7 @@ void QuatOps::ToAngleAxis(Quat q, float& degrees, Vec3& axis) {
         axis = kVecRight;
         return;
     }
-    degrees = 2.0f * std::atan2(s, q.w) * Mathf::kRad2Deg;
+    degrees = 2.0f * Trig::Atan2(s, q.w) * Mathf::kRad2Deg;
     axis = v / s;
 }
 
@@ -361,7 +363,7 @@ Quat SlerpUnclamped(Quat a, Quat b, float t) {
         cosine = -cosine;
     }
     if (cosine > 0.9995f) return QuatOps::Normalize(a + (b - a) * t);
-    const float angle = std::acos(std::min(cosine, 1.0f));
+    const float angle = Trig::Acos(std::min(cosine, 1.0f));
     const float s = std::sin(angle);
     return QuatOps::Normalize(a * (std::sin((1.0f - t) * angle) / s) + b * (std::sin(t * angle) / s));
 }
@@ -388,7 +390,7 @@ float QuatOps::Angle(Quat a, Quat b) {
     // From the relative rotation, which keeps small angles exact where acos(dot) would not.
     const Quat d = glm::conjugate(Normalize(a)) * Normalize(b);
     const float s = glm::length(Vec3(d.x, d.y, d.z));
-    return 2.0f * std::atan2(s, std::fabs(d.w)) * Mathf::kRad2Deg;
+    return 2.0f * Trig::Atan2(s, std::fabs(d.w)) * Mathf::kRad2Deg;
 }
 
 Quat QuatOps::Inverse(Quat q) {

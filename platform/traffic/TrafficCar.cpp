@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Trig.h"
 #include "platform/engine/physics/Collision.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "platform/traffic/TrafficLane.h"
@@ -125,7 +126,7 @@ void TrafficCar::Drive(float dt, float gap) {
     const engine::Vec3 v = body->GetVelocity();
     body->SetVelocity(heading * (speed / kKmh) + engine::Vec3(0.0f, std::min(v.y, 0.0f), 0.0f));
     const float yaw = engine::QuatOps::EulerAngles(transform()->GetRotation()).y;
-    const float wantYaw = std::atan2(heading.x, heading.z) * engine::Mathf::kRad2Deg;
+    const float wantYaw = engine::Trig::Atan2(heading.x, heading.z) * engine::Mathf::kRad2Deg;
     const float turn = engine::Mathf::DeltaAngle(yaw, wantYaw);  // degrees
     body->SetAngularVelocity(engine::Vec3(0.0f, turn * engine::Mathf::kDeg2Rad * 6.0f, 0.0f));
 }

@@ -4,6 +4,7 @@
 
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/Trig.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/vehicle/CarController.h"
 
@@ -50,7 +51,7 @@ void CarCamera::LateUpdate() {
     const float dt = Time::DeltaTime();
     const Vec3 focus = target->transform().GetPosition();
     const Vec3 fwd = target->transform().Forward();
-    const float wantedYaw = std::atan2(fwd.x, fwd.z) * Mathf::kRad2Deg;
+    const float wantedYaw = Trig::Atan2(fwd.x, fwd.z) * Mathf::kRad2Deg;
     const CarController* car = target->GetComponent<CarController>();
     if (!car) {
         if (const Transform* p = target->transform().Parent())

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/Trig.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/physics/Collider.h"
@@ -443,7 +444,7 @@ void CarController::Helpers(float dt) {
                                                                             rl->transform()->GetPosition()))
                                              : 2.5f;
             const float forwardSpeed = glm::dot(rb->GetVelocity(), transform()->Forward());
-            const float wanted = forwardSpeed * std::tan(steer_ * Mathf::kDeg2Rad) / wheelbase;
+            const float wanted = forwardSpeed * Trig::Tan(steer_ * Mathf::kDeg2Rad) / wheelbase;
             Vec3 w = rb->GetAngularVelocity();
             const float yawRate = glm::dot(w, up);
             const float pull = std::clamp(steerHelperAngularVelStrength * dt * 10.0f, 0.0f, 1.0f);

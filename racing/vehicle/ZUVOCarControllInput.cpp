@@ -6,6 +6,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Trig.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "racing/vehicle/ColliderBounds.h"
@@ -503,7 +504,7 @@ float ZUVOCarControllInput::SteerHelp(float steer) {
         clampFactor = 0.0f;
     }
     clampFactor = Mathf::Clamp(clampFactor, -1.0f, 1.0f);
-    driftAngle = std::atan2(bodyVelocity.x, bodyVelocity.z) * 57.29578f;
+    driftAngle = Trig::Atan2(bodyVelocity.x, bodyVelocity.z) * 57.29578f;
     steer = clampFactor + steer;
     if (std::fabs(driftAngle) > 1.0f && bodyVelocity.z > 0.0f && carSpeed > 3.0f) {
         steer += Mathf::Clamp(driftAngle / (2.0f * maxSteerLock), -1.0f, 1.0f) * (1.0f - steerHelp);
@@ -513,7 +514,7 @@ float ZUVOCarControllInput::SteerHelp(float steer) {
 
 void ZUVOCarControllInput::escFilter() {
     escTriggered = false;
-    driftAngle = std::atan2(bodyVelocity.x, bodyVelocity.z) * 57.29578f;
+    driftAngle = Trig::Atan2(bodyVelocity.x, bodyVelocity.z) * 57.29578f;
     if (escFactor == 0.0f || !escEnable || carSpeed <= 8.0f) return;
     auto brakeWheel = [&](int index) {
         if (index < 0 || index >= static_cast<int>(wheels.size())) return;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/engine/Trig.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
 #include "racing/vehicle/ZUVOCarVisuals.h"
@@ -16,7 +17,7 @@ KESTREL_REGISTER(ZUVOMotorCycle) {
 }
 
 float ZUVOMotorCycle::AngleSigned(Vec3 from, Vec3 to, Vec3 axis) {
-    return std::atan2(glm::dot(axis, VecOps::Cross(from, to)), glm::dot(from, to)) * 57.29578f;
+    return Trig::Atan2(glm::dot(axis, VecOps::Cross(from, to)), glm::dot(from, to)) * 57.29578f;
 }
 
 void ZUVOMotorCycle::Start() {

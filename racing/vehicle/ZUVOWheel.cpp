@@ -6,6 +6,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Trig.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/PhysicMaterial.h"
 #include "platform/engine/physics/Rigidbody.h"
@@ -289,7 +290,7 @@ void ZUVOWheel::WheelStep() {
         calcCamberAngle =
             (isLeft ? -1.0f : 1.0f) *
             (Mathf::kPi * 0.5f -
-             std::acos(Mathf::Clamp(glm::dot(groundNormal, -camberTransform->Right()), -1.0f, 1.0f))) *
+             Trig::Acos(Mathf::Clamp(glm::dot(groundNormal, -camberTransform->Right()), -1.0f, 1.0f))) *
             57.29578f;
     } else {
         calcCamberAngle = CamberAngle;

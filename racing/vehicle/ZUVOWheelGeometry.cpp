@@ -1,6 +1,7 @@
 // Suspension geometries that place the visible wheel for a given compression.
 #include <cmath>
 
+#include "platform/engine/Trig.h"
 #include "racing/vehicle/ZUVOWheel.h"
 
 using namespace engine;
@@ -16,7 +17,7 @@ float OrZero(float x) {
 }  // namespace
 
 float ZUVOWheel::angle_from_sides(float a, float h, float o) {
-    return std::acos((a * a + h * h - o * o) / (2.0f * a * h));
+    return engine::Trig::Acos((a * a + h * h - o * o) / (2.0f * a * h));
 }
 
 float ZUVOWheel::side_from_angle(float theta, float a, float h) {
@@ -70,7 +71,7 @@ Vec3 ZUVOWheel::ZUVOMacPhersonSuspension::GetWheelPosition(float compression, fl
     hinge_end = tempEnd - hinge;
     rotaxis = VecOps::Normalized(VecOps::Cross(-hinge_end, end_top));
     const Vec3 d = top - tempEnd;
-    const float angle = std::atan2(d.x, d.y);
+    const float angle = engine::Trig::Atan2(d.x, d.y);
     const Vec3 p = RotatePointAroundPivot(w, hinge, rotaxis * beta * kRadToDeg);
     localwheelpos = Vec3(p.x, (compression - 1.0f) * travel, p.z);
     mountrot = QuatOps::AngleAxis((isLeft ? -1.0f : 1.0f) * angle * kRadToDeg, rotaxis);
@@ -103,7 +104,7 @@ Vec3 ZUVOWheel::ZUVOWishboneSuspension::GetWheelPosition(float compression, Vec3
     rot_lo_hub = RotatePointAroundPivot(lo_hub, lo_ch0, axiswd * (-betaL) * kRadToDeg);
     rot_up_hub = RotatePointAroundPivot(up_hub, up_ch0, axiswd * (-betaU) * kRadToDeg);
     const Vec3 d = rot_up_hub - rot_lo_hub;
-    const float angle = std::atan2(d.x, d.y);
+    const float angle = engine::Trig::Atan2(d.x, d.y);
     const Vec3 p = RotatePointAroundPivot(w, lo_ch0, axiswd * betaL * kRadToDeg);
     localwheelpos = Vec3(p.x, (compression - 1.0f) * travel, p.z);
     mountrot = QuatOps::AngleAxis((isLeft ? -1.0f : 1.0f) * angle * kRadToDeg, axiswd);

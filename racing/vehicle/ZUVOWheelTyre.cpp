@@ -5,6 +5,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Trig.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/PhysicMaterial.h"
 #include "racing/vehicle/ZUVOClock.h"
@@ -36,7 +37,7 @@ float ZUVOWheel::CalcLongitudinalForce(float Fz, float slip) {
     const float x = 100.0f * slip + b[9] * Fz + b[10];
     const float E = b[6] * Fz * Fz + b[7] * Fz + b[8];
     const float Bx = B * x;
-    const float F = D * std::sin(C * std::atan(Bx - E * (Bx - std::atan(Bx))));
+    const float F = D * std::sin(C * Trig::Atan(Bx - E * (Bx - Trig::Atan(Bx))));
     const float Fnk = Fn * 0.001f;
     friction1 = materialFriction * Fnk * (b[1] * Fnk + b[2]) / (1.3f * Fn);
     return F;
@@ -46,7 +47,7 @@ float ZUVOWheel::CalcLateralForce(float Fz, float slipAngleDeg, float camber) {
     Fz *= 0.001f;
     const float C = a[0];
     const float D = materialFriction * (a[1] * Fz * Fz + a[2] * Fz);
-    const float BCD = a[3] * std::sin(2.0f * std::atan(Fz / a[4])) * (1.0f - a[5] * std::fabs(camber));
+    const float BCD = a[3] * std::sin(2.0f * Trig::Atan(Fz / a[4])) * (1.0f - a[5] * std::fabs(camber));
     const float B = BCD / (C * D);
     const float E = a[6] * Fz + a[7];
     const float k = Mathf::Clamp(std::fabs(angularVelocity * radius) * 100.0f, 0.0f, 1.0f);
@@ -59,7 +60,7 @@ float ZUVOWheel::CalcLateralForce(float Fz, float slipAngleDeg, float camber) {
         Sv = a[12] * Fz - a[11] * Fz * std::fabs(k * camber) + a[13];
     }
     const float Bx = B * x;
-    const float F = D * std::sin(C * std::atan(Bx - E * (Bx - std::atan(Bx)))) + Sv;
+    const float F = D * std::sin(C * Trig::Atan(Bx - E * (Bx - Trig::Atan(Bx)))) + Sv;
     const float Fnk = Fn * 0.001f;
     friction = materialFriction * Fnk * (a[1] * Fnk + a[2]) / (1.3f * Fn);
     return F;
@@ -167,7 +168,7 @@ float ZUVOWheel::SlipAngle(float speed) const {
     const float k = Mathf::Clamp(speed / (2.0f / zuvo::StepScale()), 0.0f, 1.0f);
     float d = LVelocity.z - angularVelocity * radius;
     if (d == 0.0f) d = Mathf::kEpsilon;
-    return k * k * std::atan(LVelocity.x / d) * kRadToDeg;
+    return k * k * Trig::Atan(LVelocity.x / d) * kRadToDeg;
 }
 
 float ZUVOWheel::PseudoAtan(float x) {

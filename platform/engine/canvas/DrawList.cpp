@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Trig.h"
 #include "platform/engine/canvas/Font.h"
 
 namespace engine {
@@ -306,7 +307,7 @@ void DrawList::DrawFilled(const Rect& rect, Vec4 uv, const Color& color, const F
     for (Vec2 c : {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}}) {
         const Vec2 d = c - center;
         if (glm::length(d) < 1e-6f) continue;
-        const float a = std::atan2(d.y, d.x) / kDegToRad;
+        const float a = Trig::Atan2(d.y, d.x) / kDegToRad;
         const float rel = Wrap360((a - start) * dir);
         if (rel > 1e-4f && rel < sweep - 1e-4f) corners.push_back({rel, c});
     }

@@ -5,6 +5,7 @@
 
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/Trig.h"
 #include "platform/engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -297,7 +298,7 @@ void PhysicsWorld::StepWheel(WheelCollider* w, Rigidbody* b, float dt) {
     const float vLat = glm::dot(vel, side);
     const float load = springForce;
     const float denom = std::max(std::fabs(vLong), kSlipSpeed);
-    const float slipAngle = std::atan2(vLat, denom);
+    const float slipAngle = Trig::Atan2(vLat, denom);
 
     // The wheel's spin against the road, in small implicit steps so a light wheel stays calm.
     const float h = dt / kSpinSubsteps;

@@ -10,6 +10,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/Trig.h"
 
 namespace engine {
 
@@ -245,7 +246,7 @@ void ParticleSystem::Spawn(const EmitParams* params) {
             case ParticleShape::Cone: {
                 const float a = U(0.0f, 2.0f * Mathf::kPi), r = std::sqrt(U(0.0f, 1.0f));
                 pos = Vec3(std::cos(a) * r, std::sin(a) * r, 0.0f) * shape.radius;
-                const float spread = std::tan(std::clamp(shape.angle, 0.0f, 89.0f) * Mathf::kDeg2Rad);
+                const float spread = Trig::Tan(std::clamp(shape.angle, 0.0f, 89.0f) * Mathf::kDeg2Rad);
                 dir = glm::normalize(Vec3(std::cos(a) * r * spread, std::sin(a) * r * spread, 1.0f));
                 break;
             }

@@ -5,6 +5,7 @@
 
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Trig.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/Rigidbody.h"
@@ -361,7 +362,7 @@ float ZUVOCarControllerAI::SpeedLimit(int i, float radius, const TransformList& 
     }
     theta *= 0.017453292f;
     if (std::isnan(radius)) return kNone;
-    const float t = std::tan(theta);
+    const float t = engine::Trig::Tan(theta);
     float corner = std::sqrt(gravity * radius * (t + mu) / (1.0f - mu * t));
     if (std::isnan(corner)) corner = kNone;
     return crest < kNone ? crest : corner;

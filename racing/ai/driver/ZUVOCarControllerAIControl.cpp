@@ -5,6 +5,7 @@
 #include "platform/engine/Format.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Trig.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
 #include "racing/ai/track/ZUVOManager.h"
@@ -18,6 +19,7 @@
 
 using engine::Mathf;
 using engine::Time;
+using engine::Trig;
 using engine::Vec3;
 
 namespace {
@@ -114,7 +116,7 @@ void ZUVOCarControllerAI::FixedUpdate() {
     totalGForce = engine::Vec2(std::isnan(gx) ? 0.0f : gx, std::isnan(gz) ? 0.0f : gz);
     lastVelocity = v;
     if (respawn) Check_If_Car_Is_Flipped();
-    driftAngle = std::atan2(v.x, v.z) * 57.29578f;
+    driftAngle = Trig::Atan2(v.x, v.z) * 57.29578f;
 
     if ((!hub->GetCarPilot() || autoBrake || autoSteering || autoThrottle) && !isNetworkCar) {
         if (drivetrain && !drivetrain->engineStarted && drivetrain->rpm < 10.0f && !autoBrake)

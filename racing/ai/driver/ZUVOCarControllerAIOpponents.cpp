@@ -6,6 +6,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/Trig.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "racing/ai/driver/LateralOffsets.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
@@ -18,6 +19,7 @@
 
 using engine::Mathf;
 using engine::Time;
+using engine::Trig;
 using engine::Transform;
 using engine::Vec3;
 
@@ -237,7 +239,7 @@ std::vector<int> ZUVOCarControllerAI::GetOpponentsAvoidance() {
             const Vec3 q = transform()->InverseTransformPoint(opp.GetCenter()->GetPosition());
             At(frontDistance, i) = q.z;
             const float w = halfCarWidth + opp.halfCarWidth + 1.0f;
-            const float bearing = std::atan2(q.x, q.z) * 57.29578f;
+            const float bearing = Trig::Atan2(q.x, q.z) * 57.29578f;
             const bool ahead = q.z > 0.0f && q.z < 100.0f && std::fabs(q.x) < w &&
                                (std::fabs(bearing) <= 60.0f || q.z < carDepth + 10.0f);
             At(opponentInFront, i) = At(opponentColl, i) = ahead;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Trig.h"
 #include "racing/ai/track/ZUVOWPManager.h"
 
 namespace track {
@@ -125,7 +126,7 @@ float BankAngle(const std::vector<Vec3>& p, int i, bool closed, Vec3 leftPoint, 
     const int n = static_cast<int>(p.size());
     const float across = HorizontalDistance(leftPoint, rightPoint);
     if (across <= 0.0f) return 0.0f;
-    const float roll = std::atan2(rightPoint.y - leftPoint.y, across) * engine::Mathf::kRad2Deg;
+    const float roll = engine::Trig::Atan2(rightPoint.y - leftPoint.y, across) * engine::Mathf::kRad2Deg;
     auto at = [&](int k) {
         if (closed) return p[static_cast<size_t>(((k % n) + n) % n)];
         return p[static_cast<size_t>(std::clamp(k, 0, n - 1))];

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Trig.h"
 #include "platform/engine/render/MeshRenderer.h"
 #include "racing/ai/track/EditorView.h"
 #include "racing/ai/track/TrackProcessing.h"
@@ -264,7 +265,7 @@ void ZUVOWPManager::GetRadiusHill(FloatArray& radiusHill1, const TransformList& 
 float ZUVOWPManager::GetForwardAngle(const engine::Transform& waypointFirst,
                                      const engine::Transform& waypointSecond) {
     const Vec3 p = waypointFirst.InverseTransformPoint(waypointSecond.GetPosition());
-    return std::atan2(p.x, p.y) * 57.29578f - 90.0f;
+    return engine::Trig::Atan2(p.x, p.y) * 57.29578f - 90.0f;
 }
 
 int ZUVOWPManager::GetNearWaytpointTrackLimit(const engine::Transform& waypoint,

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/engine/Time.h"
+#include "platform/engine/Trig.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/render/Texture.h"
@@ -191,7 +192,7 @@ float ZUVOPlayerControls::DriftReference() const {
     if (v < 1.0f) return 0.0f;
     const engine::Vec3 forward = transform()->Forward();
     const float side = std::clamp(glm::cross(velocity / v, forward).y, -1.0f, 1.0f);
-    const float a = std::asin(side) / (hub->maxSteerLock * -0.017453292f);
+    const float a = engine::Trig::Asin(side) / (hub->maxSteerLock * -0.017453292f);
     return std::isfinite(a) ? a : 0.0f;  // a car without a steering lock gets no help
 }
 

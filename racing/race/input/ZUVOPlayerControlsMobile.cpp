@@ -7,6 +7,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/Trig.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/render/Texture.h"
 #include "platform/engine/ui/EventSystem.h"
@@ -236,7 +237,7 @@ void ZUVOPlayerControls::GlobalSteerCalculation(Vec3 q) {
     if (engine::Transform* wheel = l->gt_touchSteering ? l->gt_touchSteering->transform() : nullptr) {
         const Vec3 from = wheel->GetLocalPosition();
         const Vec2 dir(q.x - from.x, q.y - from.y);
-        if (dir.x != 0.0f || dir.y != 0.0f) r = std::atan2(dir.x, dir.y) * 57.29578f;
+        if (dir.x != 0.0f || dir.y != 0.0f) r = engine::Trig::Atan2(dir.x, dir.y) * 57.29578f;
         // The wheel's up axis points at the finger.
         wheel->SetLocalEulerAngles(Vec3(0.0f, 0.0f, std::fmod(360.0f - r, 360.0f)));
     }
