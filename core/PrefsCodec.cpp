@@ -100,6 +100,81 @@ CodePoint CodePointAt(std::string_view text, size_t pos) {
     return {length, length == 4 ? 2u : 1u};
 }
 
+// Where a string of `units` UTF-16 units that starts at pos in the joined text may end. Each string
+// was measured on its own, so one that ends in the first bytes of a character whose last bytes open
+// the next string counted those first bytes one unit each: besides the end found by reading whole
+// characters, every point where the units left are fewer than the bytes of the character there is an
+// end of that kind. Ends are listed whole-characters first.
+std::vector<size_t> EndsOf(std::string_view body, size_t pos, size_t units, bool allowSplit) {
+    std::vector<size_t> ends;
+    size_t counted = 0;
+    while (true) {
+        if (counted == units) {
+            ends.insert(ends.begin(), pos);
+            return ends;
+        }
+        if (pos >= body.size()) return ends;
+        const CodePoint point = CodePointAt(body, pos);
+        const size_t left = units - counted;
+        if (allowSplit && point.bytes > 1 && left < point.bytes) ends.push_back(pos + left);
+        if (counted + point.units > units) return ends;
+        counted += point.units;
+        pos += point.bytes;
+    }
+}
+
+// Splits the joined text into strings of the given lengths. A split that uses the text exactly is
+// what a writer made; failing one, extra text after the last string is ignored. Among equal choices
+// the one reading whole characters first wins. Every unit takes a byte or more, so a point with fewer
+// bytes left than units still wanted is dropped; that leaves real text one or two choices per string,
+// and a bound keeps made-up headers cheap.
+bool SplitBody(std::string_view body, std::basic_string_view<uint8_t> lengths,
+               std::vector<std::string>& out) {
+    constexpr size_t kMaxAlternatives = 256;
+    struct Node {
+        size_t pos;
+        size_t parent;  // index in the previous level
+    };
+    size_t unitsLeft = 0;
+    for (uint8_t length : lengths) unitsLeft += length;
+    std::vector<size_t> seenAt(body.size() + 1, 0);  // the level that last reached each point, plus one
+    std::vector<std::vector<Node>> levels{{Node{0, 0}}};
+    levels.reserve(lengths.size() + 1);
+    for (size_t i = 0; i < lengths.size(); ++i) {
+        const bool last = i + 1 == lengths.size();
+        unitsLeft -= lengths[i];
+        std::vector<Node> next;
+        for (size_t n = 0; n < levels.back().size() && next.size() < kMaxAlternatives; ++n) {
+            for (size_t end : EndsOf(body, levels.back()[n].pos, lengths[i], !last)) {
+                if (body.size() - end < unitsLeft || seenAt[end] == i + 1 ||
+                    next.size() >= kMaxAlternatives) {
+                    continue;
+                }
+                seenAt[end] = i + 1;
+                next.push_back(Node{end, n});
+            }
+        }
+        if (next.empty()) return false;
+        levels.push_back(std::move(next));
+    }
+    const std::vector<Node>& final = levels.back();
+    size_t pick = 0;
+    for (size_t n = 0; n < final.size(); ++n) {
+        if (final[n].pos == body.size()) {
+            pick = n;
+            break;
+        }
+    }
+    out.assign(lengths.size(), std::string());
+    for (size_t level = levels.size() - 1; level > 0; --level) {
+        const Node& node = levels[level][pick];
+        const size_t start = levels[level - 1][node.parent].pos;
+        out[level - 1] = std::string(body.substr(start, node.pos - start));
+        pick = node.parent;
+    }
+    return true;
+}
+
 void LogCorrupt(const std::string& key) {
     Log::Error("Corrupt preference file for " + key);
 }
@@ -160,6 +235,15 @@ bool PrefsCodec::SetStringArray(const std::string& key, const std::vector<std::s
         header.push_back(static_cast<uint8_t>(units));
         joined += value;
     }
+    // Lengths in units cannot tell every cut of bytes that are not whole characters from another: a
+    // list that would read back as a different one is refused rather than stored wrong.
+    std::vector<std::string> readBack;
+    if (!SplitBody(joined, std::basic_string_view<uint8_t>(header.data() + 1, header.size() - 1), readBack) ||
+        readBack != values) {
+        Log::Error("The strings of " + key +
+                   " cut characters in a way that would read back differently; the list is not stored");
+        return false;
+    }
     Prefs::SetString(key, Base64Encode(header) + kSeparator + joined);
     return true;
 }
@@ -184,26 +268,9 @@ std::vector<std::string> PrefsCodec::GetStringArray(const std::string& key) {
     }
     const std::string_view body = std::string_view(text).substr(separator + 1);
     std::vector<std::string> values;
-    values.reserve(header->size() - 1);
-    size_t pos = 0;
-    for (size_t i = 1; i < header->size(); ++i) {
-        const size_t start = pos;
-        size_t units = 0;
-        while (units < (*header)[i]) {
-            if (pos >= body.size()) {
-                LogCorrupt(key);
-                return {};
-            }
-            const CodePoint point = CodePointAt(body, pos);
-            units += point.units;
-            pos += point.bytes;
-        }
-        // A length that ends inside a surrogate pair cannot have been written from whole strings.
-        if (units != (*header)[i]) {
-            LogCorrupt(key);
-            return {};
-        }
-        values.emplace_back(body.substr(start, pos - start));
+    if (!SplitBody(body, std::basic_string_view<uint8_t>(header->data() + 1, header->size() - 1), values)) {
+        LogCorrupt(key);
+        return {};
     }
     return values;
 }

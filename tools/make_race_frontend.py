@@ -11,6 +11,9 @@ and what they show.
   list, "CHOOSE CAR", "SAVE" and "QUIT".
 - assets/Scenes/RacingGarage.json: the widget car choice: the show car on its spot, paging, colours,
   control layouts, the team list in a championship, "RACE!" and "MENU".
+
+The kept front-end object carries the championship system of tools/make_championships.py (run that
+first), so the main menu offers its championships and the garage its teams.
 - assets/Racing/FrontEnd/*: the kept front-end object and settings, the logo, the arrows, the course
   pictures and the menus' skin.
 
@@ -35,6 +38,7 @@ GARAGE = "RacingGarage"
 COURSES = [("Circuit", "RaceCircuit", race.circuit_line, True), ("Sprint", "RaceSprint", race.sprint_line, False)]
 LAYOUTS = ["Arrows", "Wheel", "Tilt"]  # the on-screen control layouts, by index
 REFERENCE = [1280, 720]
+CHAMPIONSHIPS = "Racing/Championships/ChampionShips"  # from tools/make_championships.py
 obj = racing.obj
 
 
@@ -127,7 +131,9 @@ def front_end():
     case it is opened on its own (the kept one stays the instance)."""
     def manager(kept):
         return {"type": "MenuManager", "carChooseSceneName": GARAGE, "mainMenuSceneName": MAIN_MENU, "dontDestroyOnLoad": kept}
-    write("Racing/FrontEnd/FrontEnd", obj("FrontEnd", components=[manager(True)]))
+    # The championships live under the kept object, so that points add up from race to race.
+    write("Racing/FrontEnd/FrontEnd", obj("FrontEnd", components=[manager(True)], children=[
+        {"name": "ChampionShips", "prefab": CHAMPIONSHIPS}]))
     write("Racing/FrontEnd/LocalFrontEnd", obj("LocalFrontEnd", components=[manager(False)]))
 
 
@@ -210,29 +216,33 @@ def slider(name, label, anchor, pos, method, id):
                 text("Label", label, [0, 0.5], [160, 30], [-90, 0], font=20, align="MiddleRight")]}
 
 
-def slot_template(id, text_part, text_id, logo_id):
+def slot_template(id, text_part, text_id, logo_id, cell):
     """An inactive slot: a button with a caption and a picture, its parts named for the slot managers."""
+    w, h = cell
+    logo = h - 50
     return {"name": "Slot", "id": id, "active": False, "components": [
-        rect([0, 1], [0, 1], [180, 150], [0, 0]), {"type": "Image", "color": [0.12, 0.13, 0.17, 0.9]}, {"type": "Button"},
+        rect([0, 1], [0, 1], [w, h], [0, 0]), {"type": "Image", "color": [0.12, 0.13, 0.17, 0.9]}, {"type": "Button"},
         {"type": "ZUVOSlotDetail", "components": [{"name": text_part, "UIComponent": f"#{text_id}:Text"},
                                                   {"name": "Logo", "UIComponent": f"#{logo_id}:Image"}]}],
         "children": [
-            {"name": "Logo", "id": logo_id, "components": [rect([0.5, 1], [0.5, 1], [100, 100], [0, -60]),
+            {"name": "Logo", "id": logo_id, "components": [rect([0.5, 1], [0.5, 1], [logo, logo], [0, -10 - logo / 2]),
                                                             {"type": "Image", "raycastTarget": False}]},
             {"name": "Name", "id": text_id, "components": [rect([0, 0], [1, 0], [0, 30], [0, 20]),
-                                                            {"type": "Text", "fontSize": 20, "alignment": "MiddleCenter", "raycastTarget": False}]}]}
+                                                            {"type": "Text", "fontSize": 20 if w >= 160 else 16,
+                                                             "alignment": "MiddleCenter", "raycastTarget": False}]}]}
 
 
-def slot_list(name, title, anchor, pos, manager, part, id, extra=None):
+def slot_list(name, title, anchor, pos, manager, part, id, extra=None, cell=(180, 150), columns=3):
     """A titled grid of slots filled by `manager` from its list."""
     comps = [dict({"type": manager, "slotsParent": f"#{id}grid", "slotTemplate": f"#{id}slot:ZUVOSlotDetail"}, **(extra or {}))]
-    return {"name": name, "components": [rect(anchor, anchor, [600, 220], pos)] + comps, "children": [
-        text("Title", title, [0.5, 1], [600, 36], [0, -18], font=26),
+    width = columns * (cell[0] + 12)
+    return {"name": name, "components": [rect(anchor, anchor, [width, 2 * (cell[1] + 12) + 40], pos)] + comps, "children": [
+        text("Title", title, [0.5, 1], [width, 36], [0, -18], font=26),
         {"name": "Grid", "id": f"{id}grid", "components": [
             rect([0, 0], [1, 1], [0, -40], [0, -20]),
-            {"type": "GridLayoutGroup", "cellSize": [180, 150], "spacing": [12, 12], "constraint": "FixedColumnCount",
-             "constraintCount": 3}]},
-        slot_template(f"{id}slot", part, f"{id}name", f"{id}logo")]}
+            {"type": "GridLayoutGroup", "cellSize": list(cell), "spacing": [12, 12], "constraint": "FixedColumnCount",
+             "constraintCount": columns}]},
+        slot_template(f"{id}slot", part, f"{id}name", f"{id}logo", cell)]}
 
 
 def canvas(children):
@@ -284,8 +294,11 @@ def main_menu_scene():
             {"type": "MainMenuUIMAnager", "FXVolSlider": "#fx:Slider", "MusicVolSlider": "#music:Slider"}]},
         canvas([
             text("Title", "RACING", [0.5, 1], [600, 70], [0, -50], font=52),
+            # With championships the course list hides itself: a race is then a championship's.
             slot_list("Courses", "SINGLE RACE", [0.3, 0.5], [0, 150], "TrackSlotManager", "TrackName", "course",
                       {"tracks": courses}),
+            slot_list("Championships", "CHAMPIONSHIPS", [0.3, 0.5], [0, -110], "ChampionShipSlotManager", "ChampName",
+                      "champ"),
             slider("Effects", "EFFECTS", [0.8, 0.5], [40, 200], "SetFXVolume", "fx"),
             slider("Music", "MUSIC", [0.8, 0.5], [40, 140], "SetMusicVolume", "music"),
             button("ChooseCar", "CHOOSE CAR", [0.8, 0.5], [300, 64], [0, 40], [call("#menu", "GoToCarSelectionScene")]),
@@ -310,10 +323,11 @@ def garage_scene():
             {"type": "GarageCarSelectionManager", "carInstantiatePosition": "#spot"}]},
         canvas([
             text("Title", "CHOOSE YOUR CAR", [0.5, 1], [600, 60], [0, -45], font=40),
-            button("Previous", "<", [0, 0.5], [80, 80], [80, 0], [call("#garage", "PreviousCar")]),
-            button("Next", ">", [1, 0.5], [80, 80], [-80, 0], [call("#garage", "NextCar")]),
+            button("Previous", "<", [0, 0.5], [80, 80], [80, -60], [call("#garage", "PreviousCar")]),
+            button("Next", ">", [1, 0.5], [80, 80], [-80, -60], [call("#garage", "NextCar")]),
             text("Controls", "CONTROLS", [1, 1], [160, 30], [-100, -20], font=20),
             *layouts,
+            slot_list("Teams", "TEAMS", [0, 1], [250, -220], "TeamSlotManager", "TeamName", "team", cell=(130, 110)),
             {"name": "Colours", "components": [rect([0, 0], [1, 0], [0, 100], [0, 50])], "children": swatches},
             button("Race", "RACE!", [1, 0], [200, 64], [-130, 150], [call("#garage", "LoadSelectedTrack")]),
             button("MainMenu", "MENU", [0, 0], [200, 64], [130, 150], [call("#garage", "GoToMainMenuScene")],

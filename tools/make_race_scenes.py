@@ -13,7 +13,7 @@
 
 Each scene carries the race settings of assets/Racing/Race/RaceSettings (7 AI drivers, 3 laps of Circuit;
 on the open track the placer makes it a sprint), the race camera with its trackside points, the
-statistics with its count-down sounds, the car placer, the replay and a player car. Each scene is stored processed:
+statistics with its count-down sounds, the car placer, the replay with its buttons and a player car. Each scene is stored processed:
 after writing it the generator runs the track processor (build/kestrel_process_track, or the program
 named by KESTREL_PROCESS_TRACK) over it, so a race starts without processing its track.
 
@@ -548,6 +548,24 @@ def name_labels(settings_component):
     return settings_component
 
 
+def replay_buttons():
+    """The replay's buttons along the bottom, shown once the current car has finished: rewind, play, play
+    backwards, stop, and drive on from the replayed moment."""
+    buttons = []
+    for k, (caption, method, args) in enumerate([("REWIND", "Rewind", []), ("PLAY", "Play", []),
+                                                 ("BACKWARDS", "PlayBackwards", []), ("STOP", "Stop", []),
+                                                 ("DRIVE ON", "GiveControlBack", [True])]):
+        call = {"target": "#replay:ZUVOReplaySystem", "method": method}
+        if args:
+            call["args"] = args
+        buttons.append(ui(caption.title().replace(" ", ""), [0.5, 0], [150, 46], [(k - 2) * 165, 40],
+                          [image((0.1, 0.12, 0.16, 0.8)), {"type": "Button", "onClick": [call]}],
+                          children=[ui("Caption", [0.5, 0.5], [150, 46], [0, 0], text(caption, 20))]))
+    return {"name": "ReplayButtons", "id": "replaybuttons", "active": False, "components": [
+        {"type": "Canvas", "scaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720], "sortingOrder": 3}],
+        "children": buttons}
+
+
 def race_scene(name, pts, closed, pits):
     hs = headings(pts, closed)
     flags = curvature_flags(pts, hs)
@@ -600,7 +618,8 @@ def race_scene(name, pts, closed, pits):
                              "clearFlags": "Skybox"},
                             {"type": "AudioListener"}, {"type": "ZUVOCarCamera"}, {"type": "CameraControll"}]},
             {"name": "PlayerCar", "id": "playercar", "prefab": "Racing/PlayerCars/RaceCar", "transform": player_slot},
-            {"name": "Replay", "components": [{"type": "ZUVOReplaySystem"}]},  # R, T, U, Y, I, G
+            {"name": "Replay", "id": "replay", "components": [
+                {"type": "ZUVOReplaySystem", "mainButtonPanels": "#replaybuttons"}]},  # R, T, U, Y, I, G
             {"name": "Race", "components": [{"type": "PlayerCarFromSettings", "standingCar": "#playercar"},
                                              {"type": "InGameUIManager", "mainMenuScene": "RacingMainMenu"},
                                              {"type": "ZUVOPlaceCars", "gridPositionsCars": "#grid"},
@@ -610,6 +629,7 @@ def race_scene(name, pts, closed, pits):
             race_hud(minimap(pts)[1]),
             car_hud(),
             mobile_controls(),
+            replay_buttons(),
         ],
     }
     out = ASSETS / "Scenes" / (name + ".json")

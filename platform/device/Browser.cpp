@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <cstring>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/TypeInfo.h"
@@ -66,8 +67,17 @@ bool Browser::IsWebAddress(const std::string& url) {
         return false;
     }
     if (url.size() <= hostStart || url[hostStart] == '/') return false;
-    for (unsigned char c : url) {
-        if (c <= 0x20 || c == 0x7F) return false;
+    // xdg-open is itself a shell script: only letters, digits and the address punctuation that no shell
+    // reads specially pass. Anything else (quotes, $, `, ;, &, |, brackets, spaces, control characters
+    // and every byte beyond ASCII, direction overrides included) must come percent-encoded.
+    for (size_t i = 0; i < url.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(url[i]);
+        if (std::isalnum(c) || std::strchr("-._~:/?#@+,=", c) != nullptr) continue;
+        if (c == '%' && i + 2 < url.size() && std::isxdigit(static_cast<unsigned char>(url[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(url[i + 2]))) {
+            continue;
+        }
+        return false;
     }
     return true;
 }

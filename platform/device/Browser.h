@@ -14,7 +14,8 @@ class Browser {
 public:
     // True when the address was handed on (or, without a window, recorded as if it had been).
     static bool OpenUrl(const std::string& url);
-    // An absolute http:// or https:// address with a host and no spaces or control characters.
+    // An absolute http:// or https:// address with a host, made only of letters, digits, "-._~:/?#@+,="
+    // and %XX escapes: nothing a shell reads specially, no spaces, control or non-ASCII characters.
     static bool IsWebAddress(const std::string& url);
     // Addresses accepted since the last Reset, oldest first.
     static const std::vector<std::string>& Opened();

@@ -46,8 +46,13 @@ int DumpPrefs(const std::string& path) {
         std::fprintf(stderr, "%s: no such save\n", path.c_str());
         return 1;
     }
-    Prefs::Open(path);
-    for (const PrefEntry& e : Prefs::All()) {
+    // Only reads: a damaged save is reported and left exactly as it is.
+    std::vector<PrefEntry> entries;
+    std::string problem;
+    const bool readable = Prefs::Inspect(path, entries, problem);
+    if (!problem.empty()) std::fprintf(stderr, "%s: %s\n", path.c_str(), problem.c_str());
+    if (!readable) return 1;
+    for (const PrefEntry& e : entries) {
         std::string value;
         switch (e.kind) {
             case PrefKind::Int: value = std::to_string(e.intValue); break;
@@ -56,7 +61,6 @@ int DumpPrefs(const std::string& path) {
         }
         std::printf("%s\t%s\t%s\n", e.key.c_str(), Prefs::KindName(e.kind), value.c_str());
     }
-    Prefs::Close();
     return 0;
 }
 
@@ -186,11 +190,17 @@ int Application::Run(const RunOptions& options) {
 
     DriveScript script;
     Engine& engine = Engine::Get();
+    // Every way out takes the script out of the engine and shuts the presenter down (it registered
+    // modules of its own), then saves.
+    auto finish = [&](int exitCode) {
+        engine.RemoveModule(&script);
+        engine.Reset();
+        if (presenter) presenter->Shutdown();
+        Prefs::Close();
+        return exitCode;
+    };
     if (!options.scriptPath.empty()) {
-        if (!script.LoadFile(options.scriptPath)) {
-            Prefs::Close();
-            return script.ExitCode();
-        }
+        if (!script.LoadFile(options.scriptPath)) return finish(script.ExitCode());
         engine.AddModule(&script, -1000);
         // The script reads what the frames show.
         Canvas2D::SetKeeping(Canvas2D::Current().KeepsGeometry(), true);
@@ -225,11 +235,7 @@ int Application::Run(const RunOptions& options) {
                      options.scriptPath.c_str());
         exitCode = 1;
     }
-    engine.RemoveModule(&script);
-    engine.Reset();
-    if (presenter) presenter->Shutdown();
-    Prefs::Close();
-    return exitCode;
+    return finish(exitCode);
 }
 
 }  // namespace engine

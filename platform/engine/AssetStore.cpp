@@ -238,6 +238,10 @@ bool AssetStore::ReadJson(const std::string& file, Json& out) {
         const size_t line = LineOf(text, e.byte > 0 ? e.byte - 1 : 0);
         Log::Error(file + ":" + std::to_string(line) + ": malformed JSON: " + e.what());
         return false;
+    } catch (const Json::exception& e) {
+        // Well-formed text the parser still cannot hold, such as a number beyond a double's range.
+        Log::Error(file + ": malformed JSON: " + e.what());
+        return false;
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -54,6 +55,46 @@ bool ResolveReference(const Json& value, LoadContext& context, Object*& out,
 std::vector<Object*> ComponentsOf(Object* object);
 std::shared_ptr<Asset> LoadAssetFor(const std::string& path, const std::function<bool(const Asset*)>& accept);
 
+// A whole number of JSON into T when it is one and T can hold it; false for a fraction, a value out of
+// T's range or anything that is not a number (a whole float such as 1e30 included).
+template <class T>
+bool ReadWhole(const Json& j, T& v) {
+    using Limits = std::numeric_limits<T>;
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<uint64_t>();
+        if (u > static_cast<uint64_t>(Limits::max())) return false;
+        v = static_cast<T>(u);
+        return true;
+    }
+    if (j.is_number_integer()) {
+        const auto i = j.get<int64_t>();
+        if constexpr (std::is_unsigned_v<T>) {
+            if (i < 0 || static_cast<uint64_t>(i) > static_cast<uint64_t>(Limits::max())) return false;
+        } else {
+            if (i < static_cast<int64_t>(Limits::min()) || i > static_cast<int64_t>(Limits::max()))
+                return false;
+        }
+        v = static_cast<T>(i);
+        return true;
+    }
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        // Both bounds are powers of two (or zero), exact in a double: min <= d < max + 1.
+        const double low = static_cast<double>(Limits::min());
+        const double high = 2.0 * static_cast<double>(Limits::max() / 2 + 1);
+        if (!(std::floor(d) == d && d >= low && d < high)) return false;
+        v = static_cast<T>(d);
+        return true;
+    }
+    return false;
+}
+
+template <class T>
+std::string WholeRange() {
+    return "a whole number from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+           std::to_string(std::numeric_limits<T>::max());
+}
+
 template <class T>
 Object* PickAs(Object* candidate) {
     if (!candidate) return nullptr;
@@ -94,18 +135,8 @@ struct JsonTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
     static constexpr int kWords = 1;
     static constexpr ValueKind kKind = ValueKind::Number;
     static bool Read(const Json& j, T& v, LoadContext& c) {
-        if (j.is_number_integer() || j.is_number_unsigned()) {
-            v = j.get<T>();
-            return true;
-        }
-        if (j.is_number_float()) {
-            const double d = j.get<double>();
-            if (std::floor(d) == d) {
-                v = static_cast<T>(d);
-                return true;
-            }
-        }
-        return detail::Fail(c, "a whole number", j);
+        if (detail::ReadWhole(j, v)) return true;
+        return detail::Fail(c, j.is_number() ? detail::WholeRange<T>() : "a whole number", j);
     }
     static Json Write(T v) { return v; }
 };
@@ -179,7 +210,10 @@ struct JsonTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr ValueKind kKind = ValueKind::Any;
     static bool Read(const Json& j, E& v, LoadContext& c) {
         if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int>());
+            std::underlying_type_t<E> whole{};
+            if (!detail::ReadWhole(j, whole))
+                return detail::Fail(c, detail::WholeRange<decltype(whole)>(), j);
+            v = static_cast<E>(whole);
             return true;
         }
         if constexpr (EnumNames<E>::kDefined) {

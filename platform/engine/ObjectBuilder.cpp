@@ -12,7 +12,8 @@
 
 namespace engine {
 
-ObjectBuilder::ObjectBuilder(std::string file, Scene* scene, std::vector<std::unique_ptr<SceneObject>>* detachedOwner)
+ObjectBuilder::ObjectBuilder(std::string file, Scene* scene,
+                             std::vector<std::unique_ptr<SceneObject>>* detachedOwner)
     : file_(std::move(file)), scene_(scene), detachedOwner_(detachedOwner) {}
 
 void ObjectBuilder::Error(const std::string& where, const std::string& problem) {
@@ -37,8 +38,8 @@ bool ReadVec3(const Json& j, Vec3& out) {
     return true;
 }
 
-const std::unordered_set<std::string> kObjectKeys = {"name", "id", "tag", "layer", "active", "transform",
-                                                     "components", "children", "prefab", "kind"};
+const std::unordered_set<std::string> kObjectKeys = {
+    "name", "id", "tag", "layer", "active", "transform", "components", "children", "prefab", "kind"};
 
 }  // namespace
 
@@ -47,8 +48,10 @@ SceneObject* ObjectBuilder::BuildObject(const Json& data, Transform* parent) {
         Error("objects", "an object must be a JSON object, found " + data.dump().substr(0, 60));
         return nullptr;
     }
-    const std::string name = data.value("name", std::string("Object"));
+    const bool named = data.contains("name") && data["name"].is_string();
+    const std::string name = named ? data["name"].get<std::string>() : std::string("Object");
     const std::string where = (parent ? parent->Path() + "/" : std::string()) + name;
+    if (data.contains("name") && !named) Error(where, "name must be a string");
     for (auto it = data.begin(); it != data.end(); ++it) {
         if (!kObjectKeys.count(it.key())) Error(where, "unknown key \"" + it.key() + "\" (ignored)");
     }
@@ -58,7 +61,8 @@ SceneObject* ObjectBuilder::BuildObject(const Json& data, Transform* parent) {
         // An instance of another prefab, with its own name, transform and active flag. Its ids are its
         // own, so it is built by a builder of its own.
         const Json& ref = data["prefab"];
-        std::shared_ptr<Prefab> prefab = ref.is_string() ? AssetStore::LoadPrefab(ref.get<std::string>()) : nullptr;
+        std::shared_ptr<Prefab> prefab =
+            ref.is_string() ? AssetStore::LoadPrefab(ref.get<std::string>()) : nullptr;
         if (prefab) {
             ObjectBuilder nested(prefab->File(), scene_, detachedOwner_);
             object = nested.BuildObject(prefab->Data(), parent);
@@ -84,33 +88,42 @@ SceneObject* ObjectBuilder::BuildObject(const Json& data, Transform* parent) {
     }
     if (data.contains("tag") && data["tag"].is_string()) object->tag = data["tag"].get<std::string>();
     if (data.contains("layer")) {
-        if (data["layer"].is_number_integer() && data["layer"].get<int>() >= 0 && data["layer"].get<int>() < 32) {
-            object->layer = data["layer"].get<int>();
+        if (data["layer"].is_number_integer() && data["layer"].get<int64_t>() >= 0 &&
+            data["layer"].get<int64_t>() < 32) {
+            object->layer = static_cast<int>(data["layer"].get<int64_t>());
         } else {
             Error(where, "layer must be a whole number 0..31");
         }
     }
     if (data.contains("active")) {
-        if (data["active"].is_boolean()) object->activeSelf_ = data["active"].get<bool>();
-        else Error(where, "active must be true or false");
+        if (data["active"].is_boolean())
+            object->activeSelf_ = data["active"].get<bool>();
+        else
+            Error(where, "active must be true or false");
     }
     if (parent) object->transform().SetParent(parent, false);
     if (data.contains("transform")) {
         const Json& t = data["transform"];
         Vec3 v;
         if (t.contains("position")) {
-            if (ReadVec3(t["position"], v)) object->transform().SetLocalPosition(v);
-            else Error(where, "transform.position must be 3 numbers");
+            if (ReadVec3(t["position"], v))
+                object->transform().SetLocalPosition(v);
+            else
+                Error(where, "transform.position must be 3 numbers");
         }
         if (t.contains("rotation")) {
             Quat q;
             LoadContext c;
-            if (JsonTraits<Quat>::Read(t["rotation"], q, c)) object->transform().SetLocalRotation(q);
-            else Error(where, "transform.rotation must be 3 Euler angles or a quaternion x, y, z, w");
+            if (JsonTraits<Quat>::Read(t["rotation"], q, c))
+                object->transform().SetLocalRotation(q);
+            else
+                Error(where, "transform.rotation must be 3 Euler angles or a quaternion x, y, z, w");
         }
         if (t.contains("scale")) {
-            if (ReadVec3(t["scale"], v)) object->transform().SetLocalScale(v);
-            else Error(where, "transform.scale must be 3 numbers");
+            if (ReadVec3(t["scale"], v))
+                object->transform().SetLocalScale(v);
+            else
+                Error(where, "transform.scale must be 3 numbers");
         }
     }
     if (data.contains("components")) {
@@ -132,7 +145,8 @@ SceneObject* ObjectBuilder::BuildObject(const Json& data, Transform* parent) {
                 }
                 std::unique_ptr<Component> component = type->create();
                 Component* c = component.get();
-                if (cd.contains("enabled") && cd["enabled"].is_boolean()) c->enabled_ = cd["enabled"].get<bool>();
+                if (cd.contains("enabled") && cd["enabled"].is_boolean())
+                    c->enabled_ = cd["enabled"].get<bool>();
                 object->AttachComponent(std::move(component));
                 pending_.push_back(PendingFields{c, &cd, where + ":" + typeName});
             }
@@ -160,7 +174,8 @@ void ObjectBuilder::FillFields() {
         const TypeInfo& type = p.component->GetType();
         for (auto it = p.data->begin(); it != p.data->end(); ++it) {
             const bool typeIsField = p.data->contains("component");
-            if (it.key() == "component" || it.key() == "enabled" || (it.key() == "type" && !typeIsField)) continue;
+            if (it.key() == "component" || it.key() == "enabled" || (it.key() == "type" && !typeIsField))
+                continue;
             const FieldInfo* field = type.FindField(it.key());
             if (!field) {
                 Error(p.where, "unknown field \"" + it.key() + "\" (ignored)");
@@ -170,9 +185,10 @@ void ObjectBuilder::FillFields() {
             context.hold = &p.component->gameObject()->heldAssets;
             context.error.clear();
             if (!field->read(p.component, it.value(), context)) {
-                Error(p.where, "field \"" + it.key() + "\": " +
-                                   (context.error.empty() ? "cannot read " + it.value().dump() : context.error) +
-                                   " (default kept)");
+                Error(p.where,
+                      "field \"" + it.key() + "\": " +
+                          (context.error.empty() ? "cannot read " + it.value().dump() : context.error) +
+                          " (default kept)");
             }
         }
     }
@@ -212,13 +228,15 @@ Json SerializeObject(const SceneObject& o, std::unordered_map<const SceneObject*
         // A type with a field named "type" (a sprite's kind) is written under "component".
         cj[c->GetType().FindField("type") ? "component" : "type"] = c->GetType().name;
         cj["enabled"] = c->IsEnabled();
-        for (const FieldInfo& f : c->GetType().Fields()) cj[f.name] = f.write(static_cast<const Component*>(c.get()));
+        for (const FieldInfo& f : c->GetType().Fields())
+            cj[f.name] = f.write(static_cast<const Component*>(c.get()));
         comps.push_back(std::move(cj));
     }
     j["components"] = std::move(comps);
     Json children = Json::array();
     for (const Transform* child : t.Children()) {
-        if (!child->gameObject()->IsDestroying()) children.push_back(SerializeObject(*child->gameObject(), ids));
+        if (!child->gameObject()->IsDestroying())
+            children.push_back(SerializeObject(*child->gameObject(), ids));
     }
     j["children"] = std::move(children);
     return j;

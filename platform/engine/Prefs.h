@@ -22,10 +22,21 @@ struct PrefEntry {
 // on quit. Getters return the default when the key is absent or holds another kind.
 class Prefs {
 public:
-    // Opens (or creates) the store at path. A file that cannot be opened or is corrupt is moved aside
-    // (its name gets a ".corrupt-N" suffix), an error names where it went, and the store starts empty.
-    // An empty path gives a store in memory only. Returns false when the store is in memory only.
+    // Opens (or creates) the store at path. A damaged file (SQLite finds it corrupt or not a database,
+    // it fails the integrity check, or its table is not ours) is moved aside (its name gets a
+    // ".corrupt-N" suffix), an error names where it went, and the store starts empty. A file that
+    // cannot be used now (a full disk, no permission, read-only, locked by another process) is left as
+    // it is: what could be read of it is kept, the store goes on in memory, Problem() says why, and
+    // Flush tries the file again every few seconds (Save at once), writing what changed meanwhile. A
+    // write-ahead log beside the file that belongs to another database is set aside
+    // (".foreign-N-wal"), not played into the save. An empty path gives a store in memory only.
+    // Returns false when the store is in memory (for now or for good).
     static bool Open(const std::string& path);
+    // Reads the file at path without changing anything of it; false, with problem saying why, when it
+    // is damaged or cannot be read. A log that does not belong to it is left out (and problem says so).
+    static bool Inspect(const std::string& path, std::vector<PrefEntry>& entries, std::string& problem);
+    // Why changes cannot be saved now, in words for the player; empty while saving works.
+    static const std::string& Problem();
     // Commits what is pending and closes the file; the store is then empty and in memory only.
     static void Close();
     // The file in use; empty while the store is in memory only.
@@ -47,7 +58,9 @@ public:
     static void DeleteAll();
     // Commits now.
     static void Save();
-    // Commits what changed since the last commit; cheap when nothing did.
+    // Commits what changed since the last commit; cheap when nothing did. A commit that finds the file
+    // damaged moves it aside and writes every value to a new file (the store holds them all); one that
+    // fails otherwise keeps every change for the next attempt.
     static void Flush();
     // Every entry, keys in byte order.
     static std::vector<PrefEntry> All();

@@ -108,8 +108,12 @@ Scene::Scene() = default;
 Scene::~Scene() {
     for (RoutineEntry& r : routines_) r.routine = Routine();
     routines_.clear();
-    // Children before parents, so that no object outlives its parent.
-    for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) it->reset();
+    // Children before parents, whatever the creation order: an older object may have been parented
+    // under a newer one, and an object reads its parent when it is freed.
+    for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
+        if (*it && !(*it)->transform().Parent()) DeleteObjectTree(it->get());
+    }
+    for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) it->reset();  // none is left
     objects_.clear();
     if (currentScene == this) currentScene = nullptr;
 }

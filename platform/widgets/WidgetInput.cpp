@@ -1,5 +1,6 @@
 #include "platform/widgets/WidgetInput.h"
 
+#include "platform/engine/Utf8.h"
 #include "platform/engine/gui/GuiSystem.h"
 #include "platform/engine/input/Input.h"
 #include "platform/widgets/WidgetLabel.h"
@@ -11,32 +12,6 @@ using namespace engine;
 namespace {
 
 Ref<WidgetInput> gSelected;
-
-size_t CodePoints(const std::string& text) {
-    size_t n = 0;
-    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
-// The text cut to `limit` code points (no cut for a limit of 0).
-std::string Cut(const std::string& text, int limit) {
-    if (limit <= 0) return text;
-    size_t n = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && n++ == static_cast<size_t>(limit)) {
-            return text.substr(0, i);
-        }
-    }
-    return text;
-}
-
-void DropLastCodePoint(std::string& text) {
-    while (!text.empty()) {
-        const unsigned char c = static_cast<unsigned char>(text.back());
-        text.pop_back();
-        if ((c & 0xC0) != 0x80) break;
-    }
-}
 
 }  // namespace
 
@@ -58,7 +33,8 @@ void WidgetInput::SetSelected(bool selected) {
 }
 
 void WidgetInput::SetValue(const std::string& text) {
-    const std::string cut = Cut(text, characterLimit);
+    const std::string cut =
+        characterLimit > 0 ? Utf8::Prefix(text, static_cast<size_t>(characterLimit)) : text;
     if (cut == value) {
         ShowValue();
         return;
@@ -83,14 +59,14 @@ void WidgetInput::Update() {
     std::string edited = value;
     bool changed = false;
     if (!next.typed.empty()) {
-        if (characterLimit <= 0 || CodePoints(edited) < static_cast<size_t>(characterLimit)) {
+        if (characterLimit <= 0 || Utf8::Length(edited) < static_cast<size_t>(characterLimit)) {
             edited += next.typed;
         }
         next.typed.clear();
         changed = true;
     }
     if (next.backspace || Input::GetKeyDown(KeyCode::Backspace)) {
-        DropLastCodePoint(edited);
+        Utf8::DropLast(edited);
         next.backspace = false;
         changed = true;
     }

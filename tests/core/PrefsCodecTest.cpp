@@ -47,6 +47,46 @@ TEST_F(PrefsCodecTest, StringArrayRoundTripsSeparatorsAndNonAsciiText) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0u);
 }
 
+TEST_F(PrefsCodecTest, StringArrayRoundTripsCharactersSplitAcrossStrings) {
+    const std::vector<std::vector<std::string>> lists = {
+        {"\xC3", "\xA9"},  // "é" cut in two
+        {"\xC3", "\xA9x"},
+        {"a\xE2\x82", "\xAC", "b"},  // "€" cut after two of its three bytes
+        {"\xE2", "\x82\xAC"},
+        {"\xF0\x9F", "\x9A\x97"},      // an emoji cut in the middle
+        {"\xF0", "", "\x9F\x9A\x97"},  // with an empty string between the halves
+        {"\xC3\xA9", "\xC3", "\xA9\xC3\xA9", "\xA9"},
+        {"\x80\xBF", "\xFF\xFE", "\xC0\xAF"},  // bytes that start no character
+        {"Zo\xC3", "\xAB"},
+    };
+    for (const auto& list : lists) {
+        LogCapture log;
+        ASSERT_TRUE(PrefsCodec::SetStringArray("Names", list));
+        EXPECT_EQ(PrefsCodec::GetStringArray("Names"), list) << Prefs::GetString("Names");
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+    }
+
+    // Bytes that are no characters can make two lists encode alike; such a list is refused, not stored
+    // wrong: {"\xCD", "\x97", "\xCD\x97", "x"} and {"\xCD\x97", "\xCD", "\x97", "x"} have the same lengths
+    // and bytes. The second (whole characters first) is the one that reads back.
+    PrefsCodec::SetStringArray("Names", {"kept"});
+    {
+        LogCapture log;
+        EXPECT_FALSE(PrefsCodec::SetStringArray("Names", {"\xCD", "\x97", "\xCD\x97", "x"}));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "would read back differently"));
+        EXPECT_EQ(PrefsCodec::GetStringArray("Names"), std::vector<std::string>{"kept"});
+        const std::vector<std::string> other = {"\xCD\x97", "\xCD", "\x97", "x"};
+        EXPECT_TRUE(PrefsCodec::SetStringArray("Names", other));
+        EXPECT_EQ(PrefsCodec::GetStringArray("Names"), other);
+    }
+
+    // A long list of emoji halves reads back whole too, and in bounded work.
+    std::vector<std::string> halves;
+    for (int i = 0; i < 3000; ++i) halves.push_back(i % 2 ? "\x9A\x97" : "\xF0\x9F");
+    ASSERT_TRUE(PrefsCodec::SetStringArray("Halves", halves));
+    EXPECT_EQ(PrefsCodec::GetStringArray("Halves"), halves);
+}
+
 TEST_F(PrefsCodecTest, OverlongStringIsRefusedAndPreviousValueKept) {
     PrefsCodec::SetStringArray("Names", {"kept"});
     LogCapture log;

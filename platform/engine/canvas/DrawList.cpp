@@ -202,6 +202,8 @@ void DrawList::DrawSprite(const Rect& rect, const Sprite& sprite, const Color& c
                           const std::string& path) {
     Record(DrawnKind::Sprite, rect, color, path, {}, sprite.name, 0);
     if (!keepGeometry_ || color.a <= 0.0f || Culled(rect)) return;
+    // The sprite's owner may go with a scene load before the frame is drawn.
+    Hold(sprite.texture);
     const Vec4 uv = sprite.Uv();
     switch (settings.type) {
         case ImageType::Simple: {

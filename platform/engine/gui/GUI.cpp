@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/Utf8.h"
 #include "platform/engine/canvas/Font.h"
 #include "platform/engine/gui/GuiInternal.h"
 
@@ -223,6 +224,9 @@ void DrawContent(const Rect& local, const GUIContent& content, const GUIStyle& s
         } else if (withText) {
             img = Rect(inner.x, inner.y, inner.height, inner.height);
         }
+        // Held to the end of the frame: a texture made at run time may lose its owner to a scene load
+        // before the frame is drawn.
+        s.draw->Hold(content.image);
         s.draw->DrawTexture(img, content.image.get(), tint, {0.0f, 0.0f, 1.0f, 1.0f}, s.owner);
         if (withText) {
             if (style.imagePosition == ImagePosition::ImageAbove) {
@@ -356,16 +360,18 @@ std::string GUI::TextField(const Rect& rect, const std::string& text, int maxLen
     const bool focused = s.keyboardId == id;
     std::string result = text;
     if (focused && GUI::enabled) {
-        if (s.input.backspace && !result.empty()) {
-            // Remove the last whole UTF-8 character.
-            size_t cut = result.size() - 1;
-            while (cut > 0 && (static_cast<unsigned char>(result[cut]) & 0xC0) == 0x80) --cut;
-            result.erase(cut);
-        }
-        for (char c : s.input.typed) {
-            if (c == '\n' || c == '\r') continue;
-            if (maxLength >= 0 && static_cast<int>(result.size()) >= maxLength) break;
-            result.push_back(c);
+        if (s.input.backspace) Utf8::DropLast(result);
+        // Whole characters only, up to maxLength of them.
+        size_t length = Utf8::Length(result);
+        const std::string_view typed = s.input.typed;
+        for (size_t pos = 0; pos < typed.size();) {
+            const size_t end = Utf8::CharEnd(typed, pos);
+            const std::string_view c = typed.substr(pos, end - pos);
+            pos = end;
+            if (c == "\n" || c == "\r") continue;
+            if (maxLength >= 0 && length >= static_cast<size_t>(maxLength)) break;
+            result += c;
+            ++length;
         }
     }
     const GUIStyleState& st = PickState(style, hit, false, focused);
@@ -437,6 +443,7 @@ void GUI::DrawTexture(const Rect& rect, const std::shared_ptr<Texture>& texture,
             uv = {(1.0f - keep) * 0.5f, 0.0f, (1.0f + keep) * 0.5f, 1.0f};
         }
     }
+    s.draw->Hold(texture);
     s.draw->DrawTexture(r, texture.get(), Dim(GUI::color), uv, s.owner);
     Record(GuiControl::Texture, rect, {});
 }
@@ -445,6 +452,7 @@ void GUI::DrawTextureWithTexCoords(const Rect& rect, const std::shared_ptr<Textu
     if (!Active()) return;
     State& s = S();
     SyncMatrix();
+    s.draw->Hold(texture);
     s.draw->DrawTexture(ToScreen(rect), texture.get(), Dim(GUI::color), {uv.x, uv.y, uv.XMax(), uv.YMax()}, s.owner);
     Record(GuiControl::Texture, rect, {});
 }

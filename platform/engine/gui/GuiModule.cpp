@@ -1,8 +1,12 @@
 // Runs the immediate-mode GUI pass of every frame around the components' OnGUI calls, fed by the
 // engine's pointer (the mouse, or the first finger) and keys.
+#include <algorithm>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Prefs.h"
 #include "platform/engine/canvas/DrawList.h"
+#include "platform/engine/gui/GUI.h"
 #include "platform/engine/gui/GuiSystem.h"
 #include "platform/engine/input/Input.h"
 
@@ -31,7 +35,17 @@ public:
     }
     // What a component draws is recorded under its object's path ("Settings/Race Settings").
     void GuiCallback(Component* c) override { GuiSystem::BeginOwner(c->gameObject()->transform().Path()); }
-    void EndGui() override { GuiSystem::EndPass(); }
+    void EndGui() override {
+        // A save that cannot be written is said on screen, over everything else, until it can.
+        if (const std::string& problem = Prefs::Problem(); !problem.empty()) {
+            GuiSystem::BeginOwner("Save");
+            const Vec2 screen = Canvas2D::ScreenSize();
+            GUIStyle style = GUI::Skin().box;
+            style.wordWrap = true;
+            GUI::Box(Rect(10.0f, 10.0f, std::max(0.0f, screen.x - 20.0f), 60.0f), GUIContent(problem), style);
+        }
+        GuiSystem::EndPass();
+    }
     void SceneUnloaded() override { GuiSystem::Reset(); }
 };
 

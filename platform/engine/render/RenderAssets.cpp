@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/engine/AssetStore.h"
+#include "platform/engine/JsonTraits.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/Mesh.h"
@@ -54,23 +55,29 @@ std::shared_ptr<Asset> LoadMaterial(const std::string& path, const Json& data, c
         Log::Error("Material \"" + path + "\" (" + file + "): " + why);
         return nullptr;
     };
+    if (data.contains("shader") && !data["shader"].is_string()) return fail("\"shader\" must be a string");
+    if (data.contains("name") && !data["name"].is_string()) return fail("\"name\" must be a string");
     const std::string shaderName = data.value("shader", std::string("Kestrel/Lit"));
     auto m = std::make_shared<Material>(Shader::Find(shaderName));
     const size_t slash = path.find_last_of('/');
     m->name = data.value("name", slash == std::string::npos ? path : path.substr(slash + 1));
-    if (data.contains("color") && !ReadColor(data["color"], m->color)) return fail("\"color\" must be 3 or 4 numbers");
+    if (data.contains("color") && !ReadColor(data["color"], m->color))
+        return fail("\"color\" must be 3 or 4 numbers");
     if (data.contains("mainTextureScale") && !ReadVec2(data["mainTextureScale"], m->mainTextureScale))
         return fail("\"mainTextureScale\" must be 2 numbers");
     if (data.contains("mainTextureOffset") && !ReadVec2(data["mainTextureOffset"], m->mainTextureOffset))
         return fail("\"mainTextureOffset\" must be 2 numbers");
     if (data.contains("renderQueue")) {
-        if (!data["renderQueue"].is_number_integer()) return fail("\"renderQueue\" must be a whole number");
-        m->renderQueue = data["renderQueue"].get<int>();
+        if (!data["renderQueue"].is_number_integer() ||
+            !detail::ReadWhole(data["renderQueue"], m->renderQueue))
+            return fail("\"renderQueue\" must be a whole number");
     }
     auto texture = [&](const Json& j, const std::string& what) -> std::shared_ptr<Texture> {
         if (!j.is_string()) return nullptr;
         auto t = AssetStore::Load<Texture>(j.get<std::string>());
-        if (!t) Log::Error("Material \"" + path + "\": texture " + what + " \"" + j.get<std::string>() + "\" is missing; left empty");
+        if (!t)
+            Log::Error("Material \"" + path + "\": texture " + what + " \"" + j.get<std::string>() +
+                       "\" is missing; left empty");
         return t;
     };
     if (data.contains("mainTexture")) m->mainTexture = texture(data["mainTexture"], "mainTexture");
@@ -106,7 +113,8 @@ std::shared_ptr<Asset> LoadMeshJson(const std::string& path, const Json& data, c
     mesh->name = path;
     if (data.contains("primitive")) {
         PrimitiveType type;
-        if (!data["primitive"].is_string() || !Mesh::ParsePrimitive(data["primitive"].get<std::string>(), type))
+        if (!data["primitive"].is_string() ||
+            !Mesh::ParsePrimitive(data["primitive"].get<std::string>(), type))
             return fail("unknown primitive");
         *mesh = *Mesh::Build(type);
         return mesh;
@@ -125,19 +133,23 @@ std::shared_ptr<Asset> LoadMeshJson(const std::string& path, const Json& data, c
     if (!readVecs("vertices", mesh->vertices, 3)) return fail("\"vertices\" must be x, y, z numbers");
     if (!readVecs("normals", mesh->normals, 3)) return fail("\"normals\" must be x, y, z numbers");
     if (!readVecs("uv", mesh->uv, 2)) return fail("\"uv\" must be u, v numbers");
-    if (!data.contains("subMeshes") || !data["subMeshes"].is_array()) return fail("\"subMeshes\" must be a list of index lists");
+    if (!data.contains("subMeshes") || !data["subMeshes"].is_array())
+        return fail("\"subMeshes\" must be a list of index lists");
     int s = 0;
     for (const Json& list : data["subMeshes"]) {
         std::vector<uint32_t> tris;
         if (!list.is_array()) return fail("each sub-mesh must be a list of indices");
         for (const Json& i : list) {
-            if (!i.is_number_unsigned()) return fail("indices must be whole numbers from 0");
-            tris.push_back(i.get<uint32_t>());
+            uint32_t index = 0;
+            if (!i.is_number_unsigned() || !detail::ReadWhole(i, index))
+                return fail("indices must be whole numbers from 0");
+            tris.push_back(index);
         }
         if (!mesh->SetTriangles(tris, s++)) return fail("bad sub-mesh " + std::to_string(s - 1));
     }
     if (mesh->normals.size() != mesh->vertices.size()) mesh->RecalculateNormals();
-    if (!mesh->uv.empty() && mesh->uv.size() != mesh->vertices.size()) return fail("\"uv\" needs one pair per vertex");
+    if (!mesh->uv.empty() && mesh->uv.size() != mesh->vertices.size())
+        return fail("\"uv\" needs one pair per vertex");
     mesh->RecalculateBounds();
     return mesh;
 }

@@ -4,12 +4,42 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/engine/Log.h"
+
+#if defined(KESTREL_SANITIZE)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 namespace engine {
 
 namespace {
+
+#if defined(KESTREL_SANITIZE)
+// The leak checker can only name the GL driver's own leaks (tests/sanitize/lsan.supp) by its module
+// while that module is loaded at exit, and the driver is unloaded with its context: keep it loaded.
+void KeepGlDriverLoaded() {
+    std::vector<std::string> driver;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            for (const char* part : {"_dri.so", "libgallium", "libEGL_mesa", "libGLX_mesa", "libglapi"}) {
+                if (name.find(part) != std::string::npos) {
+                    static_cast<std::vector<std::string>*>(out)->push_back(name);
+                    break;
+                }
+            }
+            return 0;
+        },
+        &driver);
+    for (const std::string& name : driver) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#else
+void KeepGlDriverLoaded() {}
+#endif
 
 struct WindowState {
     SDL_Window* window = nullptr;
@@ -61,6 +91,7 @@ bool Window::Open(const WindowOptions& options) {
         return false;
     }
     SDL_GL_MakeCurrent(s.window, s.context);
+    KeepGlDriverLoaded();
     SDL_GL_SetSwapInterval(options.vsync && !options.offscreen ? 1 : 0);
     s.offscreen = options.offscreen;
     s.fullScreen = options.fullScreen && !options.offscreen;

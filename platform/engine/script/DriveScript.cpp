@@ -48,6 +48,10 @@ struct Target {
 bool ResolveTarget(const std::string& target, const std::string& member, bool method, Target& out,
                    std::string& error) {
     if (const TypeInfo* t = TypeRegistry::Find(target); t && t->isStatic) {
+        if (method ? t->FindMethod(member) == nullptr : t->FindField(member) == nullptr) {
+            error = target + " has no " + (method ? "method" : "field") + " \"" + member + "\"";
+            return false;
+        }
         out = Target{t, nullptr};
         return true;
     }

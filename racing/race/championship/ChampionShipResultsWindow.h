@@ -10,7 +10,7 @@ class ChampionShipResultsWindow : public engine::Component {
 public:
     static constexpr int kWindowId = 17;
 
-    engine::Rect windowRect{0.0f, 0.0f, 600.0f, 80.0f};  // width and height; placed in the screen's middle
+    engine::Rect windowRect{0.0f, 0.0f, 720.0f, 80.0f};  // width and height; placed in the screen's middle
     bool centre = true;
 
     void OnGUI() override;

@@ -15,6 +15,7 @@
 #include "platform/engine/render/RenderSettings.h"
 #include "platform/engine/render/Texture.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
+#include "racing/race/championship/ChampionShipSystem.h"
 #include "racing/race/frontend/ShadowAndOutline.h"
 #include "racing/race/frontend/ShowCarStand.h"
 #include "racing/race/setup/ZUVOLevelLoadVariables.h"
@@ -67,7 +68,8 @@ void ChooseCar::Awake() {
 void ChooseCar::Start() {
     texture = std::make_shared<engine::Texture2D>(15, 25);
     loadedStettings = engine::Ref<ZUVOLevelLoadVariables>(ZUVOLevelLoadVariables::Instance());
-    haveChampionShip = false;
+    champSystem = engine::Ref<ChampionShipSystem>(ChampionShipSystem::Instance());
+    haveChampionShip = champSystem != nullptr;
     if (!haveChampionShip) typeOfRaceSelected = kSingleRace;
     if (ZUVOLevelLoadVariables* s = loadedStettings.Get()) {
         s->firstPlayerSettings.playerName = "Player";
@@ -91,11 +93,35 @@ void ChooseCar::Start() {
 void ChooseCar::UpdateCarListSingleRace() {
     engine::AssetStore::UnloadUnused();
     ZUVOLevelLoadVariables* s = loadedStettings.Get();
-    tempCars = s ? ShowCarStand::SingleRaceCars(*s) : ShowCarStand::Cars{};
+    if (!s) {
+        tempCars.clear();
+        return;
+    }
+    if (const ChampionShipSystem* system = champSystem.Get())
+        ShowCarStand::RestoreSingleRaceCars(*s, *system);
+    tempCars = ShowCarStand::SingleRaceCars(*s);
     if (tempCars.empty()) Log::Warning("There are no cars to choose from for a single race");
 }
 
-void ChooseCar::UpdateCarListForSelectedTeam() {}
+void ChooseCar::UpdateCarListForSelectedTeam() {
+    tempCars.clear();
+    engine::AssetStore::UnloadUnused();
+    if (const ChampionShipSystem* system = champSystem.Get())
+        tempCars = ShowCarStand::TeamCars(*system, teamSelectedByPlayer);
+    if (tempCars.empty()) Log::Warning("The chosen team has no cars for the player");
+}
+
+int ChooseCar::Bounded(int index, size_t count) {
+    return count == 0 ? 0 : std::clamp(index, 0, static_cast<int>(count) - 1);
+}
+
+void ChooseCar::MarkPlayersTeam(bool assigned) {
+    ChampionShipSystem* system = champSystem.Get();
+    if (!system || teamSelectedByPlayer < 0 ||
+        teamSelectedByPlayer >= static_cast<int>(system->championshipTeams.size()))
+        return;
+    system->championshipTeams[static_cast<size_t>(teamSelectedByPlayer)].isPlayerAssignedToTeam = assigned;
+}
 
 void ChooseCar::carSelection(int i, engine::Quat rotation) {
     if (tempObj) engine::SceneObject::DestroyImmediate(tempObj.Get());
@@ -144,7 +170,13 @@ void ChooseCar::ConfirmCar() {
     menuSelection = kCourse;
 }
 
-void ChooseCar::StartTeamCars() {}
+void ChooseCar::StartTeamCars() {
+    UpdateCarListForSelectedTeam();
+    menuSelection = kCar;
+    carSelected = 0;
+    MarkPlayersTeam(true);
+    ShowCar(0);
+}
 
 void ChooseCar::LoadLevel() {
     const ZUVOLevelLoadVariables* s = loadedStettings.Get();
@@ -161,6 +193,7 @@ void ChooseCar::Update() {
             typeOfRaceSelected = kNoRaceType;
             menuSelection = kRaceType;
             carChoosen = false;
+            MarkPlayersTeam(false);
         } else if (Input::GetKeyUp(KeyCode::Return)) {
             StartTeamCars();
         }
@@ -242,6 +275,8 @@ void ChooseCar::OnGUI() {
                 graphicsQualityWindowRect =
                     GUI::Window(3, graphicsQualityWindowRect, body(&ChooseCar::GraphicsQualityWindow),
                                 "Graphics Settings", window);
+                if (ChampionShipSystem* system = champSystem.Get())
+                    system->playerSelectedTeam = teamSelectedByPlayer;
             } else {
                 trackChooseWindowRect = GUI::Window(
                     4, trackChooseWindowRect, body(&ChooseCar::TrackChooseWindow), "Select Course", window);
@@ -261,6 +296,8 @@ void ChooseCar::OnGUI() {
 
 void ChooseCar::RaceModeWindow(int) {
     if (GUILayout::Button("Single Race")) {
+        // A championship left without going through the main menu would score this race as its own.
+        ChampionShipSystem::ClearCurrentChampionShip();
         typeOfRaceSelected = kSingleRace;
         menuSelection = kCar;
         UpdateCarListSingleRace();
@@ -356,9 +393,51 @@ void ChooseCar::TrackChooseWindow(int) {
 }
 
 void ChooseCar::TeamSelectionWindow(int) {
+    const ChampionShipSystem* system = champSystem.Get();
+    const size_t n = system ? system->championshipTeams.size() : 0;
+    if (n == 0) {
+        Label(Rect(15.0f, 50.0f, 300.0f, 35.0f), "No teams to race for");
+        GUI::DragWindow();
+        return;
+    }
+    if (GUI::Button(Rect(225.0f, 450.0f, 150.0f, 35.0f), "Continue")) {
+        StartTeamCars();
+        GUI::DragWindow();
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const auto& team = system->championshipTeams[i];
+        const int cell = static_cast<int>(i);
+        Label(CellLabel(cell), team.teamName);
+        if (PictureButton(CellPicture(cell), team.icon, team.teamName)) teamSelectedByPlayer = cell;
+    }
+    teamSelectedByPlayer = Bounded(teamSelectedByPlayer, n);
+    Label(Rect(25.0f, 450.0f, 300.0f, 50.0f),
+          "Current Team: " + system->championshipTeams[static_cast<size_t>(teamSelectedByPlayer)].teamName);
     GUI::DragWindow();
 }
 
 void ChooseCar::ChampionshipSelectionWindow(int) {
+    ChampionShipSystem* system = champSystem.Get();
+    const size_t n = system ? system->championShipData.size() : 0;
+    for (size_t i = 0; i < n; ++i) {
+        const auto& champ = system->championShipData[i];
+        if (!champ) continue;
+        const int cell = static_cast<int>(i);
+        Label(CellLabel(cell), champ->ChampionShipName);
+        if (PictureButton(CellPicture(cell), champ->icon, champ->ChampionShipName)) championshipIndex = cell;
+    }
+    championshipIndex = Bounded(championshipIndex, n);
+    const auto chosen = n > 0 ? system->championShipData[static_cast<size_t>(championshipIndex)] : nullptr;
+    if (!chosen) {
+        Label(Rect(15.0f, 50.0f, 300.0f, 35.0f), "No championships to race");
+        GUI::DragWindow();
+        return;
+    }
+    Label(Rect(25.0f, 430.0f, 300.0f, 50.0f), "Current Championship: " + chosen->ChampionShipName);
+    if (GUI::Button(Rect(225.0f, 450.0f, 150.0f, 35.0f), "Race!")) {
+        system->ApplyChampionShipToLevelLoad(loadedStettings.Get(), chosen);
+        LoadLevel();
+    }
     GUI::DragWindow();
 }

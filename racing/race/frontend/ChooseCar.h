@@ -16,6 +16,7 @@ class SceneObject;
 class Texture;
 class Texture2D;
 }  // namespace engine
+class ChampionShipSystem;
 class ZUVOCarControllInput;
 class ZUVOLevelLoadVariables;
 
@@ -45,6 +46,7 @@ public:
     int championshipIndex = 0;
     bool carChoosen = false;
     engine::Ref<ZUVOCarControllInput> currentCarInputs;
+    engine::Ref<ChampionShipSystem> champSystem;
     bool haveChampionShip = false;
     std::vector<std::shared_ptr<engine::Prefab>> tempCars;
     engine::Ref<engine::SceneObject> tempObj;
@@ -83,6 +85,10 @@ private:
     void ConfirmCar();
     void ChooseColour(size_t i);
     void StartTeamCars();
+    // The chosen team's flag of racing with the player, when the team exists.
+    void MarkPlayersTeam(bool assigned);
+    // Clamps an index from the scene or the settings into a list of `count` entries.
+    static int Bounded(int index, size_t count);
     void Label(const engine::Rect& rect, const std::string& text);
 
     std::vector<std::shared_ptr<engine::Texture2D>> swatches_;  // one per colour, so each shows its own

@@ -4,6 +4,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefab.h"
 #include "platform/engine/SceneObject.h"
+#include "racing/race/championship/ChampionShipSystem.h"
 #include "racing/race/frontend/MenuManager.h"
 #include "racing/race/frontend/ShowCarStand.h"
 #include "racing/race/setup/ZUVOLevelLoadVariables.h"
@@ -20,6 +21,8 @@ KESTREL_REGISTER(GarageCarSelectionManager) {
 }
 
 void GarageCarSelectionManager::Start() {
+    // In a championship the cars are the chosen team's: nothing is shown until the team is chosen.
+    if (ChampionShipSystem::Instance()) return;
     UpdateCarListSingleRace();
     if (!tempObj) CarSelection(carSelected);
 }
@@ -27,10 +30,26 @@ void GarageCarSelectionManager::Start() {
 void GarageCarSelectionManager::UpdateCarListSingleRace() {
     engine::AssetStore::UnloadUnused();
     ZUVOLevelLoadVariables* s = ZUVOLevelLoadVariables::Instance();
-    tempCars = s ? ShowCarStand::SingleRaceCars(*s) : ShowCarStand::Cars{};
+    if (!s) {
+        tempCars.clear();
+        return;
+    }
+    if (const ChampionShipSystem* system = ChampionShipSystem::Instance())
+        ShowCarStand::RestoreSingleRaceCars(*s, *system);
+    tempCars = ShowCarStand::SingleRaceCars(*s);
 }
 
-void GarageCarSelectionManager::UpdateCarListForSelectedTeam() {}
+void GarageCarSelectionManager::UpdateCarListForSelectedTeam() {
+    const MenuManager* menu = MenuManager::Instance();
+    const int team = menu ? menu->teamSelectedByPlayer : 0;
+    Log::Info("Updating team cars!-->" + std::to_string(team));
+    tempCars.clear();
+    engine::AssetStore::UnloadUnused();
+    if (const ChampionShipSystem* system = ChampionShipSystem::Instance())
+        tempCars = ShowCarStand::TeamCars(*system, team);
+    carSelected = 0;
+    CarSelection(0);
+}
 
 void GarageCarSelectionManager::CarSelection(int i) {
     if (tempObj) engine::SceneObject::DestroyImmediate(tempObj.Get());

@@ -4,6 +4,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "racing/race/camera/ZUVOCarCamera.h"
+#include "racing/race/championship/ChampionShipSystem.h"
 #include "racing/race/setup/ZUVOPlaceCars.h"
 
 KESTREL_REGISTER(InGameUIManager) {
@@ -21,6 +22,10 @@ void InGameUIManager::RestartRace() {
 }
 
 void InGameUIManager::ReturnToMainMenu() {
+    if (ChampionShipSystem* system = ChampionShipSystem::Instance()) {
+        system->LoadMainMenuScene();
+        return;
+    }
     if (mainMenuScene.empty() || !engine::SceneManager::SceneExists(mainMenuScene)) {
         engine::Log::Error("The in-race menu's main menu scene \"" + mainMenuScene + "\" does not exist");
         return;
@@ -28,7 +33,12 @@ void InGameUIManager::ReturnToMainMenu() {
     engine::SceneManager::LoadScene(mainMenuScene);
 }
 
-void InGameUIManager::NextRace() {}
+void InGameUIManager::NextRace() {
+    if (ChampionShipSystem* system = ChampionShipSystem::Instance())
+        system->LoadNextTrack();
+    else
+        engine::Log::Warning("There is no next race without a championship");
+}
 
 void InGameUIManager::CycleCameraCarView() {
     if (ZUVOCarCamera* cam = carCam.Get()) cam->changeView();

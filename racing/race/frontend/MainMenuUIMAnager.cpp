@@ -9,7 +9,7 @@ KESTREL_REGISTER(MainMenuUIMAnager) {
     KESTREL_FIELDS(MainMenuUIMAnager, FXVolSlider, MusicVolSlider);
     KESTREL_METHODS(MainMenuUIMAnager, SetFXVolume, SetMusicVolume, UpdateSlidersValues, SaveSettings,
                     SetTrack, GoToCarSelectionScene, GoToMainMenuScene, SetPlayerName, GetCurrentPlayerName,
-                    SetPlayerTeam, SetLaps, Quit);
+                    SetChampionShipToRace, SetPlayerTeam, SetLaps, Quit);
 }
 
 namespace {
@@ -66,6 +66,10 @@ void MainMenuUIMAnager::SetPlayerName(const std::string& name) {
 std::string MainMenuUIMAnager::GetCurrentPlayerName() const {
     MenuManager* m = Manager();
     return m ? m->GetCurrentPlayerName() : std::string();
+}
+
+void MainMenuUIMAnager::SetChampionShipToRace(int index) {
+    if (MenuManager* m = Manager()) m->SetChampionShipToRace(index);
 }
 
 void MainMenuUIMAnager::SetPlayerTeam(int team) {

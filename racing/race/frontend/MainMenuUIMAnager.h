@@ -26,6 +26,7 @@ public:
     void GoToMainMenuScene();
     void SetPlayerName(const std::string& name);
     std::string GetCurrentPlayerName() const;
+    void SetChampionShipToRace(int index);
     void SetPlayerTeam(int team);
     void SetLaps(int laps) { (void)laps; }
     void Quit();

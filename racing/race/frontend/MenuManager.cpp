@@ -6,6 +6,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/ui/Selectable.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
+#include "racing/race/championship/ChampionShipSystem.h"
 #include "racing/race/setup/ZUVOLevelLoadVariables.h"
 #include "racing/race/standings/ZUVOStatistics.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
@@ -19,7 +20,7 @@ KESTREL_REGISTER(MenuManager) {
                    defaultLaps, dontDestroyOnLoad, teamSelectedByPlayer);
     KESTREL_METHODS(MenuManager, SetFXVolume, SetMusicVolume, LoadSettings, SaveSettings, UpdateSlidersValues,
                     ApplyVolumeToCars, SetTrack, LoadSelectedTrack, GoToCarSelectionScene, GoToMainMenuScene,
-                    SetPlayerName, GetCurrentPlayerName, SetSelectedCar, SetPlayerTeam,
+                    SetPlayerName, GetCurrentPlayerName, SetSelectedCar, SetChampionShipToRace, SetPlayerTeam,
                     SaveChampionshipPoints, LoadChampionshipPoints, FXVolume, MusicVolume);
 }
 
@@ -100,6 +101,7 @@ void MenuManager::ApplyVolumeToCars() {
 }
 
 void MenuManager::SetTrack(const std::string& sceneName) {
+    ChampionShipSystem::ClearCurrentChampionShip();
     if (ZUVOLevelLoadVariables* s = Settings("take the track")) s->trackToRace = sceneName;
 }
 
@@ -134,8 +136,16 @@ void MenuManager::SetSelectedCar(const std::string& carName) {
     }
 }
 
+void MenuManager::SetChampionShipToRace(int index) {
+    if (ChampionShipSystem* system = ChampionShipSystem::Instance())
+        system->ApplyChampionShipAt(index);
+    else
+        Log::Warning("No championship system to race championship " + std::to_string(index));
+}
+
 void MenuManager::SetPlayerTeam(int team) {
     teamSelectedByPlayer = team;
+    if (ChampionShipSystem* system = ChampionShipSystem::Instance()) system->playerSelectedTeam = team;
 }
 
 void MenuManager::RaiseVolumeEvents() const {

@@ -61,6 +61,8 @@ public:
     void SetPlayerName(const std::string& name);
     std::string GetCurrentPlayerName() const;
     void SetSelectedCar(const std::string& carName);
+    // Applies the championship at that index of the championship system to the race settings.
+    void SetChampionShipToRace(int index);
     void SetPlayerTeam(int team);
     void SaveChampionshipPoints(const std::string& championship) { (void)championship; }
     void LoadChampionshipPoints(const std::string& championship) { (void)championship; }

@@ -11,6 +11,7 @@
 #include "platform/engine/render/Shader.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
 #include "racing/ai/track/ZUVONavigateTWaypoints.h"
+#include "racing/race/championship/ChampionShipSystem.h"
 #include "racing/race/frontend/InstantiateObject.h"
 #include "racing/race/setup/ZUVOLevelLoadVariables.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
@@ -41,6 +42,27 @@ ShowCarStand::Cars ShowCarStand::SingleRaceCars(const ZUVOLevelLoadVariables& se
         if (entry.enabledForPlayers) AppendFolder(entry.folderName, cars);
     }
     cars.insert(cars.end(), settings.CarsForRace.begin(), settings.CarsForRace.end());
+    return cars;
+}
+
+void ShowCarStand::RestoreSingleRaceCars(ZUVOLevelLoadVariables& settings, const ChampionShipSystem& system) {
+    settings.preloadedCarsPath = system.defaultCarsPath;
+    settings.carsFolders = system.originalCarFolders;
+    settings.CarsForRace = system.originalCars;
+}
+
+ShowCarStand::Cars ShowCarStand::TeamCars(const ChampionShipSystem& system, int team) {
+    Cars cars;
+    if (team < 0 || team >= static_cast<int>(system.championshipTeams.size())) {
+        engine::Log::Error("There is no championship team " + std::to_string(team) + " of " +
+                           std::to_string(system.championshipTeams.size()));
+        return cars;
+    }
+    const auto& teamCars = system.championshipTeams[static_cast<size_t>(team)].teamCars;
+    cars.insert(cars.end(), teamCars.carsArray.begin(), teamCars.carsArray.end());
+    for (const auto& entry : teamCars.teamCars) {
+        if (entry.enabledForPlayers) AppendCarsAtPaths(entry.preloadedCarsPath, cars);
+    }
     return cars;
 }
 

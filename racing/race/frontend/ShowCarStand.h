@@ -11,6 +11,7 @@ class Prefab;
 class SceneObject;
 class Transform;
 }  // namespace engine
+class ChampionShipSystem;
 class ZUVOLevelLoadVariables;
 struct ZUVOPlayerSettings;
 
@@ -23,6 +24,11 @@ public:
     // The single-race cars: the store folder "Cars", then each folder of carsFolders, the folders of the
     // preloaded entries enabled for players, then CarsForRace. Duplicates stay.
     static Cars SingleRaceCars(const ZUVOLevelLoadVariables& settings);
+    // Before a single race: the car sources the race settings had before any championship changed them.
+    static void RestoreSingleRaceCars(ZUVOLevelLoadVariables& settings, const ChampionShipSystem& system);
+    // The cars of the championship team at `team`: its templates, then the paths of its entries enabled
+    // for players; none (logged) for a team index outside the list.
+    static Cars TeamCars(const ChampionShipSystem& system, int team);
     // The templates at the given paths, backslashes read as slashes; a path that loads nothing leaves
     // an empty slot.
     static void AppendCarsAtPaths(const std::vector<std::string>& paths, Cars& out);

@@ -3,6 +3,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/ui/Graphic.h"
+#include "racing/race/championship/ChampionShipSystem.h"
 #include "racing/race/frontend/ZUVOSlotDetail.h"
 #include "racing/race/setup/ZUVOLevelLoadVariables.h"
 
@@ -43,5 +44,5 @@ void TrackSlotManager::PopulateSlots() {
 void TrackSlotManager::Start() {
     InitSlots(static_cast<int>(tracks.size()));
     PopulateSlots();
-    if (disableMeAtStart) gameObject()->SetActive(false);
+    if (disableMeAtStart || ChampionShipSystem::Instance()) gameObject()->SetActive(false);
 }

@@ -18,18 +18,41 @@ TEST(Browser, OnlyWebAddressesAreHandedOn) {
                  {"https://example.com/a b", false},
                  {"https://example.com/\n--x", false},
                  {"--help", false},
-                 {"", false}};
+                 {"", false},
+                 {"https://example.com/~user/a-b_c.d?q=1+2,3#top", true},
+                 {"https://example.com/%E2%80%AEgpj.exe", true},
+                 {"https://example.com/%E2%80", true},
+                 {"https://example.com/%zz", false},
+                 {"https://example.com/%4", false},
+                 {"https://example.com/$(reboot)", false},
+                 {"https://example.com/`id`", false},
+                 {"https://example.com/a;b", false},
+                 {"https://example.com/a&b", false},
+                 {"https://example.com/a|b", false},
+                 {"https://example.com/'a'", false},
+                 {"https://example.com/\"a\"", false},
+                 {"https://example.com/a\\b", false},
+                 {"https://example.com/<a>", false},
+                 {"https://example.com/*", false},
+                 {"https://example.com/{a,b}", false},
+                 {"https://example.com/\tx", false},
+                 {"https://example.com/\x7f", false},
+                 {"https://example.com/\xE2\x80\xAEgpj.exe", false},  // a right-to-left override
+                 {"https://example.com/\xE2\x81\xA6x", false},        // an isolate
+                 {"https://exämple.com/", false}};
     device::Browser::Reset();
     std::vector<std::string> launched;
     device::Browser::SetLauncher([&](const std::string& url) {
         launched.push_back(url);
         return true;
     });
+    std::vector<std::string> accepted;
     for (const auto& c : cases) {
         EXPECT_EQ(device::Browser::IsWebAddress(c.url), c.ok) << c.url;
         EXPECT_EQ(device::Browser::OpenUrl(c.url), c.ok) << c.url;
+        if (c.ok) accepted.push_back(c.url);
     }
-    EXPECT_EQ(launched, (std::vector<std::string>{"https://example.com/page?x=1", "http://example.com"}));
+    EXPECT_EQ(launched, accepted);
     device::Browser::Reset();
 }
 

@@ -35,6 +35,7 @@ TEST_F(EngineTest, MissingAndMalformedAssetsAreReportedAndGiveNone) {
     } cases[] = {
         {"Prefabs/Nope", "\"Prefabs/Nope\" not found"},
         {"Broken/Malformed", "Broken/Malformed.json:4: malformed JSON"},
+        {"Broken/HugeNumber", "Broken/HugeNumber.json: malformed JSON: [json.exception.out_of_range.406]"},
         {"../secret", "not a valid asset path"},
     };
     for (const Case& c : cases) {

@@ -14,6 +14,8 @@
 
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
+#include "tests/support/FaultyDisk.h"
+#include "tests/support/SaveFiles.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -21,42 +23,13 @@ using engine::PrefEntry;
 using engine::PrefKind;
 using engine::Prefs;
 namespace fs = std::filesystem;
+using savefiles::Query;
+using savefiles::ReadFile;
+using savefiles::WriteFile;
 
 namespace {
 
 constexpr const char* kSchema = "CREATE TABLE prefs(key TEXT PRIMARY KEY, kind TEXT NOT NULL, value)";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Runs SQL on a file through its own connection, as an outside tool would; every column as text.
-std::vector<std::vector<std::string>> Query(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    std::vector<std::vector<std::string>> rows;
-    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-              SQLITE_OK);
-    sqlite3_stmt* stmt = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
-        std::vector<std::string> row;
-        for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
-            row.push_back(text ? text : "NULL");
-        }
-        rows.push_back(row);
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return rows;
-}
 
 uint32_t Bits(float f) {
     uint32_t bits;
@@ -302,66 +275,13 @@ TEST_F(PrefsTest, UnusablePathOrEmptyPathRunsInMemory) {
     EXPECT_FALSE(fs::exists(folder + ".corrupt-1"));
 }
 
-// Fails every write of every file while on: a full disk, for the store's own connection. The files
-// keep their own methods (the database and its log use different ones) but for writes.
-struct WrappedMethods {
-    const sqlite3_io_methods* real = nullptr;
-    sqlite3_io_methods methods{};
-};
-
-struct FullDisk {
-    using Wrapped = WrappedMethods;
-    static inline bool on = false;
-    static inline sqlite3_vfs vfs{};
-    static inline sqlite3_vfs* real = nullptr;
-    static inline Wrapped wrapped[4];
-
-    static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
-        const int rc = real->xOpen(real, name, file, flags, outFlags);
-        if (rc != SQLITE_OK || !file->pMethods) return rc;
-        for (Wrapped& w : wrapped) {
-            if (w.real && w.real != file->pMethods) continue;
-            if (!w.real) {
-                w.real = file->pMethods;
-                w.methods = *w.real;
-                w.methods.xWrite = &Write;
-                w.methods.xTruncate = &Truncate;
-            }
-            file->pMethods = &w.methods;
-            return rc;
-        }
-        ADD_FAILURE() << "more kinds of file methods than expected";
-        return rc;
-    }
-    static const sqlite3_io_methods* RealOf(const sqlite3_file* file) {
-        for (const Wrapped& w : wrapped) {
-            if (file->pMethods == &w.methods) return w.real;
-        }
-        return nullptr;
-    }
-    static int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
-        return on ? SQLITE_FULL : RealOf(file)->xWrite(file, data, amount, offset);
-    }
-    static int Truncate(sqlite3_file* file, sqlite3_int64 size) {
-        return on ? SQLITE_FULL : RealOf(file)->xTruncate(file, size);
-    }
-    static void Install() {
-        real = sqlite3_vfs_find(nullptr);
-        vfs = *real;
-        vfs.zName = "kestrel-full-disk";
-        vfs.xOpen = &Open;
-        sqlite3_vfs_register(&vfs, 1);
-    }
-    static void Remove() { sqlite3_vfs_unregister(&vfs); }
-};
-
 TEST_F(PrefsTest, FailedWriteKeepsTheChangesForTheNextFlush) {
-    FullDisk::Install();
+    FaultyDisk::Install();
     ASSERT_TRUE(Prefs::Open(path_));
     Prefs::SetInt("Cash", 100);
     Prefs::Flush();
 
-    FullDisk::on = true;
+    FaultyDisk::fault = FaultyDisk::Fault::Full;
     LogCapture capture;
     Prefs::SetInt("Cash", 200);
     Prefs::DeleteKey("Cash");
@@ -373,10 +293,10 @@ TEST_F(PrefsTest, FailedWriteKeepsTheChangesForTheNextFlush) {
     EXPECT_EQ(Prefs::GetInt("Cups"), 3);
     EXPECT_FALSE(Prefs::HasKey("Cash"));
 
-    FullDisk::on = false;
+    FaultyDisk::fault = FaultyDisk::Fault::None;
     Prefs::Flush();
     Prefs::Close();
-    FullDisk::Remove();
+    FaultyDisk::Remove();
     ASSERT_TRUE(Prefs::Open(path_));
     EXPECT_EQ(Prefs::GetInt("Cups"), 3);
     EXPECT_FALSE(Prefs::HasKey("Cash"));

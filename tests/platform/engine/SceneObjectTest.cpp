@@ -148,3 +148,42 @@ TEST_F(EngineTest, SurvivingObjectsKeepTheirStateAcrossSceneLoads) {
     Seconds(1.05f);
     EXPECT_EQ(p->ticks, 2) << "routines of surviving objects go on";
 }
+
+namespace {
+// Notes, as it is freed, the name of its object and whether that object still has its parent.
+class TeardownWitness : public Component {
+    KESTREL_COMPONENT(TeardownWitness, Component)
+public:
+    static std::vector<std::string>& Freed() {
+        static std::vector<std::string> freed;
+        return freed;
+    }
+    ~TeardownWitness() override { Freed().push_back(gameObject()->GetName()); }
+};
+KESTREL_REGISTER(TeardownWitness) {}
+}  // namespace
+
+TEST_F(EngineTest, SceneTeardownFreesChildrenBeforeParentsWhateverTheCreationOrder) {
+    TeardownWitness::Freed().clear();
+    {
+        Scene scene;
+        Scene* previous = Scene::Current();
+        Scene::SetCurrent(&scene);
+        // The older objects end up under the newest one, as a spawner put under a car made later.
+        SceneObject* spawner = SceneObject::Create("Spawner");
+        SceneObject* wheel = SceneObject::Create("Wheel");
+        SceneObject* car = SceneObject::Create("Car");
+        SceneObject* caliper = SceneObject::Create("Caliper");
+        for (SceneObject* o : {spawner, wheel, car, caliper}) o->AddComponent<TeardownWitness>();
+        spawner->transform().SetParent(&car->transform());
+        wheel->transform().SetParent(&car->transform());
+        caliper->transform().SetParent(&wheel->transform());
+        Scene::SetCurrent(previous);
+    }
+    const auto& freed = TeardownWitness::Freed();
+    ASSERT_EQ(freed.size(), 4u);
+    auto at = [&](const char* name) { return std::find(freed.begin(), freed.end(), name) - freed.begin(); };
+    EXPECT_LT(at("Spawner"), at("Car"));
+    EXPECT_LT(at("Wheel"), at("Car"));
+    EXPECT_LT(at("Caliper"), at("Wheel"));
+}

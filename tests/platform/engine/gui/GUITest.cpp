@@ -7,6 +7,7 @@
 #include "platform/engine/gui/GUI.h"
 #include "platform/engine/gui/GUILayout.h"
 #include "platform/engine/gui/GuiSystem.h"
+#include "platform/engine/render/Texture.h"
 
 using namespace engine;
 
@@ -169,6 +170,28 @@ TEST_F(GuiFrames, TextFieldTakesFocusAndEditsTyping) {
     EXPECT_EQ(name, "Playe");
 }
 
+TEST_F(GuiFrames, TextFieldLimitCountsCharactersAndNeverSplitsOne) {
+    // Four characters at most: "ab" then "é" (2 bytes) and "🚗" (4 bytes) fit, "c" does not.
+    std::string name = "ab";
+    auto menu = [&] { name = GUI::TextField(Rect(80, 175, 150, 40), name, 4); };
+    Pass(menu, Tap({100, 190}));
+    GuiInput edit;
+    edit.typed =
+        "\xC3\xA9\n\xF0\x9F\x9A\x97"
+        "c";
+    Pass(menu, edit);
+    EXPECT_EQ(name, "ab\xC3\xA9\xF0\x9F\x9A\x97");
+    // At three characters a four-byte one still goes in whole; at the limit nothing more does.
+    name = "abc";
+    edit.typed = "\xF0\x9F\x9A\x97\xF0\x9F\x9A\x97";
+    Pass(menu, edit);
+    EXPECT_EQ(name, "abc\xF0\x9F\x9A\x97");
+    edit.backspace = true;
+    edit.typed.clear();
+    Pass(menu, edit);
+    EXPECT_EQ(name, "abc");
+}
+
 TEST_F(GuiFrames, WindowsDragAndKeepThePointerFromControlsBelow) {
     Rect win(100, 100, 200, 150);
     int below = 0, inside = 0;
@@ -324,4 +347,23 @@ TEST_F(GuiFrames, ASkinAssetChangesTheStylesItNamesAndABrokenOneIsRefused) {
     EXPECT_EQ(AssetStore::Load<GUISkin>("UI/BrokenSkin"), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "BrokenSkin"));
     AssetStore::ClearCache();
+}
+
+// A texture made at run time may lose its last owner (a component of a scene being unloaded) before the
+// frame it was drawn in reaches the screen: the draw list holds it until it is cleared.
+TEST_F(GuiFrames, APictureDrawnThisFrameOutlivesItsOwnerUntilTheListIsCleared) {
+    auto texture = std::make_shared<Texture2D>(2, 2);
+    auto swatch = std::make_shared<Texture2D>(15, 25);
+    const std::weak_ptr<Texture2D> drawn = texture, button = swatch;
+    Pass([&] {
+        GUI::DrawTexture(Rect(0, 0, 10, 10), texture);
+        GUI::Button(Rect(20, 0, 35, 35), GUIContent(swatch));
+    });
+    texture.reset();
+    swatch.reset();
+    EXPECT_FALSE(drawn.expired());
+    EXPECT_FALSE(button.expired());
+    draw.Clear();
+    EXPECT_TRUE(drawn.expired());
+    EXPECT_TRUE(button.expired());
 }

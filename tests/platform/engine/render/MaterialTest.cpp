@@ -1,7 +1,6 @@
-#include "platform/engine/render/Material.h"
-
 #include <filesystem>
 
+#include "platform/engine/render/Material.h"
 #include "platform/engine/render/MeshRenderer.h"
 #include "tests/support/EngineFixture.h"
 
@@ -30,7 +29,8 @@ TEST(Shader, NamesShareOneObjectAndMapToOurPrograms) {
 
     LogCapture log;
     auto odd = Shader::Find("Someone/Else");
-    EXPECT_EQ(odd->Name(), "Someone/Else") << "an unknown shader keeps its name, so name comparisons still work";
+    EXPECT_EQ(odd->Name(), "Someone/Else")
+        << "an unknown shader keeps its name, so name comparisons still work";
     EXPECT_EQ(odd->Program(), ShaderProgram::Lit);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "Someone/Else"));
     Shader::Find("Someone/Else");
@@ -104,10 +104,11 @@ TEST_F(EngineTest, MaterialAndMeshAssetsLoadFromJsonAndReportBadOnes) {
     EXPECT_EQ(tri->SubMeshCount(), 2);
     EXPECT_EQ(tri->normals.size(), 4u);
 
-    {
+    for (const auto& [path, message] : {std::pair{"Render/BadColor", "\"color\" must be 3 or 4 numbers"},
+                                        std::pair{"Render/BadShader", "\"shader\" must be a string"}}) {
         LogCapture log;
-        EXPECT_FALSE(AssetStore::Load<Material>("Render/BadColor"));
-        EXPECT_TRUE(log.Contains(LogLevel::Error, "\"color\" must be 3 or 4 numbers"));
+        EXPECT_FALSE(AssetStore::Load<Material>(path)) << path;
+        EXPECT_TRUE(log.Contains(LogLevel::Error, message)) << path;
     }
     {
         LogCapture log;

@@ -70,6 +70,17 @@ TEST_F(EngineTest, ScriptExitCodesTellPassFailAndMalformed) {
         {"load-scene Other\nexpect-field OtherProbe:LifecycleProbe noSuchField 1\n", 1},
         {"load-scene Other\nset-field OtherProbe:LifecycleProbe noSuchField 1\n", 1},
         {"load-scene Other\ncall OtherProbe:LifecycleProbe NoSuchMethod\n", 1},
+        // Members a static class does not have.
+        {"expect-field Time noSuchField 1\n", 1},
+        {"set-field Time noSuchField 1\n", 1},
+        {"call Time NoSuchMethod\n", 1},
+        {"expect-call Prefs NoSuchMethod => 1\n", 1},
+        // Whole numbers past the int range are bad data, not cast.
+        {"load-scene Other\nset-field OtherProbe:LifecycleProbe awakeCount 1e30\n", 1},
+        {"load-scene Other\nset-field OtherProbe:LifecycleProbe awakeCount 2147483648\n", 1},
+        {"load-scene Other\nset-field OtherProbe:LifecycleProbe awakeCount -2147483648\n"
+         "expect-field OtherProbe:LifecycleProbe awakeCount -2147483648\n",
+         0},
     };
     for (const Case& c : cases) {
         engine::Engine::Get().Reset();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "platform/engine/input/Input.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/MeshRenderer.h"
+#include "racing/race/championship/ChampionShipSystem.h"
 #include "racing/race/setup/ZUVOLevelLoadVariables.h"
 #include "tests/support/EngineFixture.h"
 
@@ -28,6 +31,8 @@ protected:
         settings->firstPlayerSettings.playerName = "Scene Name";
     }
     void TearDown() override {
+        ChampionShipSystem::ClearCurrentChampionShip();
+        ChampionShipSystem::currentChampionshipScore.reset();
         engine::Input::Reset();
         EngineTest::TearDown();
     }
@@ -71,7 +76,55 @@ protected:
         return r->sharedMaterials[material]->GetColor("_Color");
     }
 
+    // Two championships of three teams, each team two drivers and one car by path (written with
+    // backslashes, as scene data may hold them): team k drives Car A, B, C. The system is created after
+    // the settings, as the front end's kept object has it; both are kept across scene loads.
+    ChampionShipSystem* MakeChampionships() {
+        settings->SetDontDestroyOnLoad(false);
+        system = engine::SceneObject::Create("ChampionShips")->AddComponent<ChampionShipSystem>();
+        engine::SceneObject::DontDestroyOnLoad(system->gameObject());
+        const char* cars[] = {"FrontEnd\\Cars\\CarA", "FrontEnd\\Cars\\CarB", "FrontEnd\\Cars\\CarC"};
+        for (int k = 0; k < 3; ++k) {
+            ChampionShipSystem::ChampionShipTeam team;
+            team.teamName = "Team" + std::to_string(k);
+            team.playerReplacesFirstAI = true;
+            ZUVOLevelLoadVariables::ZUVOCarsPaths entry;
+            entry.folderName = team.teamName + " cars";
+            entry.preloadedCarsPath = {cars[k]};
+            team.teamCars.teamCars.push_back(entry);
+            for (int d = 0; d < 2; ++d) {
+                team.teamDrivers.push_back(static_cast<int>(system->championShipDrivers.size()));
+                ChampionShipSystem::ChampionShipDrivers driver;
+                driver.AIcarsDrivers.driverName = "Driver" + std::to_string(k) + std::to_string(d);
+                system->championShipDrivers.push_back(driver);
+            }
+            system->championshipTeams.push_back(team);
+        }
+        for (const char* name : {"Cup", "Series"}) {
+            auto champ = std::make_shared<ChampionShipData>();
+            champ->ChampionShipName = name;
+            champ->championshipTeams = {0, 1, 2};
+            champ->championshipTracks = {{"First", nullptr, "Other", 2}, {"Second", nullptr, "Probe", 3}};
+            system->championShipData.push_back(champ);
+        }
+        system->championShipPoints.points = {10, 6, 3};
+        return system;
+    }
+    // Teams whose driver list holds the player's entry.
+    std::vector<int> TeamsOfThePlayer() const {
+        std::vector<int> out;
+        int player = -1;
+        for (size_t i = 0; i < system->championShipDrivers.size(); ++i)
+            if (system->championShipDrivers[i].imPlayer) player = static_cast<int>(i);
+        for (size_t k = 0; k < system->championshipTeams.size(); ++k) {
+            const auto& d = system->championshipTeams[k].teamDrivers;
+            if (std::find(d.begin(), d.end(), player) != d.end()) out.push_back(static_cast<int>(k));
+        }
+        return out;
+    }
+
     ZUVOLevelLoadVariables* settings = nullptr;
+    ChampionShipSystem* system = nullptr;
 };
 
 }  // namespace frontend
