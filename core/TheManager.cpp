@@ -2,6 +2,7 @@
 
 #include "core/Keys.h"
 #include "platform/engine/AssetStore.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Prefab.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneObject.h"
@@ -19,6 +20,23 @@ int TheManager::currentGearShiftingType() {
 
 float TheManager::stockCarViewDistance() {
     return Prefs::GetFloat(CarKey(currentCar, Keys::kStockCarViewDistance));
+}
+
+engine::Routine TheManager::RaiseBlur(float blurSize, float time, Ref<engine::Component> effect,
+                                      float* field) {
+    if (!effect) co_return;
+    *field = 0.0f;
+    effect->SetEnabled(true);
+    co_await engine::NextFrame{};
+    float elapsed = 0.0f;  // s, real time
+    while (elapsed < time) {
+        if (!effect) co_return;
+        *field += engine::Time::UnscaledDeltaTime() * blurSize / time;
+        if (*field >= blurSize) break;
+        co_await engine::NextFrame{};
+        elapsed += engine::Time::UnscaledDeltaTime();
+    }
+    if (effect) *field = blurSize;
 }
 
 bool TheManager::shouldRewardedVideoEnabled() {

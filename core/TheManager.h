@@ -11,6 +11,7 @@
 #include "platform/engine/Time.h"
 
 namespace engine {
+class Component;
 class SceneObject;
 class Transform;
 class Material;
@@ -197,7 +198,9 @@ public:
     // enabled for the caller to disable. A time of 0 or less sets blurSize the frame after the start.
     // The effect is any component with a float field blurSize; the routine ends early if it is destroyed.
     template <class BlurEffect>
-    static engine::Routine IncreaseBlur(float blurSize, float time, Ref<BlurEffect> effect);
+    static engine::Routine IncreaseBlur(float blurSize, float time, Ref<BlurEffect> effect) {
+        return RaiseBlur(blurSize, time, effect, effect ? &effect->blurSize : nullptr);
+    }
     // Instantiates "Events/" + the career's event level + "_EventsParent" at the origin and keeps it in
     // currentEventParent. A missing asset is logged and leaves currentEventParent as it was.
     static void EventParentInstantiate();
@@ -337,21 +340,9 @@ public:
     static inline std::vector<Ref<engine::ParticleSystem>> nosLights;
     // Set at the end of the first complete build of the app run; never cleared.
     static inline bool carInstantiated = false;
-};
 
-template <class BlurEffect>
-engine::Routine TheManager::IncreaseBlur(float blurSize, float time, Ref<BlurEffect> effect) {
-    if (!effect) co_return;
-    effect->blurSize = 0.0f;
-    effect->SetEnabled(true);
-    co_await engine::NextFrame{};
-    float elapsed = 0.0f;  // s, real time
-    while (elapsed < time) {
-        if (!effect) co_return;
-        effect->blurSize += engine::Time::UnscaledDeltaTime() * blurSize / time;
-        if (effect->blurSize >= blurSize) break;
-        co_await engine::NextFrame{};
-        elapsed += engine::Time::UnscaledDeltaTime();
-    }
-    if (effect) effect->blurSize = blurSize;
-}
+private:
+    // IncreaseBlur's routine on the effect's blurSize field. Kept out of the template: clang 14 cannot
+    // build a coroutine template's instances under its function sanitizer.
+    static engine::Routine RaiseBlur(float blurSize, float time, Ref<engine::Component> effect, float* field);
+};

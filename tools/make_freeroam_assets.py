@@ -173,10 +173,13 @@ def buildings():
 def shops():
     """The tuning shop and the car shop with their entrance triggers (named after the shops' scenes)."""
     def shop(name, x, z, material, trigger_id):
+        # The entrance faces the road between the hall and the middle of the map, where the shop's arrows
+        # lead and its spawn point stands.
+        front = -1 if z > 0 else 1
         return obj(name + "Building", children=[
             box("Hall", [x, 6, z], [28, 12, 20], material),
-            box("Sign", [x, 13, z - 10.2], [14, 2, 0.3], MAT + "Line", collider=False),
-            trigger(name, [x, 2, z - 16], [14, 4, 8], "ShopTrigger", id=trigger_id)])
+            box("Sign", [x, 13, z + front * 10.2], [14, 2, 0.3], MAT + "Line", collider=False),
+            trigger(name, [x, 2, z + front * 16], [14, 4, 8], "ShopTrigger", id=trigger_id)])
     return [shop("TuningShop", 30, -150, MAT + "Tuning", "tuningShopTrigger"),
             shop("CarShop", -30, 150, MAT + "Shop", "carShopTrigger")]
 

@@ -665,14 +665,16 @@ def hub_world():
         mesh("Crown", "sphere", "Tree", [0, 1.8, 0], [1.4, 1.6, 1.4])], pos=[n * 5 - 10, 0, 6]) for n in range(12)]
     half = lambda name, id_, stand_id: obj(name, children=[
         mesh("Floor", "box", "Floor", [0, -0.05, 0], [9.8, 0.1, 8]),
-        mesh("BackWall", "box", "Wall", [0, 1.6, 4], [9.8, 3.2, 0.2]),
-        mesh("Stripe", "box", "Stripe", [0, 0.01, -2.5], [4, 0.02, 0.15]),
+        mesh("BackWall", "box", "Wall", [0, 1.6, -4], [9.8, 3.2, 0.2]),
+        mesh("Stripe", "box", "Stripe", [0, 0.01, 2.5], [4, 0.02, 0.15]),
         obj("CarPositionsGarage" + ("2" if stand_id.endswith("2") else ""), id=stand_id)], id=id_)
+    # The garage camera turns round its centre at (6, -145) degrees, 3.4 m out: the centre stands that far
+    # again in front of the car, so that the camera sees the whole car against the back wall.
     garage_object = obj("GarageObject", [
         {"type": "GarageObjectKeeper", "carPositionsGarage": "#stand", "carPositionsGarage2": "#stand2",
          "garageOne": "#garageOne", "garageTwo": "#garageTwo", "garageCameraCenter": "#garageCameraCenter"}],
         children=[half("GarageOne", "garageOne", "stand"), half("GarageTwo", "garageTwo", "stand2"),
-                  obj("GarageCameraCenter", pos=[0, 1, 0], id="garageCameraCenter")],
+                  obj("GarageCameraCenter", pos=[1.8, 1, 2.55], id="garageCameraCenter")],
         pos=[40, 0, 0], id="garageObject", active=False)
     camera = obj("CameraCenter", children=[
         obj("CameraRotatePivot", [{"type": "CameraRotateAroundObject", "b": "#lookMenu", "bi": "#cameraAround"}],
@@ -808,14 +810,14 @@ def shop_ui():
         pos=(0, 120), id="locked", active=False, tweens=[alpha_tween()])
 
     main = panel("MainButtonsParent", 3, [
-        button("LeftArrow", "<", (-560, 40), [], w=80, h=100, id="leftArrow", size=40,
+        button("LeftArrow", "<", (-560, 15), [], w=80, h=100, id="leftArrow", size=40,
                extra=[{"type": "CarShopArrowsButton", "carShopManager": "#csm:CarShopManager", "left": True}]),
-        button("RightArrow", ">", (560, 40), [], w=80, h=100, id="rightArrow", size=40,
+        button("RightArrow", ">", (560, 15), [], w=80, h=100, id="rightArrow", size=40,
                extra=[{"type": "CarShopArrowsButton", "carShopManager": "#csm:CarShopManager", "right": True}]),
         button("PurchaseButton", "BUY", (440, -290), [c("AskConfirmation")], w=240, h=64, id="purchase"),
         obj("PriceParent", children=[
-            label("Caption", "PRICE", (440, -215), w=200, size=20, color=GREY),
-            label("PriceLabel", "?", (440, -245), w=240, size=30, id="price")], id="priceParent"),
+            label("Caption", "PRICE", (440, -200), w=200, size=20, color=GREY),
+            label("PriceLabel", "?", (440, -230), w=240, size=30, id="price")], id="priceParent"),
         button("LookButton", "LOOK", (440, -140), [c("LookButton")], w=160, h=50, id="look"),
         button("BankButton", "BANK", (540, 310), [c("OpenMarket")], w=140, h=44, id="bank", size=20),
         button("ExitButton", "BACK TO MAP", (-520, 310), [], w=200, h=44, color=GREY, text_color=WHITE, size=20,

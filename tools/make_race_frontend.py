@@ -36,7 +36,7 @@ MAIN_MENU = "RacingMainMenu"
 GARAGE = "RacingGarage"
 # The courses of a single race: shown name, scene, centre line and whether it closes.
 COURSES = [("Circuit", "RaceCircuit", race.circuit_line, True), ("Sprint", "RaceSprint", race.sprint_line, False)]
-LAYOUTS = ["Arrows", "Wheel", "Tilt"]  # the on-screen control layouts, by index
+LAYOUTS = ["Buttons", "Wheel", "Tilt"]  # the race scenes' on-screen control layouts, by index
 REFERENCE = [1280, 720]
 CHAMPIONSHIPS = "Racing/Championships/ChampionShips"  # from tools/make_championships.py
 obj = racing.obj

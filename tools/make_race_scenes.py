@@ -549,8 +549,8 @@ def name_labels(settings_component):
 
 
 def replay_buttons():
-    """The replay's buttons along the bottom, shown once the current car has finished: rewind, play, play
-    backwards, stop, and drive on from the replayed moment."""
+    """The replay's buttons along the bottom left, clear of the gauges, shown once the current car has
+    finished: rewind, play, play backwards, stop, and drive on from the replayed moment."""
     buttons = []
     for k, (caption, method, args) in enumerate([("REWIND", "Rewind", []), ("PLAY", "Play", []),
                                                  ("BACKWARDS", "PlayBackwards", []), ("STOP", "Stop", []),
@@ -558,9 +558,9 @@ def replay_buttons():
         call = {"target": "#replay:ZUVOReplaySystem", "method": method}
         if args:
             call["args"] = args
-        buttons.append(ui(caption.title().replace(" ", ""), [0.5, 0], [150, 46], [(k - 2) * 165, 40],
+        buttons.append(ui(caption.title().replace(" ", ""), [0, 0], [120, 40], [80 + k * 130, 36],
                           [image((0.1, 0.12, 0.16, 0.8)), {"type": "Button", "onClick": [call]}],
-                          children=[ui("Caption", [0.5, 0.5], [150, 46], [0, 0], text(caption, 20))]))
+                          children=[ui("Caption", [0.5, 0.5], [120, 40], [0, 0], text(caption, 17))]))
     return {"name": "ReplayButtons", "id": "replaybuttons", "active": False, "components": [
         {"type": "Canvas", "scaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720], "sortingOrder": 3}],
         "children": buttons}

@@ -529,10 +529,10 @@ void CarController::Sound() {
                                                     std::clamp(pedal, 0.0f, 1.0f))
                                       : 0.0f;
     engineSoundVolume = std::min(engineSoundVolume, std::clamp(maxEngineSoundVolume, 0.0f, 1.0f));
-    if (AudioSource* s = engineSound.Get()) {
-        s->pitch = engineSoundPitch;
-        s->SetVolume(engineSoundVolume);
-    }
+    // The engine note runs while the engine does, also after its source was switched off and on again
+    // (a pause, a challenge's count-down).
+    if (AudioSource* s = engineSound.Get()) s->pitch = engineSoundPitch;
+    Loop(engineSound.Get(), engineRunning, engineSoundVolume);
     // The squeal rises from the threshold to full at twice the threshold, and only at speed.
     const float threshold = std::max(0.01f, skidSlipThreshold);
     skidSoundVolume =

@@ -242,6 +242,13 @@ TEST_F(FreeroamTest, TheEngineSoundPlaysAndRisesWithTheRevs) {
     EXPECT_GT(Car()->engineRPM, Car()->minEngineRPM + 500.0f);
     EXPECT_GT(engineSound->pitch, idlePitch + 0.1f);
     EXPECT_GT(engineSound->Volume(), Car()->minEngineSoundVolume);
+    // Switched off and on again (a pause, a challenge's count-down), it plays on.
+    Menu()->EnableCarSounds(false);
+    Frames(2);
+    EXPECT_FALSE(engineSound->IsPlaying());
+    Menu()->EnableCarSounds(true);
+    Frames(2);
+    EXPECT_TRUE(engineSound->IsPlaying());
 }
 
 TEST_F(FreeroamTest, TheMapPlaysItsMusicIntroThenTheLoop) {

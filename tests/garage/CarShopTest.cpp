@@ -407,3 +407,16 @@ TEST_F(CarShop, TheElectricBadgeShowsOnTheElectricModelOnly) {
     Browse(shop, -1);
     EXPECT_FALSE(Showing(Main("ElectricIcon")));
 }
+
+// Besides the way back to the map, the shop has a way to the hub: through the transition scene.
+TEST_F(CarShop, TheGarageButtonTakesThePlayerToTheHub) {
+    ASSERT_NE(Enter(2, 3, 0), nullptr);
+    engine::SceneObject* garage = Object(Main("GarageButton"));
+    ASSERT_NE(garage, nullptr);
+    ASSERT_TRUE(Showing(Main("GarageButton")));
+    garage->SendMessage("OnClick");
+    EXPECT_EQ(SceneLoaderManager::sceneNameToLoad, "MainGarage");
+    EXPECT_TRUE(UntilSceneReplaced(0.5f));
+    Seconds(1.0f);
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "MainGarage");
+}

@@ -16,6 +16,7 @@
 #include "platform/engine/render/Texture.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
 #include "racing/race/championship/ChampionShipSystem.h"
+#include "racing/race/frontend/MenuManager.h"
 #include "racing/race/frontend/ShadowAndOutline.h"
 #include "racing/race/frontend/ShowCarStand.h"
 #include "racing/race/setup/ZUVOLevelLoadVariables.h"
@@ -165,7 +166,12 @@ void ChooseCar::ConfirmCar() {
         Log::Warning("No car is shown to confirm");
         return;
     }
-    s->firstPlayerSettings.selectedCar = ShowCarStand::TemplateName(driver->gameObject()->GetName());
+    const std::string car = ShowCarStand::TemplateName(driver->gameObject()->GetName());
+    // Into the save as well: the settings holder reads the stored car again after the scene load.
+    if (MenuManager* menu = MenuManager::Instance())
+        menu->SetSelectedCar(car);
+    else
+        s->firstPlayerSettings.selectedCar = car;
     carChoosen = true;
     menuSelection = kCourse;
 }
@@ -346,8 +352,15 @@ void ChooseCar::RaceSettingsWindow(int) {
     s->laps = std::clamp(s->laps, kMinLaps, kMaxLaps);
     Label(Rect(140.0f, 120.0f, 25.0f, 35.0f), std::to_string(s->laps));
     Label(Rect(15.0f, 175.0f, 100.0f, 35.0f), "Name:");
-    s->firstPlayerSettings.playerName =
+    const std::string name =
         GUI::TextField(Rect(80.0f, 175.0f, 150.0f, 40.0f), s->firstPlayerSettings.playerName);
+    if (name != s->firstPlayerSettings.playerName) {
+        // Into the save as well: the settings holder reads the stored name again after the scene load.
+        if (MenuManager* menu = MenuManager::Instance())
+            menu->SetPlayerName(name);
+        else
+            s->firstPlayerSettings.playerName = name;
+    }
     Label(Rect(15.0f, 200.0f, 100.0f, 35.0f), "Auto-Shifting");
     s->firstPlayerSettings.automaticGearShifting =
         GUI::Toggle(Rect(100.0f, 210.0f, 100.0f, 35.0f), s->firstPlayerSettings.automaticGearShifting, "");

@@ -75,11 +75,20 @@ float ZUVOReplaySystem::InterpolationFactor() const {
 void ZUVOReplaySystem::Awake() {
     if (!carCamera)
         carCamera = engine::Ref<ZUVOCarCamera>(engine::SceneObject::FindObjectOfType<ZUVOCarCamera>());
+    // A restarted race has new cars: the recording starts again with them.
+    const engine::Ref<R> self(this);
+    restartHook_ = ZUVOStatistics::onRaceRestarted.Add([self] {
+        if (self && self->started_) self->StartRecording();
+    });
     if (frameRate < kMinFrameRate) {
         Log::Warning("A replay key frame every " + std::to_string(frameRate) +
                      " physics steps cannot be played; " + "one every " + std::to_string(kMinFrameRate) +
                      " is taken");
     }
+}
+
+void ZUVOReplaySystem::OnDestroy() {
+    ZUVOStatistics::onRaceRestarted.Remove(restartHook_);
 }
 
 void ZUVOReplaySystem::Update() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,7 @@ public:
     void Awake() override;
     void Update() override;
     void FixedUpdate() override;
+    void OnDestroy() override;
 
 private:
     int Rate() const;
@@ -99,4 +101,5 @@ private:
     static void SetPlayerControls(ZUVOCarControllerAI& car, bool enabled);
 
     bool started_ = false;
+    uint64_t restartHook_ = 0;
 };

@@ -300,6 +300,21 @@ TEST_F(ChampionshipTest, RandomTeamCarHonoursTheFlagsAndOffersTemplatesAlways) {
     EXPECT_TRUE(capture.Contains(engine::LogLevel::Warning, "\"Empty\" has no car"));
 }
 
+TEST_F(ChampionshipTest, DriversOfATeamWithoutCarsRaceTheFirstCarOfTheRace) {
+    system->championshipTeams[0].teamCars = {};
+    system->championShipData[0]->championshipTeams = {0};
+    settings->numberOfAiCars = 2;
+    ASSERT_TRUE(Apply(0));
+    ASSERT_EQ(AiDrivers(), (std::vector<std::string>{"Ann", "Ben"}));
+    EXPECT_EQ(settings->carsDrivers[0].car, "");
+    engine::LogCapture capture;
+    Place();
+    EXPECT_EQ(Spawned(), 2);
+    EXPECT_TRUE(
+        capture.Contains(engine::LogLevel::Warning, "has no car; the first AI car of the race is used"));
+    EXPECT_EQ(placer->GetSpawnedCars()[1]->GetComponent<ZUVOCarControllerAI>()->driverName, "Ben");
+}
+
 TEST_F(ChampionshipTest, NextTrackRunsOnToTheLastAndThenBackToTheMainMenu) {
     SceneObject::DontDestroyOnLoad(system->gameObject());
     ASSERT_TRUE(Apply(1));  // two tracks: Probe, TestTrack

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/Prefab.h"
+#include "platform/engine/Prefs.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
 #include "racing/race/frontend/ChooseCar.h"
+#include "racing/race/frontend/MenuManager.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
 #include "tests/racing/race/frontend/FrontEndFixture.h"
 
@@ -127,6 +129,26 @@ TEST_F(ChooseCarTest, SevenCoursesFillARowOfFiveAndOneOfTwoThenRaceLoadsTheChose
     ASSERT_TRUE(Tap(Control("Select Course", "Race!")));
     Step();
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Other");
+}
+
+// The settings holder reads the stored car and name again after every scene load: what the player
+// chose here must be what is stored, or the race would get the old ones back.
+TEST_F(ChooseCarTest, TheConfirmedCarAndTheTypedNameAreWhatTheSaveHolds) {
+    engine::Prefs::SetString("DefaultCar", "CarA");
+    engine::Prefs::SetString("PlayerName", "Old Name");
+    MenuManager* manager = SceneObject::Create("FrontEnd")->AddComponent<MenuManager>();  // reads them now
+    Press(KeyCode::LeftArrow);
+    const engine::GuiRecord* field = Control("Race Settings", "Old Name", 0, GuiControl::TextField);
+    ASSERT_TRUE(Tap(field));
+    engine::GuiInput typed = engine::GuiSystem::NextInput();
+    typed.typed = " Two";
+    engine::GuiSystem::SetNextInput(typed);
+    Step(2);
+    Press(KeyCode::Return);
+    manager->LoadSettings();  // as after the race scene's load
+    EXPECT_EQ(settings->firstPlayerSettings.selectedCar, "CarE");
+    EXPECT_EQ(settings->firstPlayerSettings.playerName, "Old Name Two");
+    EXPECT_EQ(engine::Prefs::GetString("DefaultCar"), "CarE");
 }
 
 // A menu with nothing to offer shows that, and nothing breaks.

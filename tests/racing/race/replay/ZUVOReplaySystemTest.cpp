@@ -84,6 +84,21 @@ TEST_F(ReplayTest, RecordsAKeyFrameOfEveryCarEveryFrameRateSteps) {
     EXPECT_EQ(replay->GetKeyFramesLength(), 4);
 }
 
+TEST_F(ReplayTest, ARestartedRaceIsRecordedAfreshWithItsNewCars) {
+    AddReplay();
+    Drive(10);
+    ASSERT_EQ(replay->KeyFrameCount(0), 2);
+    // The restart replaces the first car by a new one.
+    navfixture::Car fresh = navfixture::AddCar("Fresh", Where(0, 0), Vec3(0.0f, 0.0f, 1.0f));
+    ZUVOStatistics& stats = *ZUVOStatistics::Instance();
+    stats.OpponentsVar[0] = engine::Ref<ZUVOCarControllerAI>(fresh.ai);
+    ZUVOStatistics::onRaceRestarted.Invoke();
+    ASSERT_EQ(replay->cars.size(), 2u);
+    EXPECT_EQ(replay->cars[0].Get(), fresh.ai);
+    EXPECT_EQ(replay->KeyFrameCount(0), 0);
+    EXPECT_EQ(replay->replayMode, Mode::Record);
+}
+
 TEST_F(ReplayTest, PlaysForwardsBetweenKeyFramesAndHoldsTheLastWithTheGameFrozen) {
     AddReplay();
     Drive(20);  // key frames at steps 5, 10, 15, 20
