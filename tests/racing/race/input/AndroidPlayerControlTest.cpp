@@ -6,7 +6,7 @@
 #include "platform/engine/render/RenderSettings.h"
 #include "racing/race/camera/ZUVOCarCamera.h"
 #include "racing/race/input/AndroidPlayerControl.h"
-#include "racing/race/input/InitialRace.h"
+#include "racing/race/frontend/InitialRace.h"
 #include "tests/racing/ai/driver/AIDriverFixture.h"
 
 using engine::Input;
