@@ -566,6 +566,21 @@ def replay_buttons():
         "children": buttons}
 
 
+def in_race_menu():
+    """The in-race menu under the mode readout: restart on the grid, the next camera view, and back to the
+    front end's main menu (leaving a championship)."""
+    buttons = []
+    for k, (caption, method) in enumerate([("RESTART", "RestartRace"), ("VIEW", "CycleCameraCarView"),
+                                           ("MENU", "ReturnToMainMenu")]):
+        buttons.append(ui(caption.title(), [0.5, 1], [120, 40], [(k - 1) * 130, -112],
+                          [image((0.1, 0.12, 0.16, 0.7)),
+                           {"type": "Button", "onClick": [{"target": "#race:InGameUIManager", "method": method}]}],
+                          children=[ui("Caption", [0.5, 0.5], [120, 40], [0, 0], text(caption, 18))]))
+    return {"name": "InRaceMenu", "components": [
+        {"type": "Canvas", "scaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720], "sortingOrder": 3}],
+        "children": buttons}
+
+
 def race_scene(name, pts, closed, pits):
     hs = headings(pts, closed)
     flags = curvature_flags(pts, hs)
@@ -620,7 +635,8 @@ def race_scene(name, pts, closed, pits):
             {"name": "PlayerCar", "id": "playercar", "prefab": "Racing/PlayerCars/RaceCar", "transform": player_slot},
             {"name": "Replay", "id": "replay", "components": [
                 {"type": "ZUVOReplaySystem", "mainButtonPanels": "#replaybuttons"}]},  # R, T, U, Y, I, G
-            {"name": "Race", "components": [{"type": "PlayerCarFromSettings", "standingCar": "#playercar"},
+            {"name": "Race", "id": "race", "components": [{"type": "PlayerCarFromSettings", "standingCar": "#playercar",
+                                                                   "standingCarName": "RaceCar"},
                                              {"type": "InGameUIManager", "mainMenuScene": "RacingMainMenu"},
                                              {"type": "ZUVOPlaceCars", "gridPositionsCars": "#grid"},
                                              {"type": "RestartRace"}, {"type": "KeyPressFlipCurrentCar", "key": 102}],  # F flips
@@ -630,6 +646,7 @@ def race_scene(name, pts, closed, pits):
             car_hud(),
             mobile_controls(),
             replay_buttons(),
+            in_race_menu(),
         ],
     }
     out = ASSETS / "Scenes" / (name + ".json")

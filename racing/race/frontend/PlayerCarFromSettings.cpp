@@ -13,7 +13,7 @@
 #include "racing/vehicle/ZUVODrivetrain.h"
 
 KESTREL_REGISTER(PlayerCarFromSettings) {
-    KESTREL_FIELDS(PlayerCarFromSettings, standingCar);
+    KESTREL_FIELDS(PlayerCarFromSettings, standingCar, standingCarName);
 }
 
 namespace {
@@ -42,7 +42,9 @@ void PlayerCarFromSettings::Awake() {
     engine::SceneObject* car = standingCar.Get();
     if (!s || !car) return;
     const std::string& wanted = s->firstPlayerSettings.selectedCar;
-    if (!wanted.empty() && wanted != ShowCarStand::TemplateName(car->GetName())) {
+    const std::string standing =
+        standingCarName.empty() ? ShowCarStand::TemplateName(car->GetName()) : standingCarName;
+    if (!wanted.empty() && wanted != standing) {
         if (engine::SceneObject* chosen = Replace(*car, *s, wanted)) car = chosen;
     }
     TakePlayersChoices(*car, *s);

@@ -18,6 +18,7 @@ class PlayerCarFromSettings : public engine::Component {
     KESTREL_COMPONENT(PlayerCarFromSettings, engine::Component)
 public:
     engine::Ref<engine::SceneObject> standingCar;
+    std::string standingCarName;  // the car asset the standing car was made from; empty: its object's name
 
     void Awake() override;
 
