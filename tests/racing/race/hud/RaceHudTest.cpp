@@ -11,6 +11,7 @@
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "racing/race/championship/ChampionShipSystem.h"
 #include "racing/race/hud/ZUVOObjectLabel.h"
 #include "racing/race/hud/ZUVOUIBestTime.h"
 #include "racing/race/hud/ZUVOUIGauge.h"
@@ -222,6 +223,32 @@ TEST_F(StandingsTest, EndTableShowsTimesOfFinishedCarsOnlyAndOnlyOnceThePlayerFi
     cars[0]->onRaceEnd.Invoke();
     EXPECT_FALSE(list->isHiden) << "shown once the current car is done";
     EXPECT_TRUE(panel->transform().Parent()->gameObject()->ActiveSelf());
+}
+
+TEST_F(StandingsTest, InAChampionshipTheTeamAndPointsColumnsFollowTheScoring) {
+    std::vector<ZUVOCarControllerAI*> cars = Cars(2);
+    Stats().SetEnabled(false);
+    auto* system = SceneObject::Create("Championship")->AddComponent<ChampionShipSystem>();
+    system->championShipDrivers.resize(2);
+    system->championShipDrivers[0].AIcarsDrivers.driverName = "Driver0";
+    system->championShipDrivers[1].AIcarsDrivers.driverName = "Driver1";
+    system->championshipTeams.resize(2);
+    system->championshipTeams[0].teamName = "Reds";
+    system->championshipTeams[0].teamDrivers = {0};
+    system->championshipTeams[1].teamName = "Blues";
+    system->championshipTeams[1].teamDrivers = {1};
+    ChampionShipSystem::currentChampionShip = std::make_shared<ChampionShipData>();
+    Panel({"DriverName", "TeamName", "DriverPoints", "TeamTotalPoints"});
+    Frames(2);
+    EXPECT_EQ(list->RowText(0, ZUVOUIStandings::TeamName), "Reds");
+    EXPECT_EQ(list->RowText(1, ZUVOUIStandings::TeamName), "Blues");
+    EXPECT_EQ(list->RowText(0, ZUVOUIStandings::DriverPoints), ".....") << "still racing";
+    cars[0]->endRace = true;
+    cars[0]->onRaceEnd.Invoke();
+    EXPECT_NE(list->RowText(0, ZUVOUIStandings::DriverPoints), ".....");
+    EXPECT_NE(list->RowText(0, ZUVOUIStandings::TeamTotalPoints), ".....");
+    ChampionShipSystem::currentChampionShip = nullptr;
+    ChampionShipSystem::currentChampionshipScore = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------
