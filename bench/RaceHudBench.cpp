@@ -3,6 +3,7 @@
 // them taken out. The difference of the two is the HUD's share of a headless frame.
 #include <benchmark/benchmark.h>
 
+#include "bench/RaceStart.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/Engine.h"
@@ -19,19 +20,8 @@ namespace {
 
 // The circuit with 8 racers, a few seconds into the race.
 bool RaceUnderWay(bool hud) {
-    engine::Engine::Get().Reset();
-    engine::AssetStore::SetRoot(KESTREL_ASSETS);
-    engine::Random::Seed(1);
-    engine::Log::SetEcho(false);
-    auto prefab = engine::AssetStore::LoadPrefab(RaceRunner::kSettingsAsset);
-    engine::SceneObject* object = prefab ? engine::Instantiate(*prefab) : nullptr;
-    auto* settings = object ? object->GetComponent<ZUVOLevelLoadVariables>() : nullptr;
-    if (!settings) return false;
-    settings->destroy = false;
-    settings->SetDontDestroyOnLoad(false);
-    settings->numberOfAiCars = 7;
-    settings->initialPreviewOnRace = false;
-    if (!engine::SceneManager::LoadSceneNow(RaceRunner::kFirstTrack)) return false;
+    if (!LoadBenchCircuit([](ZUVOLevelLoadVariables& settings) { settings.numberOfAiCars = 7; }))
+        return false;
     if (!hud) {
         for (const char* name : {"RaceHUD", "CarHUD", "MobileControls"}) {
             if (engine::SceneObject* o = engine::SceneObject::Find(name))
