@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/RaceStart.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/Engine.h"
@@ -37,21 +38,12 @@ double PeakMegabytes() {
 // Loads the circuit with the runner's kept settings (8 AI cars, 3 laps, no preview); the player's car
 // leaves the race so that the field is the AI's.
 bool StartRace(int aiCars, int laps) {
-    engine::Engine::Get().Reset();
-    engine::AssetStore::SetRoot(KESTREL_ASSETS);
-    engine::Random::Seed(1);
-    engine::Log::SetEcho(false);
-    auto prefab = engine::AssetStore::LoadPrefab(RaceRunner::kSettingsAsset);
-    engine::SceneObject* object = prefab ? engine::Instantiate(*prefab) : nullptr;
-    auto* settings = object ? object->GetComponent<ZUVOLevelLoadVariables>() : nullptr;
-    if (!settings) return false;
-    settings->destroy = false;
-    settings->SetDontDestroyOnLoad(false);
-    settings->numberOfAiCars = aiCars;
-    settings->laps = laps;
-    settings->initialPreviewOnRace = false;
-    settings->driversNames.resize(static_cast<size_t>(aiCars), "Driver");
-    if (!engine::SceneManager::LoadSceneNow(RaceRunner::kFirstTrack)) return false;
+    const bool loaded = LoadBenchCircuit([&](ZUVOLevelLoadVariables& settings) {
+        settings.numberOfAiCars = aiCars;
+        settings.laps = laps;
+        settings.driversNames.resize(static_cast<size_t>(aiCars), "Driver");
+    });
+    if (!loaded) return false;
     if (engine::SceneObject* player = engine::SceneObject::Find("PlayerCar")) {
         if (ZUVOPlaceCars* placer = ZUVOPlaceCars::Instance())
             placer->RemoveCar(player->GetComponent<ZUVOCarControllerAI>(), true);

@@ -31,7 +31,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import make_racing_assets as racing  # noqa: E402  (the test car's pieces)
-from assetwriter import ASSETS, dump, wav as write_wav, write_json as write  # noqa: E402
+from assetwriter import ASSETS, dump, png, wav as write_wav, write_json as write  # noqa: E402
 OWNED = ["Racing/RaceCars", "Racing/PlayerCars", "Racing/Race"]
 
 SPACING = 4.0        # m between racing-line points, about
@@ -377,32 +377,32 @@ def standings_panel(name, end_table, columns, row_height=26):
         title = ui("Title", [0.5, 1], [x, 40], [0, 24], text("RESULTS", 30))
         return ui(name, [0.5, 0.5], [x, 12 * (row_height + 2)], [0, 40], [image((0, 0, 0, 0.5))], [
             title, ui("Panel", [0, 1], [x, 10], [x / 2, -5], [panel], [row])])
-    return ui(name, [0, 1], [x, 8 * (row_height + 2)], [20 + x / 2, -240], [], [
+    return ui(name, [0, 1], [x, 8 * (row_height + 2)], [20 + x / 2, -355], [], [
         ui("Panel", [0, 1], [x, 10], [x / 2, -5], [panel], [row])])
 
 
 def gauge_cluster():
-    """Bottom right: the speed as a number, the gear, and the engine-speed needle on its dial; left of
-    them the four tyres."""
+    """Bottom centre, between the on-screen layouts' controls: the speed as a number, the gear, the
+    engine-speed needle on its dial and the four tyres."""
     needle = ui("Needle", [0.5, 0.5], [6, 70], [0, 0], [image((1, 0.3, 0.2, 1)),
                 {"type": "ZUVOUIRPM", "uiType": "Gauge", "maxRPM": 8000, "angleMin": 120, "angleMax": -120}],
                 pivot=[0.5, 0.1])
-    dial = ui("RpmDial", [1, 0], [170, 170], [-300, 110], [image((0.08, 0.08, 0.1, 0.75))], [
+    dial = ui("RpmDial", [0.5, 0], [170, 170], [160, 100], [image((0.08, 0.08, 0.1, 0.75))], [
         ui("RpmCaption", [0.5, 0], [160, 20], [0, 22], text("RPM x1000", 14, outline=False)), needle])
-    speed = readout("Speed", [1, 0], [-110, 150], "KM/H", {"type": "ZUVOUISpeedo", "uiType": "Text", "unitType": "KPH"},
+    speed = readout("Speed", [0.5, 0], [-20, 150], "KM/H", {"type": "ZUVOUISpeedo", "uiType": "Text", "unitType": "KPH"},
                     "0", size=(180, 90), font=60, align="MiddleCenter")
-    gear = readout("Gear", [1, 0], [-110, 40], "GEAR", {"type": "ZUVOUIGears"}, "N", size=(90, 70), font=44,
+    gear = readout("Gear", [0.5, 0], [-20, 50], "GEAR", {"type": "ZUVOUIGears"}, "N", size=(90, 70), font=44,
                    align="MiddleCenter")
     tyres = []
     for i, (x, y) in enumerate([(-14, 22), (14, 22), (-14, -22), (14, -22)]):
         tyres.append(ui(f"Tyre{i}", [0.5, 0.5], [20, 36], [x, y], [image((0, 0, 1, 1))], oid=f"tyre{i}"))
-    tyre_box = ui("Tyres", [1, 0], [70, 100], [-470, 80], [image((0, 0, 0, 0.3)),
+    tyre_box = ui("Tyres", [0.5, 0], [70, 100], [-180, 80], [image((0, 0, 0, 0.3)),
                   {"type": "ZUVOUITires", "tireImage": [f"#tyre{i}:Image" for i in range(4)]}], tyres)
     return [dial, speed, gear, tyre_box]
 
 
-def race_hud():
-    """The race HUD canvas: hidden until the count-down begins."""
+def race_hud(minimap_panel):
+    """The race HUD canvas, hidden until the count-down begins, with the minimap's panel."""
     counter = ui("CountDown", [0.5, 0.5], [400, 160], [0, 60],
                  text("", 120, colour=(1, 0.85, 0.1, 1)) + [{"type": "ZUVOUIInitialCounter", "initialCounterMode": "Reverse"}])
     wrong = ui("WrongWay", [0.5, 0.5], [420, 70], [0, 170],
@@ -421,7 +421,7 @@ def race_hud():
         standings_panel("Standings", False, ["Position", "DriverName", "TotalTime"]),
         standings_panel("Results", True, ["Position", "DriverName", "TotalTime", "BestTime"]),
         counter, wrong,
-    ] + gauge_cluster()
+    ] + gauge_cluster() + [minimap_panel]
     return {"name": "RaceHUD", "id": "hud", "components": [
         {"type": "Canvas", "scaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720], "sortingOrder": 1},
         {"type": "ZUVOStatsGUI", "mainUICanvas": "#hud:Canvas"}], "children": hud}
@@ -476,6 +476,76 @@ def mobile_controls():
         {"type": "Canvas", "scaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720], "sortingOrder": 2},
         {"type": "ZUVOUIMobileControls", "mobileControlsLayouts": layouts}, {"type": "ChangeMobileInput"}],
         "children": objects}
+
+
+def minimap(pts):
+    """Top right: the whole track as a fixed map of dots, with an icon per car. The map is drawn around the
+    track's centre, turned half round as the fixed layout places the cars."""
+    xs, zs = [q[0] for q in pts], [q[1] for q in pts]
+    cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
+    extent = max(max(xs) - min(xs), max(zs) - min(zs)) + 80.0
+    zoom = round(200.0 / extent, 4)  # map pixels per metre
+    dots = [ui(f"Dot{i}", [0.5, 0.5], [14, 14], [round(cx - x, 2), round(cz - z, 2)], [image((1, 1, 1, 0.7), raycastTarget=False)])
+            for i, (x, z) in enumerate(pts) if i % 6 == 0]
+    icon = lambda name, colour: ui(name, [0.5, 0.5], [2, 2], [0, 0], [image(colour, raycastTarget=False)], oid=name.lower())
+    panel = {"type": "ZUVOUIMinimap", "minimapType": "Static", "zoomLevel": zoom, "minScale": 5, "currentScale": 7,
+             "mapTarget": "#minimapcentre", "mapImage": "#minimapimage:RectTransform",
+             "playerIcon": "#playericon:RectTransform", "opponentIcon": "#opponenticon:RectTransform"}
+    return ({"name": "MinimapCentre", "id": "minimapcentre", "transform": {"position": r3((cx, 0.0, cz))}},
+            ui("Minimap", [1, 1], [220, 220], [-130, -300], [image((0, 0, 0, 0.35)), panel], [
+                ui("Map", [0.5, 0.5], [1, 1], [0, 0], [], dots, oid="minimapimage"),
+                icon("OpponentIcon", (0.2, 0.8, 1, 1)), icon("PlayerIcon", (1, 0.85, 0.1, 1))]))
+
+
+def hud_textures():
+    """The car HUD's pictures and the touch pedals' pictures."""
+    def disc(size, ring, fill):
+        def pixel(x, y):
+            d = math.hypot(x - size / 2 + 0.5, y - size / 2 + 0.5) / (size / 2)
+            if d > 1:
+                return (0, 0, 0, 0)
+            return ring if d > 0.88 else fill
+        return pixel
+    png("Racing/Race/HUD/Dial", 64, 64, disc(64, (235, 235, 240, 255), (20, 20, 26, 200)))
+    png("Racing/Race/HUD/Needle", 8, 64, lambda x, y: (255, 70, 40, 255) if y < 40 else (0, 0, 0, 0))
+    png("Racing/Race/HUD/Bar", 8, 8, lambda x, y: (60, 210, 255, 255))
+    png("Racing/Race/HUD/BarBack", 8, 8, lambda x, y: (15, 15, 20, 170))
+    png("Racing/Race/HUD/Tyre", 12, 20, lambda x, y: (255, 255, 255, 255) if 1 <= x <= 10 and 1 <= y <= 18 else (0, 0, 0, 0))
+    pedal = lambda colour: (lambda x, y: colour if 4 <= x < 60 and 4 <= y < 60 else (0, 0, 0, 0))
+    png("Textures/AccelPedal", 64, 64, pedal((60, 200, 90, 200)))
+    png("Textures/BrakePedal", 64, 64, pedal((220, 60, 50, 200)))
+    png("Textures/ShiftPaddleUp", 64, 64, lambda x, y: (230, 230, 235, 200) if abs(x - 32) < y / 2 else (0, 0, 0, 0))
+    png("Textures/ShiftPaddleDwn", 64, 64, lambda x, y: (230, 230, 235, 200) if abs(x - 32) < (63 - y) / 2 else (0, 0, 0, 0))
+
+
+def car_hud():
+    """The screen-overlay car HUD, top centre: the speedometer needle on its dial, the engine-speed and fuel
+    bars and the tyres. Its places are shares of the room the screen leaves around each element; here
+    they put the elements at these pixels of a 1280 x 720 screen."""
+    p = 1280 / 1500
+
+    def at(x, y, w, h):  # bottom-left corner in pixels, size in layout units
+        return [round(x / (1280 - w * p), 4), round(y / (720 - h * p), 4)]
+    layout = {"analogSpeed": True, "dialSpeedoPos": at(440, 505, 150, 150), "dialSpeedoWidth": 150, "dialSpeedoHeight": 150,
+              "dialSpeedoTexture": "Racing/Race/HUD/Dial", "needleSpeedoTex": "Racing/Race/HUD/Needle",
+              "needleSpeedoWidth": 8, "needleSpeedoHeight": 72, "needleCenterSpeedo": [2, 1.6],
+              "stopSpeedoAngle": -120, "topSpeedoAngle": 120, "topSpeed": 260,
+              "analogTachoBar": True, "dialPos": at(590, 520, 260, 16), "dialRpmWidth": 260, "dialRpmHeight": 16,
+              "tachoBarTexture": "Racing/Race/HUD/Bar", "tachoBGTexture": "Racing/Race/HUD/BarBack",
+              "analogBarFuel": True, "dialFuelPos": at(840, 505, 16, 100), "dialFuelWidth": 16, "dialFuelHeight": 100,
+              "fuelBarTexture": "Racing/Race/HUD/Bar", "fuelBGTexture": "Racing/Race/HUD/BarBack",
+              "tireGui": True, "tireTexture": "Racing/Race/HUD/Tyre", "tirePos": at(600, 548, 19.2, 32), "tireSize": 1.6}
+    return {"name": "CarHUD", "components": [{"type": "ZUVOCarGUI", "originalHUDSettings": layout}]}
+
+
+def name_labels(settings_component):
+    """Driver names over the cars, with their places."""
+    settings_component.update({"addDriverNamesOnTopOfCars": True, "driverNameslabel": "Racing/Race/NameLabel",
+                               "labelOffset": [0, 0.6, 0]})
+    write("Racing/Race/NameLabel", racing.obj("NameLabel", components=[
+        {"type": "TextMesh", "text": "", "characterSize": 0.06, "fontSize": 0, "color": [1, 1, 1, 1]},
+        {"type": "ZUVOObjectLabel", "addCarPos": True}]))
+    return settings_component
 
 
 def replay_buttons():
@@ -571,7 +641,9 @@ def race_scene(name, pts, closed, pits):
                                              {"type": "ZUVOPlaceCars", "gridPositionsCars": "#grid"},
                                              {"type": "RestartRace"}, {"type": "KeyPressFlipCurrentCar", "key": 102}],  # F flips
              "children": [grid(pts, hs, closed)]},
-            race_hud(),
+            minimap(pts)[0],
+            race_hud(minimap(pts)[1]),
+            car_hud(),
             mobile_controls(),
             replay_buttons(),
             in_race_menu(),
@@ -648,7 +720,8 @@ def main():
         write("Racing/RaceCars/" + name, race_car(test_car, name, False))
     write("Racing/PlayerCars/RaceCar", race_car(test_car, "RaceCar", True))
     props()
-    write("Racing/Race/RaceSettings", racing.obj("RaceSettings", components=[settings("Circuit", 3, 7)]))
+    hud_textures()
+    write("Racing/Race/RaceSettings", racing.obj("RaceSettings", components=[name_labels(settings("Circuit", 3, 7))]))
     circuit = race_scene("RaceCircuit", circuit_line(), True, True)
     sprint = race_scene("RaceSprint", sprint_line(), False, False)
     if "--unprocessed" not in sys.argv[1:]:

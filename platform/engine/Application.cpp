@@ -77,6 +77,14 @@ std::unique_ptr<Presenter> Application::CreatePresenter(const std::string& mode)
     return it == Presenters().end() ? nullptr : it->second();
 }
 
+bool Application::IsMobilePlatform() {
+#if defined(__ANDROID__)
+    return true;
+#else
+    return false;
+#endif
+}
+
 const RunOptions& Application::Options() { return currentOptions; }
 
 bool Application::ParseArgs(int argc, char** argv, RunOptions& o, int& exitCode) {

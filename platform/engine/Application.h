@@ -51,6 +51,8 @@ public:
     static bool ParseArgs(int argc, char** argv, RunOptions& options, int& exitCode);
     static int Run(const RunOptions& options);
     static const RunOptions& Options();
+    // A phone or tablet build (touch and a tilt sensor), not a desktop one.
+    static bool IsMobilePlatform();
     // The fixed frame time of headless runs.
     static constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
 };

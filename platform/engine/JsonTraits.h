@@ -259,6 +259,29 @@ struct JsonTraits<std::vector<T>> {
     }
 };
 
+// A list of flags (std::vector<bool> packs its elements, so they are read one by one).
+template <>
+struct JsonTraits<std::vector<bool>> {
+    static constexpr int kWords = 1;
+    static constexpr ValueKind kKind = ValueKind::Array;
+    static bool Read(const Json& j, std::vector<bool>& v, LoadContext& c) {
+        if (!j.is_array()) return detail::Fail(c, "an array", j);
+        std::vector<bool> out(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            bool flag = false;
+            if (!JsonTraits<bool>::Read(j[i], flag, c)) return false;
+            out[i] = flag;
+        }
+        v = std::move(out);
+        return true;
+    }
+    static Json Write(const std::vector<bool>& v) {
+        Json a = Json::array();
+        for (const bool e : v) a.push_back(e);
+        return a;
+    }
+};
+
 // References to objects and components: "#id" or "#id:Type" in the same file, "path:A/B" for a scene
 // object by path, {"$id": N} for a live object, or an asset path for a prefab. Written as {"$id": N}.
 template <class T>

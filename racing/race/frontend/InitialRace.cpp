@@ -1,5 +1,6 @@
 #include "racing/race/frontend/InitialRace.h"
 
+#include "platform/engine/Application.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/gui/GUI.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
@@ -27,7 +28,8 @@ void InitialRace::OnGUI() {
     }
     if (GUI::Button(Rect(25.0f, 100.0f, 50.0f, 45.0f), "View")) camera->changeView();
     if (GUI::Button(Rect(25.0f, 150.0f, 50.0f, 45.0f), "Car")) camera->changeTarget();
-    if (addedComp || ZUVOCarCamera::GetInitialView()) return;
+    // The tilt control takes the steering over; a desktop keeps its keys.
+    if (addedComp || ZUVOCarCamera::GetInitialView() || !engine::Application::IsMobilePlatform()) return;
     ZUVOCarControllerAI* current = ZUVOStatistics::GetCurrentCar();
     if (!current) return;
     // Added by name: the touch controls are a component of their own that a build may leave out.

@@ -12,7 +12,7 @@ KESTREL_REGISTER(ZUVOStatsGUI) {
 }
 
 void ZUVOStatsGUI::Start() {
-    if (mainUICanvas) mainUICanvas->SetEnabled(false);
+    if (mainUICanvas && !revealed_) mainUICanvas->SetEnabled(false);
 }
 
 void ZUVOStatsGUI::Hook(ZUVOStatistics& stats, std::vector<std::function<void()>>& unhooks) {
@@ -23,6 +23,7 @@ void ZUVOStatsGUI::Hook(ZUVOStatistics& stats, std::vector<std::function<void()>
 }
 
 void ZUVOStatsGUI::OnStartingInitialCount() {
+    revealed_ = true;
     if (mainUICanvas) mainUICanvas->SetEnabled(true);
     if (UIAnimator)
         Play(UIAnimator.Get(), showUIAnimation);

@@ -25,4 +25,7 @@ public:
 
 protected:
     void Hook(ZUVOStatistics& stats, std::vector<std::function<void()>>& unhooks) override;
+
+private:
+    bool revealed_ = false;  // the count-down began before the first frame
 };

@@ -18,6 +18,8 @@ void ZUVOUIInitialCounter::Awake() {
 void ZUVOUIInitialCounter::Start() {
     if (!initialCounterText) initialCounterText = engine::Ref<ui::Text>(OwnText());
     if (!initialCounterImage) initialCounterImage = engine::Ref<ui::Image>(GetComponent<ui::Image>());
+    // A count-down that began before the first frame (no fly-over) keeps its widget shown.
+    if (counting_) return;
     if (initialCounterType == InitialCounterType::Sprite_Array) {
         if (initialCounterImage) initialCounterImage->SetEnabled(false);
     } else if (initialCounterText) {
@@ -44,6 +46,9 @@ void ZUVOUIInitialCounter::ShowSprite(size_t index) {
 }
 
 void ZUVOUIInitialCounter::OnStartingInitialCount() {
+    counting_ = true;
+    if (!initialCounterText) initialCounterText = engine::Ref<ui::Text>(OwnText());
+    if (!initialCounterImage) initialCounterImage = engine::Ref<ui::Image>(GetComponent<ui::Image>());
     if (initialCounterType == InitialCounterType::Sprite_Array) {
         ShowSprite(0);
         if (initialCounterImage) initialCounterImage->SetEnabled(true);

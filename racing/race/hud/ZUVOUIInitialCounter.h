@@ -41,6 +41,7 @@ protected:
 
 private:
     void ShowSprite(size_t index);
+    bool counting_ = false;  // the count-down began before this display's first frame
 };
 
 namespace engine {

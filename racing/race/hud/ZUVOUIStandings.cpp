@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/engine/Format.h"
 #include "platform/engine/Prefab.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
@@ -11,6 +12,7 @@
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
+#include "racing/race/championship/ChampionShipSystem.h"
 #include "racing/race/standings/ZUVOStatistics.h"
 
 using engine::Ref;
@@ -44,10 +46,33 @@ std::string Trim(const std::string& s) {
     return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
 }
 
-// There is no championship in a single race: its columns keep the template's text and a
-// championship-only table stays hidden.
+// In a single race the championship columns keep the template's text and a championship-only table
+// stays hidden.
 bool ChampionshipCurrent() {
-    return false;
+    return ChampionShipSystem::Instance() && ChampionShipSystem::HasCurrentChampionShip();
+}
+bool ChampionshipPresent() {
+    return ChampionShipSystem::Instance() || ChampionShipSystem::HasCurrentChampionShip();
+}
+
+std::string Points(float points) {
+    return engine::Format::Number(points, "f0");
+}
+
+// The driver's points in the race being run: its scored record, else the last race scored.
+float RacePoints(const ChampionShipSystem::ChampionShipScores& score, int track, const std::string& driver) {
+    const auto& races = score.rScores;
+    const auto in = [&](int i) {
+        return i >= 0 && i < static_cast<int>(races.size()) && races[static_cast<size_t>(i)];
+    };
+    int i = track;
+    if (!in(i)) {
+        for (i = static_cast<int>(races.size()) - 1; i >= 0 && !in(i); --i) {
+        }
+    }
+    if (!in(i)) return 0.0f;
+    const auto* d = races[static_cast<size_t>(i)]->GetDriverByName(driver);
+    return d ? d->points : 0.0f;
 }
 
 void SetColumn(S::StandingsItems& row, size_t column, const std::string& text) {
@@ -217,8 +242,21 @@ void ZUVOUIStandings::RefreshRow(StandingsItems& row) {
     RowTimes(row);
     SetColumn(row, Position, std::to_string(car->racePosition));
     if (!ChampionshipCurrent()) return;
-    for (size_t column : {DriverPoints, DriverTotalPoints, TeamPoints, TeamTotalPoints})
-        SetColumn(row, column, stillRunningText);
+    ChampionShipSystem& system = *ChampionShipSystem::Instance();
+    const ChampionShipSystem::ChampionShipTeam* team = system.GetTeamFromDriverName(car->driverName);
+    if (team) SetColumn(row, TeamName, team->teamName);
+    if (!car->GetEndRace()) {
+        for (size_t column : {DriverPoints, DriverTotalPoints, TeamPoints, TeamTotalPoints})
+            SetColumn(row, column, stillRunningText);
+        return;
+    }
+    system.CheckIfResultsProcessed();
+    const auto& score = ChampionShipSystem::currentChampionshipScore;
+    const int track = ChampionShipSystem::GetCurrentChampionShip()->currentTrack;
+    SetColumn(row, DriverPoints, Points(score ? RacePoints(*score, track, car->driverName) : 0.0f));
+    SetColumn(row, DriverTotalPoints, Points(score ? score->GetTotalDriverScore(car->driverName) : 0.0f));
+    SetColumn(row, TeamPoints, Points(team ? team->lastRacePoints : 0.0f));
+    SetColumn(row, TeamTotalPoints, Points(score && team ? score->GetTotalTeamScore(team->teamName) : 0.0f));
 }
 
 void ZUVOUIStandings::RowTimes(StandingsItems& row) {
@@ -268,7 +306,7 @@ void ZUVOUIStandings::HidingRule(const StandingsItems& row) {
 
 void ZUVOUIStandings::Show() {
     if ((isChampionshipStandings && !ChampionshipCurrent()) ||
-        (dontShowIfChampionShipPresent && ChampionshipCurrent())) {
+        (dontShowIfChampionShipPresent && ChampionshipPresent())) {
         Hide();
         return;
     }

@@ -113,7 +113,10 @@ void ZUVOPlayerControls::InitializeInputs() {
         ZUVOUIMobileControls* holder = ZUVOUIMobileControls::Instance();
         if (!holder) return;
         holder_ = engine::Ref<ZUVOUIMobileControls>(holder);
-        if (ZUVOMobileControlers* layout = SelectedLayout()) BindLayout(*layout);
+        if (ZUVOMobileControlers* layout = SelectedLayout()) {
+            BindLayout(*layout);
+            mobileBound_ = true;
+        }
     }
     if (ZUVOMobileControlers* layout = SelectedLayout()) {
         const engine::Vec3 g = Input::Acceleration();
@@ -165,6 +168,8 @@ void ZUVOPlayerControls::Update() {
             CarControllerDigitalInputs();
             break;
         case ControlType::Mobile:
+            // A car the AI held at its start (a rolling start) gets its layout when the player takes over.
+            if (!mobileBound_) InitializeInputs();
             if (!MobileLayouts().empty()) CarControllerMobile();
             break;
         case ControlType::External:

@@ -325,7 +325,7 @@ private:
     void DeadZoneSteer(float value, float deadZone, float sensitivity, bool zeroInside);
 
     engine::Ref<ZUVOUIMobileControls> holder_;
-    bool lastTimeScaleZero_ = false;
+    bool mobileBound_ = false;  // the selected layout's widgets are bound to this car
 };
 
 namespace engine {

@@ -132,6 +132,7 @@ void ZUVOPlayerControls::ClearCurrentMobileInput() {
         if (!holder) return;
         holder_ = engine::Ref<ZUVOUIMobileControls>(holder);
     }
+    mobileBound_ = false;
     std::vector<Layout>& layouts = MobileLayouts();
     if (mobileControlSelected >= 0 && mobileControlSelected < static_cast<int>(layouts.size())) {
         if (auto& object = layouts[static_cast<size_t>(mobileControlSelected)].layoutObject)
