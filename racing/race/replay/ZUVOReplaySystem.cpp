@@ -260,7 +260,10 @@ void ZUVOReplaySystem::TakeKeyFrame() {
             k.inputThrottle = hub->GetThrottleInput();
             k.inputBrake = hub->GetBrakeInput();
             k.inputHandBrake = hub->GetHandBrakeInput();
-            if (const ZUVODrivetrain* drivetrain = hub->GetDrivetrain()) k.rpm = drivetrain->rpm;
+            if (const ZUVODrivetrain* drivetrain = hub->GetDrivetrain()) {
+                k.rpm = drivetrain->rpm;
+                k.engineStarted = drivetrain->engineStarted;
+            }
             for (const auto& wheel : hub->GetZUVOWheels())
                 k.wheelsAngularVelo.push_back(wheel ? wheel->angularVelocity : 0.0f);
         }
@@ -359,8 +362,10 @@ void ZUVOReplaySystem::Apply(ZUVOCarControllerAI& car, const ZUVOKeyFrame& a, co
         body->SetVelocity(VecOps::Lerp(a.velocity, b.velocity, t));
         body->SetAngularVelocity(VecOps::Lerp(a.angularVelocity, b.angularVelocity, t));
     }
-    if (ZUVODrivetrain* drivetrain = hub ? hub->GetDrivetrain() : nullptr)
+    if (ZUVODrivetrain* drivetrain = hub ? hub->GetDrivetrain() : nullptr) {
         drivetrain->rpm = Mathf::Lerp(a.rpm, b.rpm, t);
+        drivetrain->engineStarted = a.engineStarted;
+    }
     if (auto* nav = car.GetComponent<ZUVONavigateTWaypoints>()) nav->currentWaypoint = a.currentWaypoint;
 }
 
@@ -380,7 +385,10 @@ void ZUVOReplaySystem::ApplyExactly(ZUVOCarControllerAI& car, const ZUVOKeyFrame
     } else {
         car.transform()->SetPositionAndRotation(k.position, k.rotation);
     }
-    if (ZUVODrivetrain* drivetrain = hub ? hub->GetDrivetrain() : nullptr) drivetrain->rpm = k.rpm;
+    if (ZUVODrivetrain* drivetrain = hub ? hub->GetDrivetrain() : nullptr) {
+        drivetrain->rpm = k.rpm;
+        drivetrain->engineStarted = k.engineStarted;
+    }
     if (auto* nav = car.GetComponent<ZUVONavigateTWaypoints>()) nav->currentWaypoint = k.currentWaypoint;
     SetWheels(car, k.wheelsAngularVelo);
 }

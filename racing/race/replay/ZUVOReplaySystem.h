@@ -37,6 +37,9 @@ public:
         float inputBrake = 0.0f;
         float inputHandBrake = 0.0f;
         float rpm = 0.0f;
+        // Whether the engine ran: a replay from the start passes through the moment before it was
+        // started, and the engine must be running again when its car is handed back.
+        bool engineStarted = false;
         int currentWaypoint = 0;
         std::vector<float> wheelsAngularVelo;  // rad/s, in the input hub's wheel order
     };

@@ -24,10 +24,14 @@ namespace {
 constexpr int kKeys = 40;
 
 // The child: commits round after round, every key set to the round's number in each commit, with a
-// checkpoint now and then. It runs until it is killed.
-[[noreturn]] void WriteUntilKilled(const std::string& path, uint32_t seed) {
+// checkpoint now and then. It runs until it is killed. Once the save is open it writes a byte to
+// `ready`, so that the kill lands among the commits however slowly the process starts (under an
+// emulator starting and opening take most of the old fixed wait).
+[[noreturn]] void WriteUntilKilled(const std::string& path, uint32_t seed, int ready) {
     Prefs::Open(path);
     int round = Prefs::GetInt("Round", 0);
+    const char byte = 1;
+    if (::write(ready, &byte, 1) != 1) _exit(1);
     std::mt19937 random(seed);
     for (;;) {
         ++round;
@@ -61,9 +65,18 @@ TEST(PrefsKill, KilledWhileWritingEverySaveOpensWithOneWholeRound) {
     int advanced = 0;
     constexpr int kKills = 100;
     for (int kill = 0; kill < kKills; ++kill) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
-        if (child == 0) WriteUntilKilled(path, static_cast<uint32_t>(kill));
+        if (child == 0) {
+            ::close(ready[0]);
+            WriteUntilKilled(path, static_cast<uint32_t>(kill), ready[1]);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child could not open the save";
+        ::close(ready[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(1000 + random() % 20000));
         ::kill(child, SIGKILL);
         int status = 0;
