@@ -24,16 +24,14 @@ namespace {
 constexpr int kKeys = 40;
 
 // The child: commits round after round, every key set to the round's number in each commit, with a
-// checkpoint now and then. It runs until it is killed. Once the save is open it writes a byte to
-// `ready`, so that the kill lands among the commits however slowly the process starts (under an
-// emulator starting and opening take most of the old fixed wait).
+// checkpoint now and then. It runs until it is killed. Once its first commit is done it writes a byte
+// to `ready`, so that the kill lands among the commits however slowly the process starts (under an
+// emulator starting and opening the save take longer than the whole wait).
 [[noreturn]] void WriteUntilKilled(const std::string& path, uint32_t seed, int ready) {
     Prefs::Open(path);
     int round = Prefs::GetInt("Round", 0);
-    const char byte = 1;
-    if (::write(ready, &byte, 1) != 1) _exit(1);
     std::mt19937 random(seed);
-    for (;;) {
+    for (bool first = true;; first = false) {
         ++round;
         Prefs::SetInt("Round", round);
         for (int k = 0; k < kKeys; ++k) {
@@ -45,6 +43,8 @@ constexpr int kKeys = 40;
         } else {
             Prefs::Flush();
         }
+        const char byte = 1;
+        if (first && ::write(ready, &byte, 1) != 1) _exit(1);
     }
 }
 
@@ -75,7 +75,7 @@ TEST(PrefsKill, KilledWhileWritingEverySaveOpensWithOneWholeRound) {
         }
         ::close(ready[1]);
         char byte = 0;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child could not open the save";
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child could not commit";
         ::close(ready[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(1000 + random() % 20000));
         ::kill(child, SIGKILL);
@@ -100,6 +100,6 @@ TEST(PrefsKill, KilledWhileWritingEverySaveOpensWithOneWholeRound) {
         Prefs::Close();
         ASSERT_FALSE(fs::exists(path + ".corrupt-1"));
     }
-    EXPECT_GT(advanced, kKills / 4) << "the child should mostly get some commits done";
+    EXPECT_EQ(advanced, kKills) << "a commit the child saw done survives its kill";
     fs::remove_all(dir);
 }
