@@ -10,6 +10,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/render/RenderSystem.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/Pixels.h"
 #include "tests/support/StoredCars.h"
 #include "tuning/TuningManager.h"
 
@@ -17,19 +18,8 @@ using namespace engine;
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-// Pixel (x, y) counted from the top-left, as one looks at the picture, in pixels of a 1280 x 720 screen
-// (the picture is rendered smaller to keep the test quick).
-Rgb At(const Image& img, int x1280, int yDown1280) {
-    const float scale = static_cast<float>(img.width) / 1280.0f;
-    const int x = static_cast<int>(x1280 * scale);
-    const int y = img.height - 1 - static_cast<int>(yDown1280 * scale);
-    const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
-    return {p[0], p[1], p[2]};
-}
+using pixels::At;
+using pixels::Rgb;
 
 // How many pixels along a row segment pass a test: glyphs of a caption show as a run of such pixels.
 template <class Test>

@@ -15,23 +15,14 @@
 #include "racing/race/input/ChangeMobileInput.h"
 #include "racing/race/standings/ZUVOStatistics.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/Pixels.h"
 
 using namespace engine;
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-// Pixel (x, y) from the top-left, in pixels of a 1280 x 720 screen.
-Rgb At(const Image& img, int x1280, int yDown1280) {
-    const float scale = static_cast<float>(img.width) / 1280.0f;
-    const int x = std::clamp(static_cast<int>(x1280 * scale), 0, img.width - 1);
-    const int y = std::clamp(img.height - 1 - static_cast<int>(yDown1280 * scale), 0, img.height - 1);
-    const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
-    return {p[0], p[1], p[2]};
-}
+using pixels::At;
+using pixels::Rgb;
 // Pixels in a box that pass a test.
 template <class Test>
 int Count(const Image& img, int x0, int y0, int x1, int y1, Test test) {
