@@ -163,7 +163,9 @@ TEST(LayoutCheck, MeasuresTextContrastAgainstThePixelsBehind) {
     for (const Case& c : cases) {
         const auto found = LayoutCheck::Check(Frame({c.text}), &c.picture);
         EXPECT_EQ(found.empty(), c.clear) << c.what << "\n" << LayoutCheck::Report(found);
-        if (!found.empty()) EXPECT_EQ(found[0].kind, FindingKind::LowContrast) << c.what;
+        if (!found.empty()) {
+            EXPECT_EQ(found[0].kind, FindingKind::LowContrast) << c.what;
+        }
     }
     // Without a picture (headless) only the geometry is checked.
     EXPECT_TRUE(LayoutCheck::Check(Frame({Text("HUD/Speed", "88", where, white)}), nullptr).empty());
