@@ -767,7 +767,7 @@ def write_scene():
         obj("LowDetailTerrain", mesh("box", MAT + "Sand"), pos=[0, -0.5, 0], scale=[2 * HALF, 1, 2 * HALF],
             id="lowTerrain"),
         obj("CityProps", id="cityProps", children=[
-            box("Planter%d" % n, [14, 0.5, -40 + 20 * n], [3, 1, 3], MAT + "Foliage") for n in range(5)]),
+            box("Planter%d" % n, [14, 0.5, z], [3, 1, 3], MAT + "Foliage") for n, z in enumerate([-40, -20, 20, 40])]),
         obj("ReverbZone", [{"type": "AudioReverbZone", "minDistance": 20, "maxDistance": 60}], pos=[0, 0, 120],
             id="reverbZone", active=False),
         obj("Music", [{"type": "AudioSource", "playOnAwake": False, "volume": 0.35, "spatialBlend": 0},
