@@ -319,7 +319,8 @@ def write_small_assets():
     for name, color in [("PointBoxRigidbody", [0.2, 0.9, 0.3, 1]), ("AntiBoxRigidbody", [0.9, 0.2, 0.2, 1])]:
         debris = dict(burst)
         debris["main"] = dict(burst["main"], startColor=color, startSpeed=4, startSize=0.3, gravityModifier=1)
-        debris["velocityOverLifetime"] = {"enabled": True, "y": 1}
+        # Debris rises at 1 m/s, scaled by the car's speed when a box is hit.
+        debris["velocityOverLifetime"] = {"enabled": True, "velocity": [0, 1, 0], "yMultiplier": 1}
         del debris["autodestruct"]
         write("Misc/" + name, obj(name, [{"type": "TimedDestroyer", "time": 3}], children=[
             obj("Debris", [debris])]))
