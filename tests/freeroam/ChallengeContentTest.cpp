@@ -1,6 +1,7 @@
 // The challenge sets as shipped: every league pays the cups of the next one with wins to spare, offers
 // every kind of challenge, and places its challenges on the open roads of the map, apart from each
 // other and from the map's other triggers.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -66,11 +67,16 @@ protected:
     // The map as the scene builds it: its roads, whatever stands in a car's way, and its locked areas.
     void ReadMap() {
         LoadCareer(0, 0);
-        const auto asphalt = engine::AssetStore::Load<engine::Material>("Freeroam/Materials/Asphalt");
-        ASSERT_NE(asphalt, nullptr);
+        // The roads are the asphalt strips (one material a direction, for the texture's run).
+        std::vector<std::shared_ptr<engine::Material>> asphalt;
+        for (const char* name : {"Freeroam/Materials/Asphalt", "Freeroam/Materials/AsphaltEW"}) {
+            if (auto m = engine::AssetStore::Load<engine::Material>(name)) asphalt.push_back(m);
+        }
+        ASSERT_FALSE(asphalt.empty());
         const SceneObject* car = TheManager::carObject.Get();
         for (engine::MeshRenderer* r : SceneObject::FindObjectsOfType<engine::MeshRenderer>(true)) {
-            if (r->GetSharedMaterial() == asphalt) roads_.push_back(&r->gameObject()->transform());
+            if (std::find(asphalt.begin(), asphalt.end(), r->GetSharedMaterial()) != asphalt.end())
+                roads_.push_back(&r->gameObject()->transform());
         }
         for (engine::BoxCollider* box : SceneObject::FindObjectsOfType<engine::BoxCollider>(true)) {
             const SceneObject* o = box->gameObject();
