@@ -18,6 +18,7 @@ import types
 
 import freeroam_challenges as challenges
 import freeroam_map
+from freeroam_map import luminance
 from assetwriter import ASSETS, png, write_json as write
 from assetwriter import wav as write_wav, write_samples
 import groundart
@@ -486,9 +487,12 @@ def tween_position(frm, to, duration, enabled=True):
 
 
 def label(name, text, pos, w=220, h=40, size=24, color=WHITE, id=None, depth=5, extra=None, active=None,
-          align=None):
+          align=None, outline=True):
+    """A text; outlined in black, so that it reads over the pale sand and the sky as over a panel."""
     c = {"type": "WidgetLabel", "text": text, "width": w, "height": h, "fontSize": size, "color": color,
          "depth": depth}
+    if outline:
+        c.update({"effect": "Outline", "effectColor": [0, 0, 0, 1], "effectDistance": [1.5, 1.5]})
     if align:
         c["alignment"] = align
     return obj(name, [c] + (extra or []), pos=pos, id=id, active=active)
@@ -515,7 +519,8 @@ def button(name, caption, pos, w, h, color, on_click, id=None, extra=None, size=
     return sprite(name, pos, w, h, color, id=id, depth=depth, touchable=True, active=active,
                   extra=[{"type": "WidgetButton", "defaultColor": color, "onClick": on_click}] + (extra or []),
                   children=[label("Caption", caption, [0, 0, 0], w - 8, h - 6, size, depth=depth + 1,
-                                  color=[0.08, 0.09, 0.12, 1] if sum(color[:3]) > 2.4 else WHITE)])
+                                  color=[0.08, 0.09, 0.12, 1] if luminance(color) > 0.18 else WHITE,
+                                  outline=luminance(color) <= 0.18)])
 
 
 def panel(name, children, id=None, depth=0, alpha=1.0, active=None, extra=None, pos=None):
@@ -867,7 +872,7 @@ def write_scene():
         obj("LowDetailTerrain", mesh("box", MAT + "Sand"), pos=[0, -0.5, 0], scale=[2 * HALF, 1, 2 * HALF],
             id="lowTerrain"),
         obj("CityProps", id="cityProps", children=[
-            box("Planter%d" % n, [14, 0.5, -40 + 20 * n], [3, 1, 3], MAT + "Foliage") for n in range(5)]),
+            box("Planter%d" % n, [14, 0.5, z], [3, 1, 3], MAT + "Foliage") for n, z in enumerate([-40, -20, 20, 40])]),
         obj("ReverbZone", [{"type": "AudioReverbZone", "minDistance": 20, "maxDistance": 60}], pos=[0, 0, 120],
             id="reverbZone", active=False),
         obj("Music", [{"type": "AudioSource", "playOnAwake": False, "volume": 0.35, "spatialBlend": 0},
