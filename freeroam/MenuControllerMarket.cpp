@@ -6,7 +6,6 @@
 #include "core/TheManager.h"
 #include "freeroam/MenuController.h"
 #include "freeroam/SceneHelpers.h"
-#include "garage/ShopManager.h"
 #include "platform/ads/Advertisement.h"
 #include "platform/effects/BlurEffect.h"
 #include "platform/engine/Format.h"
@@ -33,11 +32,6 @@ int AddCash(int amount) {
     return PrefsCodec::AddToInt(key, amount);
 }
 
-SceneObject* BankBackground() {
-    ShopManager* bank = TheManager::shopManager.Get();
-    return bank ? bank->background.Get() : nullptr;
-}
-
 }  // namespace
 
 // ---- Market overlay ---------------------------------------------------------------------------------
@@ -58,10 +52,7 @@ void MenuController::OpenMarket() {
     if (eventMenu) SetActive(eventTriggerParent, false);
     if (map) {
         SetActive(mapParent, false);
-        if (SceneObject* background = BankBackground()) {
-            background->SetActive(true);
-            background->transform().SetParent(transform(), true);
-        }
+        MarketParent::LendBackdrop(transform());
     }
     if (!paused && !eventMenu && !map) {
         // Over the driving HUD: the picture freezes behind a blur.
@@ -75,16 +66,7 @@ void MenuController::OpenMarket() {
 }
 
 void MenuController::CloseMarket() {
-    if (SceneObject* background = BankBackground()) {
-        background->SetActive(false);
-        ShopManager* bank = TheManager::shopManager.Get();
-        engine::Transform* home = bank ? bank->transform() : nullptr;
-        if (!home && TheManager::marketParent) home = &TheManager::marketParent->transform();
-        if (home) {
-            background->transform().SetParent(home, true);
-            background->transform().SetAsFirstSibling();  // behind the bank's widgets, as it was
-        }
-    }
+    MarketParent::ReturnBackdrop();
     MarketParent::Close();
 
     if (!paused && !eventMenu && !map) {
