@@ -4,10 +4,12 @@ markers, the challenge clock, the challenge icons and the countdown sounds, and 
 challenge screens (prompt, bet screen, dashboards, countdown, results, failure and promotion) with the
 references the in-game controller takes from them.
 
-Every league uses the same spots on the map; the levels differ in rewards, clocks and goals. Level 0 (the
-test-car career's) has one time trial and one parkour, each paying 5,000 cash and 3 cups, and no speed
-camera: the two wins pay for the cheapest model in the car shop (9,000), as the map's first message
-promises, with a little over for the tuning shop."""
+From NOVICE to LEGEND every league places the same eighteen challenges on the same spots of the open
+roads (five time trials, four parkours, four SMASH-X, five DRIFT-X) and the three speed cameras; the
+leagues differ in rewards, clocks and goals, and a player who wins every one of them has the cups of the
+next league with two wins to spare. Level 0 (the test-car career's) has one challenge of each kind, each
+paying 5,000 cash and 3 cups, and no speed camera: any two wins pay for the cheapest model in the car
+shop (9,000), as the map's first message promises, with a little over for the tuning shop."""
 import math
 
 from assetwriter import wav as write_wav
