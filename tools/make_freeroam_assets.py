@@ -593,11 +593,14 @@ def hud():
               extra=[tween_alpha(1, 0, 1.2, enabled=False, finished="DisableExtraNosLabel"),
                      tween_position([560, 70, 0], [560, 120, 0], 1.2, enabled=False)]),
         freeroam_map.minimap(),
+        # Beside the minimap it points to; part of the HUD, so that it goes with it under the pause panel.
+        label("ClickMapAdvisor", "Tap the map to see the whole city!", [-420, 60, 0], 360, 40, 22,
+              id="clickMapAdvisor", active=False, depth=8),
     ]
     popup = panel("ScorePopup", [
         label("Type", "JUMP", [0, 30, 0], 500, 50, 40, id="scoreTypeLabel"),
         label("Score", "0 m", [0, -20, 0], 400, 50, 44, id="scoreLabel")],
-        id="scorePopup", depth=0, active=False, pos=[0, 180, 0],
+        id="scorePopup", depth=0, active=False, pos=[0, 70, 0],  # under the message band, above the car
         extra=[tween_alpha(1, 0, 0.6, enabled=False, finished="DisableScorePopup")])
     return panel("HUD", controls + buttons + dash + [popup] + challenges.dashboards(widget_kit()), id="hud", depth=0)
 
@@ -750,10 +753,7 @@ def popups():
             label("Text", "", [0, 0, 0], 700, 50, 34, color=[1, 0.85, 0.3, 1], id="extraTimeLabel", depth=40)])])
     gravity = sprite("GravityEffect", [0, 0, 0], 1280, 720, [0.5, 0.3, 1, 0.5], id="gravityEffect", depth=-5,
                      active=False, extra=[tween_alpha(0, 0.5, 0.6)])
-    map_hint = label("ClickMapAdvisor", "Tap the map to see the whole city!", [-420, 60, 0], 360, 40, 22,
-                     id="clickMapAdvisor", active=False, depth=8)
-    return [message, cash, diamond, map_piece, shop, fast_event, captured, too_slow, flash, extra_time, gravity,
-            map_hint]
+    return [message, cash, diamond, map_piece, shop, fast_event, captured, too_slow, flash, extra_time, gravity]
 
 
 def faders():

@@ -352,7 +352,8 @@ def hub_ui():
 
     status = obj("CareerStatusParent", [{"type": "WidgetPanel", "depth": 4}], children=[
         obj("Backdrop", [sprite(340, 210, [0.05, 0.06, 0.09, 0.7], -1)]),
-        label("LeagueLabel", "UNRANKED", (75, 70), w=170, size=26, id="leagueLabel", alignment="MiddleLeft"),
+        # Between the league badge (to x = -55) and the question mark (from x = 132).
+        label("LeagueLabel", "UNRANKED", (40, 70), w=170, size=22, id="leagueLabel", alignment="MiddleLeft"),
         obj("LeagueIconTransform", pos=xy(-110, 70), id="leagueIconAnchor"),
         obj("LeagueSlider", [sprite(280, 14, [0.25, 0.27, 0.32, 1], 0),
                              {"type": "WidgetProgressBar", "foregroundWidget": "#leagueSliderSprite:WidgetSprite",
