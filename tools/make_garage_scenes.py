@@ -37,6 +37,7 @@ LEAGUE_COLORS = [[0.7, 0.7, 0.7, 1], [0.55, 0.85, 0.55, 1], [0.35, 0.75, 0.95, 1
 # Output helpers: those of the car generator, which writes under the same asset root.
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
+import hudart  # noqa: E402
 import musicsynth  # noqa: E402
 from assetwriter import png, wav, write_json as write, write_samples  # noqa: E402
 from make_car_assets import obj  # noqa: E402
@@ -48,6 +49,23 @@ def xy(x, y):
 
 # ---------------------------------------------------------------------------------------------------
 # Widgets
+
+
+# The celebrations' pictures: a sunburst behind the moment's panel and a medal on it.
+CELEBRATION = {name: {"atlas": "MenuObjects/Celebration", "spriteName": name} for name in ("Rays", "Medal")}
+
+
+def celebration_atlas():
+    cells = [("Rays", (0, 0, 256, 256), hudart.rays(256)), ("Medal", (256, 0, 128, 128), hudart.medal(128))]
+
+    def pixel(x, y):
+        for _, (cx, cy, w, h), paint in cells:
+            if cx <= x < cx + w and cy <= y < cy + h:
+                return paint(x - cx, y - cy)
+        return (0, 0, 0, 0)
+    png("MenuObjects/CelebrationAtlas", 512, 256, pixel)
+    write("MenuObjects/Celebration", {"kind": "atlas", "texture": "MenuObjects/CelebrationAtlas", "size": [512, 256],
+                                      "sprites": [{"name": n, "rect": list(rect)} for n, rect, _ in cells]})
 
 
 def sprite(w, h, color, depth=0, touchable=False, kind=None, **extra):
@@ -556,9 +574,10 @@ def hub_ui():
                              hide_button("No", "NO", (120, -80), "switchConfirmation", w=180))
     created = panel("NewCareerCreatedParent", 13, [
         blocker([0, 0, 0, 0.55]),
-        obj("CareerVortex", [sprite(420, 420, [1, 0.62, 0.1, 0.25], -1), alpha_tween(0, 1, 0.5),
+        obj("CareerVortex", [sprite(420, 420, [1, 0.62, 0.1, 0.6], -1, **CELEBRATION["Rays"]), alpha_tween(0, 1, 0.5),
                              scale_tween([0.3, 0.3, 1], [1, 1, 1], 0.6), rot_tween([0, 0, 180], 3)], id="careerVortex"),
         obj("NewCareerCreatedPivot", [sprite(560, 240, PANEL, 0), pos_tween([0, -80, 0], [0, 0, 0])], children=[
+            obj("Medal", [sprite(110, 110, [1, 1, 1, 1], 1, **CELEBRATION["Medal"])], pos=xy(0, 150)),
             label("Text", "CAREER CREATED!", (0, 50), w=520, size=36, color=ACCENT),
             button("CloseButton", "CONTINUE", (0, -60), [m("CloseCareerCreatedParent")], w=220, id="createdClose")],
             id="newCareerCreatedPivot")], id="newCareerCreated", active=False, tweens=[alpha_tween()])
@@ -572,10 +591,11 @@ def hub_ui():
             id="dashboardInfoPivot")], id="dashboardInfo", active=False, tweens=[alpha_tween()])
     level_up = panel("LevelUpParent", 13, [
         blocker([0, 0, 0, 0.55]),
-        obj("VortexLevelUp", [sprite(420, 420, [1, 0.85, 0.2, 0.25], -1), alpha_tween(0, 1, 0.5),
+        obj("VortexLevelUp", [sprite(420, 420, [1, 0.85, 0.2, 0.6], -1, **CELEBRATION["Rays"]), alpha_tween(0, 1, 0.5),
                               rot_tween([0, 0, 180], 3), scale_tween([0.3, 0.3, 1], [1, 1, 1], 0.6)], id="vortexLevelUp"),
         obj("LevelUpPivot", [sprite(520, 280, PANEL, 0), pos_tween([0, -80, 0], [0, 0, 0]),
                              scale_tween([0.7, 0.7, 1], [1, 1, 1], 0.3)], children=[
+            obj("Medal", [sprite(110, 110, [1, 1, 1, 1], 1, **CELEBRATION["Medal"])], pos=xy(0, 170)),
             label("Text", "LEVEL UP!", (0, 90), w=480, size=40, color=ACCENT),
             label("LevelUpLevelLabel", "", (0, 30), w=200, size=44, id="levelUpLevel"),
             label("DiamondCaption", "DIAMONDS", (-60, -30), w=200, size=20, color=MUTED),
@@ -874,7 +894,7 @@ def shop_ui():
         id="confirmation", active=False, tweens=[alpha_tween()])
     purchased = panel("PurchasedParent", 13, [
         blocker([0, 0, 0, 0.55]),
-        obj("Vortex", [sprite(440, 440, [1, 0.62, 0.1, 0.25], -1), alpha_tween(0, 1, 0.5),
+        obj("Vortex", [sprite(440, 440, [1, 0.62, 0.1, 0.6], -1, **CELEBRATION["Rays"]), alpha_tween(0, 1, 0.5),
                        scale_tween([0.3, 0.3, 1], [1, 1, 1], 0.6), rot_tween([0, 0, 180], 3)], id="vortex"),
         obj("PurchasedPivot", [sprite(600, 280, PANEL, 0), pos_tween([0, -80, 0], [0, 0, 0])], children=[
             label("Text", "CONGRATULATIONS!", (0, 90), w=560, size=36, color=ACCENT),
@@ -917,7 +937,7 @@ def shop_ui():
         id="unlockConfirm", active=False, tweens=[alpha_tween()])
     unlocked = panel("UnlockedParent", 13, [
         blocker([0, 0, 0, 0.4]),
-        obj("UnlockedVortex", [sprite(420, 420, [0.3, 0.8, 1, 0.25], -1), alpha_tween(0, 1, 0.5),
+        obj("UnlockedVortex", [sprite(420, 420, [0.3, 0.8, 1, 0.6], -1, **CELEBRATION["Rays"]), alpha_tween(0, 1, 0.5),
                                scale_tween([0.3, 0.3, 1], [1, 1, 1], 0.6), rot_tween([0, 0, 180], 3)],
             id="unlockedVortex"),
         obj("UnlockedPivot", [sprite(520, 220, PANEL, 0), pos_tween([0, -80, 0], [0, 0, 0])], children=[
@@ -1003,6 +1023,7 @@ def shop_scene():
 def main():
     materials()
     sounds()
+    celebration_atlas()
     career_row()
     market_overlay()
     outside_links()
