@@ -417,7 +417,7 @@ def write_small_assets():
     write("Misc/GravitySound", obj("GravitySound", [{"type": "AudioSource", "clip": "Audios/GravityLoop",
                                                       "loop": True, "volume": 0.6}]))
     # League icons: a badge in the league's colour with its name, a widget tree under the top bar.
-    colors = [[0.6, 0.6, 0.6, 1], [0.55, 0.8, 0.4, 1], [0.3, 0.7, 0.9, 1], [0.3, 0.4, 0.9, 1], [0.6, 0.35, 0.9, 1],
+    colors = [[0.6, 0.6, 0.6, 1], [0.55, 0.8, 0.4, 1], [0.3, 0.7, 0.9, 1], [0.3, 0.4, 0.9, 1], [0.5, 0.3, 0.85, 1],
               [0.9, 0.35, 0.7, 1], [0.95, 0.4, 0.3, 1], [0.95, 0.6, 0.2, 1], [0.95, 0.8, 0.2, 1], [1, 0.9, 0.5, 1],
               [1, 1, 1, 1]]
     for level, name in enumerate(LEAGUES):
@@ -425,7 +425,9 @@ def write_small_assets():
             {"type": "WidgetSprite", "width": 120, "height": 44, "color": colors[level], "depth": 30,
              **HUD_PICTURE("Badge")}], children=[
             obj("Name", [{"type": "WidgetLabel", "text": name, "width": 116, "height": 40, "fontSize": 20,
-                          "color": [0.05, 0.05, 0.08, 1], "depth": 31}])]))
+                          # Dark on the light badges, white on the dark ones: 4.5:1 or more on each.
+                          "color": [0.05, 0.05, 0.08, 1] if luminance(colors[level]) > 0.18 else [1, 1, 1, 1],
+                          "depth": 31}])]))
 
 
 def speed_cameras(level):

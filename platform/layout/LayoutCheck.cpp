@@ -318,7 +318,8 @@ std::vector<LayoutFinding> LayoutCheck::Check(const LayoutFrame& frame, const Im
     }
 
     for (const DrawnItem* t : texts) {
-        if (!Inside(t->inked, screen)) {
+        // What its clipping leaves is what must be on the screen.
+        if (!Inside(t->clipped ? t->inked.Intersect(t->clip) : t->inked, screen)) {
             add(Finding(FindingKind::OffScreen, t->path, t->text, t->inked));
         } else if (t->clipped && !Inside(t->inked, t->clip) && t->inked.Intersect(t->clip).width > 0.0f) {
             LayoutFinding f = Finding(FindingKind::Clipped, t->path, t->text, t->inked);
