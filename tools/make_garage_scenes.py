@@ -191,18 +191,18 @@ def sounds():
     """The hub's music: a half-bar lead-in and a 16-bar loop (about 38 s) of lead, chords,
     bass and drums; the menu click."""
     progression = [[9, 12, 16], [5, 9, 12], [0, 4, 7], [7, 11, 14]]  # Am F C G in C
-    loop = musicsynth.Song(22050, 100, 16, seed=11)
+    loop = musicsynth.Song(16000, 100, 16, seed=11)
     loop.chords(progression, gain=0.08, octave=60)
     loop.bass(progression, gain=0.2, octave=36)
     loop.drums(fill_every=8)
     loop.melody(progression, musicsynth.SCALE_MAJOR, gain=0.12, octave=72)
-    write_samples("Sounds/Garage/Loop", loop.samples(0.7), 22050)
+    write_samples("Sounds/Garage/Loop", loop.samples(0.7), 16000)
     # A short lead-in (half a bar): the last chord of the loop under a rising snare roll.
-    intro = musicsynth.Song(22050, 100, 1, beats_per_bar=2, seed=12)
+    intro = musicsynth.Song(16000, 100, 1, beats_per_bar=2, seed=12)
     intro.chords([progression[3]], gain=0.08, octave=60)
     for k in range(8):
         intro.snare(k * intro.beat / 4, 0.1 + 0.04 * k)
-    write_samples("Sounds/Garage/Intro", intro.samples(0.5), 22050)
+    write_samples("Sounds/Garage/Intro", intro.samples(0.5), 16000)
     wav("Sounds/Garage/Click", 0.06, 22050, lambda t: 0.5 * math.sin(2 * math.pi * 1400 * t) * math.exp(-t * 60))
 
 
