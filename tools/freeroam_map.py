@@ -409,8 +409,9 @@ def hud_buttons(grey):
 
 
 def top_bar_video_button():
-    # Just under the bar, with the shared cooldown's fill along its foot.
-    button = _button("RewardedVideo", "+500", [440, 262, 0], 110, 44, [0.8, 0.6, 0.1, 1], [_call("ShowRewardedAd")], 21,
+    # Just under the bar at its right end, clear of the pause panel and the bet screen, with the shared
+    # cooldown's fill along its foot.
+    button = _button("RewardedVideo", "+500", [560, 262, 0], 110, 44, [0.8, 0.6, 0.1, 1], [_call("ShowRewardedAd")], 21,
                      id="rewardedVideoTopBar")
     button["components"].append({"type": "RewardedAdTimer", "sprite": "#rewardedVideoFill",
                                  "button": "#rewardedVideoTopBar"})
