@@ -58,25 +58,27 @@ static bool SizeAllowed(int w, int h, const std::string& name) {
     return false;
 }
 
-// A PNG's empty picture-data chunks (allowed, and holding nothing) left out: the decoder copies the
-// first one into a buffer it has not made yet.
-static std::vector<uint8_t> WithoutEmptyPngData(const uint8_t* data, size_t size) {
+// A PNG's chunks walked before decoding: one that claims to run past the end of the file makes the
+// decoder set aside memory for all it claims (gigabytes from a few bytes), so the file is refused; empty
+// picture-data chunks (allowed, and holding nothing) are left out, since the decoder copies the first
+// into a buffer it has not made yet. False when refused; kept stays empty for a file that is no PNG.
+static bool WalkPng(const uint8_t* data, size_t size, std::vector<uint8_t>& kept) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::vector<uint8_t> kept;
-    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return kept;
+    kept.clear();
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return true;
     kept.assign(data, data + 8);
     size_t at = 8;
     while (at + 12 <= size) {
         const uint32_t length = (uint32_t(data[at]) << 24) | (uint32_t(data[at + 1]) << 16) |
                                 (uint32_t(data[at + 2]) << 8) | data[at + 3];
-        const size_t whole = size - at - 12 >= length ? 12 + size_t(length) : size - at;
+        if (size - at - 12 < length) return false;
         if (!(length == 0 && std::memcmp(data + at + 4, "IDAT", 4) == 0)) {
-            kept.insert(kept.end(), data + at, data + at + whole);
+            kept.insert(kept.end(), data + at, data + at + 12 + length);
         }
-        at += whole;
+        at += 12 + size_t(length);
     }
     kept.insert(kept.end(), data + at, data + size);
-    return kept;
+    return true;
 }
 
 bool Image::LoadFile(const std::string& path, Image& out) {
@@ -91,7 +93,11 @@ bool Image::LoadFile(const std::string& path, Image& out) {
 
 bool Image::LoadMemory(const uint8_t* data, size_t size, Image& out, const std::string& nameForLog) {
     int w = 0, h = 0, n = 0;
-    const std::vector<uint8_t> png = WithoutEmptyPngData(data, size);
+    std::vector<uint8_t> png;
+    if (!WalkPng(data, size, png)) {
+        Log::Error("Image: cannot decode \"" + nameForLog + "\": a PNG chunk runs past the end of the file");
+        return false;
+    }
     if (!png.empty()) {
         data = png.data();
         size = png.size();
