@@ -115,6 +115,9 @@ public:
     // ---- Minimap -------------------------------------------------------------------------------------
     TransformRef miniMapPositionPivot, miniMapRotationPivot;
     std::vector<TransformRef> miniMapCursors, lockedMapMiniMapCursors;
+    // The local scale of the minimap's challenge cursors: their icons keep a size of their own while the
+    // map is drawn metres to pixels.
+    float miniMapCursorScale = 1.0f;
 
     // ---- Scoring -------------------------------------------------------------------------------------
     ObjectRef scorePopupParent;

@@ -93,6 +93,7 @@ void MenuController::MakeEventCursors(EventKeeper& keeper, SceneObject* parent, 
             cursor->transform().SetLocalPosition(MapPosition(element->transform().GetPosition()));
             if (auto* props = cursor->GetComponent<CursorProperties>()) props->eventProperties = event;
             if (miniMap) {
+                cursor->transform().SetLocalScale(engine::Vec3(miniMapCursorScale, miniMapCursorScale, 1.0f));
                 event->cursorForMiniMap = cursor;
                 if (engine::Transform* info = cursor->transform().Find("InfoButton"))
                     SceneObject::Destroy(info->gameObject());
