@@ -167,8 +167,10 @@ void MenuController::OpenMap() {
         hint->SetActive(false);
     }
 
-    // 4. The game stops, and the visit so far is saved.
+    // 4. The game stops, and the visit so far is saved. The driving screen's popups go: the locked
+    // area's note closes with the map rather than lying over it.
     SetActive(eventTriggerParent, false);
+    DisableLockedMapInfo();
     if (paused) SetActive(pauseParent, false);
     EnableCarSounds(false);
     SetActive(gamePlayParent, false);

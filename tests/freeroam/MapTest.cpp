@@ -288,6 +288,18 @@ TEST_F(MapTest, LockedAreasShowOnBothMapsUntilTheirPieceIsTakenAndExplainThemsel
     Teleport(Vec3(0.0f, 0.3f, 60.0f));
     Frames(3);
     EXPECT_FALSE(menu->lockedMapParent->ActiveSelf());
+
+    // The note goes with the map: opened at the closed area, the map does not show it, nor does the
+    // road after the map has closed.
+    Teleport(Vec3(-170.0f, 0.3f, 160.0f));
+    Frames(3);
+    ASSERT_TRUE(menu->lockedMapParent->ActiveSelf());
+    menu->OpenMap();
+    Frames(3);
+    EXPECT_FALSE(menu->lockedMapParent->ActiveSelf());
+    menu->CloseMap();
+    Frames(3);
+    EXPECT_FALSE(menu->lockedMapParent->ActiveSelf());
 }
 
 namespace {
