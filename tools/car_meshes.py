@@ -354,6 +354,32 @@ def unit_spoke():
     return m.fit()
 
 
+def unit_wheel(segments=16, chamfer=0.0):
+    """A disc like the built-in wheel (1 m across, 0.25 m wide along x) with fewer sides, its rims
+    optionally chamfered (a tyre's shoulders)."""
+    def ring(x, radius):
+        return [(x, radius * math.sin(2 * math.pi * i / segments), radius * math.cos(2 * math.pi * i / segments))
+                for i in range(segments)]
+    if chamfer > 0:
+        secs = [ring(-0.125, 0.5 - chamfer), ring(-0.125 + chamfer * 0.6, 0.5), ring(0.125 - chamfer * 0.6, 0.5),
+                ring(0.125, 0.5 - chamfer)]
+    else:
+        secs = [ring(-0.125, 0.5), ring(0.125, 0.5)]
+    m = Mesh()
+    m.loft(secs)
+    return m.fit((-0.125, -0.5, -0.5), (0.125, 0.5, 0.5))
+
+
+def unit_cylinder(segments=8):
+    """A cylinder like the built-in one (1 m across, 2 m tall along y) with few sides, for small parts."""
+    def ring(y):
+        return [(0.5 * math.cos(2 * math.pi * i / segments), y, 0.5 * math.sin(2 * math.pi * i / segments))
+                for i in range(segments)]
+    m = Mesh()
+    m.loft([ring(-1.0), ring(1.0)])
+    return m.fit((-0.5, -1.0, -0.5), (0.5, 1.0, 0.5))
+
+
 def write_shared(root):
     """Writes the unit shapes; returns their asset paths by name."""
     paths = {}
@@ -373,4 +399,7 @@ def write_shared(root):
     put("Splitter", unit_splitter())
     put("Canard", unit_canard())
     put("Spoke", unit_spoke())
+    put("Wheel16", unit_wheel(16))
+    put("Tread", unit_wheel(18, 0.06))
+    put("Cylinder8", unit_cylinder(8))
     return paths

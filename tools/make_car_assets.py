@@ -13,6 +13,7 @@ import random
 import shutil
 import car_meshes as cm
 import meshkit
+import pixelfont
 from assetwriter import ASSETS, png, wav, write_json as write, write_samples
 
 
@@ -108,36 +109,16 @@ M = {  # shared car materials by short name
     "shadow": "CarMaterials/car_shadow", "indicator": "CarMaterials/indicator_glass", "plate": "CarMaterials/plate",
 }
 
-# 5 x 7 glyphs of the number plate's letters, one string a row.
-PLATE_GLYPHS = {
-    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
-    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
-    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
-    "2": ["01110", "10001", "00001", "00010", "00100", "01000", "11111"],
-    "0": ["01110", "10001", "10011", "10101", "11001", "10001", "01110"],
-    "8": ["01110", "10001", "10001", "01110", "10001", "10001", "01110"],
-    "4": ["00010", "00110", "01010", "10010", "11111", "00010", "00010"],
-    " ": ["00000"] * 7,
-}
-
-
 def plate_texture():
     """A white plate with a blue band at its left and dark letters, 128 x 32."""
-    text = "KS 204"
-    scale = 3
-    x0 = 20
+    letters = pixelfont.ink("KS 204", 20, 5, 3)
 
     def pixel(x, y):
         if x < 2 or x > 125 or y < 2 or y > 29:
             return (30, 30, 34, 255)
         if x < 16:
             return (30, 60, 170, 255)
-        gx, gy = (x - x0) // scale, (y - 5) // scale
-        if 0 <= gy < 7 and gx >= 0:
-            ch, col = divmod(gx, 6)
-            if ch < len(text) and col < 5 and PLATE_GLYPHS[text[ch]][gy][col] == "1":
-                return (25, 25, 30, 255)
-        return (236, 236, 228, 255)
+        return (25, 25, 30, 255) if (x, y) in letters else (236, 236, 228, 255)
     png("CarMaterials/Textures/Plate", 128, 32, pixel)
 
 
@@ -367,8 +348,8 @@ def brakes(car):
 
 def disc(right):
     """A brake disc inside the wheel anchor (whose scale is the model's wheel size)."""
-    return mesh("Disc", "wheel", M["disk"], [-0.05 if right else 0.05, 0, 0],
-                [0.12, RIM_DIAMETER * 0.8, RIM_DIAMETER * 0.8], tag="diskRim")
+    return shaped("Disc", M["disk"], [-0.05 if right else 0.05, 0, 0], [0.12, RIM_DIAMETER * 0.8, RIM_DIAMETER * 0.8],
+                  SHARED["Wheel16"], tag="diskRim")
 
 
 def wheel_anchors(car, name="WheelPositions"):
@@ -783,9 +764,10 @@ def rims():
             spokes = spokes0 + n
             d = RIM_DIAMETER
             face_x = -TIRE_WIDTH / 2 - 0.005
-            kids = [mesh("Barrel", "wheel", M["rim"], [0, 0, 0], [0.9, d, d]),
-                    mesh("Face", "wheel", M["rim"], [face_x + dish * 0.02, 0, 0], [0.04, d * 0.98, d * 0.98]),
-                    mesh("Hub", "cylinder", M["chrome"], [face_x - 0.012, 0, 0], [0.08, 0.01, 0.08], rot=[0, 0, 90])]
+            kids = [shaped("Barrel", M["rim"], [0, 0, 0], [0.9, d, d], SHARED["Wheel16"]),
+                    shaped("Face", M["rim"], [face_x + dish * 0.02, 0, 0], [0.04, d * 0.98, d * 0.98], SHARED["Wheel16"]),
+                    shaped("Hub", M["chrome"], [face_x - 0.012, 0, 0], [0.08, 0.01, 0.08], SHARED["Cylinder8"],
+                           rot=[0, 0, 90])]
             for s in range(spokes):
                 a = 360.0 * s / spokes
                 kids.append(shaped("Spoke%d" % s, M["rim"],
@@ -814,9 +796,10 @@ def tires():
         tread = {"Standard": 0, "Sport": 1, "Offroad": 2}[family]
         for sid, factor in TIRE_SIZES.items():
             width = TIRE_WIDTH * (1.0 + 0.1 * tread)
-            kids = [mesh("Tread", "wheel", M["tire"], [0, 0, 0], [width / 0.25, WHEEL_RADIUS * 2, WHEEL_RADIUS * 2]),
-                    mesh("Sidewall", "wheel", M["tire_side"], [-width / 2, 0, 0],
-                         [0.02, WHEEL_RADIUS * 2 - 0.01, WHEEL_RADIUS * 2 - 0.01])]
+            kids = [shaped("Tread", M["tire"], [0, 0, 0], [width / 0.25, WHEEL_RADIUS * 2, WHEEL_RADIUS * 2],
+                           SHARED["Tread"]),
+                    shaped("Sidewall", M["tire_side"], [-width / 2, 0, 0],
+                           [0.02, WHEEL_RADIUS * 2 - 0.01, WHEEL_RADIUS * 2 - 0.01], SHARED["Wheel16"])]
             if tread == 2:
                 for s in range(8):
                     a = 45 * s
