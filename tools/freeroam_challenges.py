@@ -453,8 +453,9 @@ def prompt_and_bet_screen(w):
     loser = w.sprite("LoseBackground", [150, 20, 0], 260, 70, [0.55, 0.1, 0.1, 0.9], id="loseBackground", depth=41,
                      extra=[{"type": "TweenColor", "from": [0.55, 0.1, 0.1, 0.9], "to": [0.15, 0.5, 0.2, 0.9],
                              "duration": 0.8, "enabled": False}])
-    pivot = obj("Pivot", [w.tween_position([0, -60, 0], [0, 0, 0], 0.3, enabled=False),
-                          {"type": "WidgetPanel", "depth": 40}], id="acceptBetPivot", children=[
+    # It rises to stand below the message band under the top bar (the band ends 228 pixels down).
+    pivot = obj("Pivot", [w.tween_position([0, -150, 0], [0, -90, 0], 0.3, enabled=False),
+                          {"type": "WidgetPanel", "depth": 40}], id="acceptBetPivot", pos=[0, -90, 0], children=[
         w.sprite("Back", [0, 0, 0], 720, 440, DARK, depth=40),
         w.label("Heading", "PLACE YOUR BET", [0, 180, 0], 600, 50, 40, depth=41),
         w.label("WinTitle", "WIN", [-150, 80, 0], 260, 36, 26, depth=41),
@@ -506,7 +507,8 @@ def dashboards(w):
 
     header = obj("ChallengeBar", [], id="leaveEventButton", active=False, children=[
         w.button("Leave", "LEAVE", [-330, 320, 0], 110, 50, RED, [w.call("LeaveButton")], id="leaveButton", depth=8),
-        w.label("Title", "", [-120, 320, 0], 300, 44, 30, color=GOLD, id="dashboardTitle", depth=8)])
+        # Between LEAVE and the HUD's SHOP button; a long title shrinks to fit.
+        w.label("Title", "", [-172, 320, 0], 190, 44, 30, color=GOLD, id="dashboardTitle", depth=8)])
     time_trial = w.panel("TimeTrialDashboard", [
         w.label("Timer", "00:00:00", [0, 250, 0], 260, 56, 46, id="timeTrialTimer", depth=11),
         w.label("CheckpointsTitle", "CHECKPOINTS", [-230, 262, 0], 160, 24, 18, depth=11),
@@ -622,8 +624,9 @@ def results(w):
                    id="eventFinishedCupParent", depth=52, active=False)
     promotion = w.panel("NextLevel", [
         w.label("Title", "PROMOTED!", [0, 150, 0], 500, 60, 50, color=GOLD, depth=53),
-        w.sprite("Vortex", [0, 30, 0], 200, 200, [1, 0.85, 0.3, 0.35], id="nextLeaguePivot", depth=52,
-                 extra=[w.tween_alpha(0, 1, 0.6, enabled=False), tween_scale([0.3, 0.3, 1], [1.2, 1.2, 1], 0.6),
+        # A translucent glow behind the league's icon; turning, it stays clear of the title and the name.
+        w.sprite("Vortex", [0, 30, 0], 110, 110, [1, 0.85, 0.3, 0.35], id="nextLeaguePivot", depth=29,
+                 extra=[w.tween_alpha(0, 0.35, 0.6, enabled=False), tween_scale([0.3, 0.3, 1], [1, 1, 1], 0.6),
                         {"type": "TweenRotation", "to": [0, 0, 180], "duration": 3, "enabled": False}]),
         obj("IconPosition", [], pos=[0, 30, 0], id="nextLeagueIconPosition"),
         w.label("League", "", [0, -80, 0], 500, 50, 44, id="nextLevelLabel", depth=53),

@@ -168,7 +168,7 @@ def write_sounds():
         return lambda t: (math.sin(2 * math.pi * freq * t) * (1 - noise) + (rng.random() * 2 - 1) * noise) * \
             math.exp(-t * decay)
 
-    wav("Audios/GeneralClick", 0.06, tone(1800, 60))
+    write_samples("Audios/GeneralClick", musicsynth.click(22050, pitch=1.15), 22050)
     wav("Audios/SpeedCaptured", 0.5, lambda t: math.sin(2 * math.pi * (900 + 600 * (t > 0.12)) * t) * math.exp(-t * 5))
     wav("Audios/GravityLoopUp", 0.9, lambda t: math.sin(2 * math.pi * (200 + 500 * t) * t) * 0.6 * (1 - t / 0.9))
     wav("Audios/GravityDown", 0.7, lambda t: math.sin(2 * math.pi * (700 - 600 * t) * t) * 0.6 * (1 - t / 0.7))
@@ -464,7 +464,7 @@ def write_small_assets():
     write("Misc/GravitySound", obj("GravitySound", [{"type": "AudioSource", "clip": "Audios/GravityLoop",
                                                       "loop": True, "volume": 0.6}]))
     # League icons: a badge in the league's colour with its name, a widget tree under the top bar.
-    colors = [[0.6, 0.6, 0.6, 1], [0.55, 0.8, 0.4, 1], [0.3, 0.7, 0.9, 1], [0.3, 0.4, 0.9, 1], [0.6, 0.35, 0.9, 1],
+    colors = [[0.6, 0.6, 0.6, 1], [0.55, 0.8, 0.4, 1], [0.3, 0.7, 0.9, 1], [0.3, 0.4, 0.9, 1], [0.5, 0.3, 0.85, 1],
               [0.9, 0.35, 0.7, 1], [0.95, 0.4, 0.3, 1], [0.95, 0.6, 0.2, 1], [0.95, 0.8, 0.2, 1], [1, 0.9, 0.5, 1],
               [1, 1, 1, 1]]
     for level, name in enumerate(LEAGUES):
@@ -472,7 +472,9 @@ def write_small_assets():
             {"type": "WidgetSprite", "width": 120, "height": 44, "color": colors[level], "depth": 30,
              **HUD_PICTURE("Badge")}], children=[
             obj("Name", [{"type": "WidgetLabel", "text": name, "width": 116, "height": 40, "fontSize": 20,
-                          "color": [0.05, 0.05, 0.08, 1], "depth": 31}])]))
+                          # Dark on the light badges, white on the dark ones: 4.5:1 or more on each.
+                          "color": [0.05, 0.05, 0.08, 1] if luminance(colors[level]) > 0.18 else [1, 1, 1, 1],
+                          "depth": 31}])]))
 
 
 def speed_cameras(level):
@@ -661,11 +663,14 @@ def hud():
               extra=[tween_alpha(1, 0, 1.2, enabled=False, finished="DisableExtraNosLabel"),
                      tween_position([560, 70, 0], [560, 120, 0], 1.2, enabled=False)]),
         freeroam_map.minimap(),
+        # Beside the minimap it points to; part of the HUD, so that it goes with it under the pause panel.
+        label("ClickMapAdvisor", "Tap the map to see the whole city!", [-420, 60, 0], 360, 40, 22,
+              id="clickMapAdvisor", active=False, depth=8),
     ]
     popup = panel("ScorePopup", [
         label("Type", "JUMP", [0, 30, 0], 500, 50, 40, id="scoreTypeLabel"),
         label("Score", "0 m", [0, -20, 0], 400, 50, 44, id="scoreLabel")],
-        id="scorePopup", depth=0, active=False, pos=[0, 180, 0],
+        id="scorePopup", depth=0, active=False, pos=[0, 70, 0],  # under the message band, above the car
         extra=[tween_alpha(1, 0, 0.6, enabled=False, finished="DisableScorePopup")])
     return panel("HUD", controls + buttons + dash + [popup] + challenges.dashboards(widget_kit()), id="hud", depth=0)
 
@@ -818,10 +823,7 @@ def popups():
             label("Text", "", [0, 0, 0], 700, 50, 34, color=[1, 0.85, 0.3, 1], id="extraTimeLabel", depth=40)])])
     gravity = sprite("GravityEffect", [0, 0, 0], 1280, 720, [0.5, 0.3, 1, 0.5], id="gravityEffect", depth=-5,
                      active=False, extra=[tween_alpha(0, 0.5, 0.6)])
-    map_hint = label("ClickMapAdvisor", "Tap the map to see the whole city!", [-420, 60, 0], 360, 40, 22,
-                     id="clickMapAdvisor", active=False, depth=8)
-    return [message, cash, diamond, map_piece, shop, fast_event, captured, too_slow, flash, extra_time, gravity,
-            map_hint]
+    return [message, cash, diamond, map_piece, shop, fast_event, captured, too_slow, flash, extra_time, gravity]
 
 
 def faders():
