@@ -1,9 +1,10 @@
 // A whole race as `kestrel --headless --racing --ai N --laps 3` runs it: the same runner, presenter and
 // HUD, from the start of the run (the circuit's load, the count-down) to the last car over the line.
-// Reports the simulated car-seconds per wall second (the race's length from the start to the last
-// finish, times its cars, as scripts/bench-race counts them), the wall time of the whole run and the
-// peak memory of the process. The player's car is driven by the AI, as in the executable's run.
+// Reports the simulated car-seconds per wall second and per CPU second of the process (the race's
+// length from the start to the last finish, times its cars, as scripts/bench-race counts them), the
+// whole run's cost per car and physics step, and the peak memory of the process. The player's car is driven by the AI, as in the executable's run.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +19,13 @@
 #include "racing/race/RaceRunner.h"
 
 namespace {
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
 
 double PeakMegabytes() {
     std::ifstream status("/proc/self/status");
@@ -71,12 +79,14 @@ RaceRun RunRace(int aiCars, int laps) {
 // args: AI cars beside the player's.
 void BM_Race(benchmark::State& state) {
     engine::Log::SetEcho(false);
-    double carSeconds = 0.0, wall = 0.0;
+    double carSeconds = 0.0, wall = 0.0, cpu = 0.0;
     int cars = 0;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
+        const double cpuBegin = CpuSeconds();
         const RaceRun run = RunRace(static_cast<int>(state.range(0)), 3);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        cpu += CpuSeconds() - cpuBegin;
         if (run.exitCode != 0 || run.cars == 0) {
             state.SkipWithError("the race did not run to its end");
             return;
@@ -86,7 +96,9 @@ void BM_Race(benchmark::State& state) {
     }
     state.counters["cars"] = cars;
     state.counters["car_s_per_wall_s"] = wall > 0.0 ? carSeconds / wall : 0.0;
-    state.counters["us_per_car_step"] = carSeconds > 0.0 ? wall * 1e6 / (carSeconds * 50.0) : 0.0;
+    state.counters["car_s_per_cpu_s"] = cpu > 0.0 ? carSeconds / cpu : 0.0;
+    // All in (load, count-down, race), CPU time per car and 50 Hz physics step.
+    state.counters["cpu_us_per_car_step"] = carSeconds > 0.0 ? cpu * 1e6 / (carSeconds * 50.0) : 0.0;
     state.counters["peak_MB"] = PeakMegabytes();
 }
 
