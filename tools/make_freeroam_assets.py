@@ -26,6 +26,7 @@ import hudart
 import meshkit
 import musicsynth
 from make_car_assets import obj, r
+from widgetdock import dock
 
 # Sounds are written one by one over the old ones: other generators keep theirs under "Audios" too.
 OWNED = ["Freeroam", "CashParents", "Misc/CarParents", "Misc/LeagueIcons", "Audios/CrashHuman", "Audios/Music", "Events",
@@ -587,36 +588,6 @@ def slider(name, caption, pos, id, on_change):
         obj("Fill", [{"type": "WidgetSprite", "width": 300, "height": 26, "color": [0.95, 0.7, 0.1, 1],
                       "depth": 13, "pivot": "Left"}], pos=[-150, 0, 0], id=id + "Fill"),
         label("Caption", caption, [-260, 0, 0], 200, 30, 20, depth=13)])
-
-
-WIDGETS = ("Widget", "WidgetSprite", "WidgetLabel", "WidgetTexture")
-
-
-def dock(o, reach=200):
-    """Ties a control that stands towards a side of the 1280 x 720 layout to that side of the screen, at the
-    same distance from it, so that on a wider screen it stays where the thumb is; a container passes it on
-    to its children. The anchors follow the screen every frame (a window may change its shape)."""
-    x = o.get("transform", {}).get("position", [0, 0, 0])[0]
-    widget = next((c for c in o.get("components", []) if c.get("type") in WIDGETS or c.get("component") in WIDGETS),
-                  None)
-    if widget is None and abs(x) > reach and any(c.get("type") == "WidgetPanel" for c in o.get("components", [])):
-        # A clipping panel is moved by a bare widget of its size on the same object.
-        size = next(c["baseClipRegion"] for c in o["components"] if c.get("type") == "WidgetPanel")
-        # (A bare widget draws nothing; its alpha stays 1, as it multiplies everything under it.)
-        widget = {"type": "Widget", "width": size[2], "height": size[3]}
-        o["components"].insert(0, widget)
-    if widget is None or abs(x) <= reach:
-        if widget is None:
-            for child in o.get("children", []):
-                dock(child, reach)
-        return o
-    half = widget.get("width", 100) / 2
-    if x < 0:
-        widget["leftAnchor"] = {"relative": 0, "absolute": round(x - half + 640, 3)}
-    else:
-        widget["rightAnchor"] = {"relative": 1, "absolute": round(x + half - 640, 3)}
-    widget["updateAnchorsEveryFrame"] = True
-    return o
 
 
 def widget_kit():
