@@ -19,7 +19,8 @@ import types
 import freeroam_challenges as challenges
 import freeroam_map
 from assetwriter import ASSETS, png, write_json as write
-from assetwriter import wav as write_wav
+from assetwriter import wav as write_wav, write_samples
+import musicsynth
 from make_car_assets import obj, r
 
 # Sounds are written one by one over the old ones: other generators keep theirs under "Audios" too.
@@ -66,8 +67,20 @@ def write_materials():
            "Arrow": [1.0, 0.85, 0.1, 1], "ParkedCar": [0.3, 0.32, 0.6, 1], "Lamp": [0.25, 0.25, 0.25, 1],
            "Sand": [0.76, 0.68, 0.48, 1], "Water": [0.15, 0.3, 0.5, 1], "Shop": [0.8, 0.2, 0.2, 1],
            "Tuning": [0.2, 0.5, 0.85, 1]}
+    # The ground, the roads and the buildings are textured (a tile repeated over the face); the
+    # pictures are grey so that each material keeps its colour (which the map picture shows).
+    textured = {"Grass": ("Freeroam/Textures/Grass", [80, 80]), "Sand": ("Freeroam/Textures/Sand", [60, 60]),
+                "Asphalt": ("Freeroam/Textures/Asphalt", [1, 38]),
+                "BuildingA": ("Freeroam/Textures/Facade", [5, 6]), "BuildingB": ("Freeroam/Textures/Facade", [4, 8]),
+                "BuildingC": ("Freeroam/Textures/Facade", [6, 5])}
+    lit["AsphaltEW"] = lit["Asphalt"]
+    textured["AsphaltEW"] = ("Freeroam/Textures/Asphalt", [38, 1])
     for name, color in lit.items():
-        write(MAT + name, {"kind": "material", "shader": "Kestrel/Lit", "color": color})
+        m = {"kind": "material", "shader": "Kestrel/Lit", "color": color}
+        if name in textured:
+            m["mainTexture"], m["mainTextureScale"] = textured[name]
+        write(MAT + name, m)
+    write_ground_textures()
     # Heavy materials get the cheap shader at graphics level 0; the main building's texture follows the
     # time of day.
     write(MAT + "Foliage", {"kind": "material", "shader": "Legacy Shaders/Diffuse", "color": [0.2, 0.5, 0.2, 1]})
@@ -86,6 +99,54 @@ def write_materials():
 
     png("Misc/MainBuildingAtlasDay", 64, 64, atlas(False))
     png("Misc/MainBuildingAtlasNight", 64, 64, atlas(True))
+
+
+def tiled_noise(seed, cells):
+    """A smooth value noise in [0, 1] that repeats every `cells` cells: noise(u, v) for u, v in cells."""
+    rng = random.Random(seed)
+    grid = [[rng.random() for _ in range(cells)] for _ in range(cells)]
+
+    def at(u, v):
+        x0, y0 = int(math.floor(u)) % cells, int(math.floor(v)) % cells
+        fx, fy = u - math.floor(u), v - math.floor(v)
+        fx, fy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+        x1, y1 = (x0 + 1) % cells, (y0 + 1) % cells
+        a = grid[y0][x0] + (grid[y0][x1] - grid[y0][x0]) * fx
+        b = grid[y1][x0] + (grid[y1][x1] - grid[y1][x0]) * fx
+        return a + (b - a) * fy
+    return at
+
+
+def write_ground_textures():
+    """Grass with darker tufts, sand with ripples and grains, asphalt with grit, and a facade of windows;
+    every tile repeats seamlessly."""
+    def grey(v):
+        g = max(0, min(255, int(v * 255)))
+        return (g, g, g, 255)
+
+    coarse, fine = tiled_noise(21, 8), tiled_noise(22, 32)
+    grain = random.Random(23)
+    specks = [[grain.random() for _ in range(128)] for _ in range(128)]
+    png("Freeroam/Textures/Grass", 128, 128, lambda x, y: grey(
+        0.72 + 0.18 * coarse(x / 16, y / 16) + 0.1 * fine(x / 4, y / 4) - (0.12 if specks[y][x] > 0.93 else 0)))
+    png("Freeroam/Textures/Sand", 128, 128, lambda x, y: grey(
+        0.8 + 0.1 * math.sin(2 * math.pi * (y / 32 + 0.15 * math.sin(2 * math.pi * x / 128))) ** 2
+        + 0.08 * fine(x / 4, y / 4) + (0.06 if specks[x][y] > 0.9 else 0)))
+    png("Freeroam/Textures/Asphalt", 64, 64, lambda x, y: grey(
+        0.78 + 0.12 * fine(x / 2, y / 2) + 0.1 * (specks[y][x] - 0.5)))
+
+    def facade(x, y):
+        # Two storeys of two windows a tile: frames, glass with a sky sheen, a sill.
+        cx, cy = x % 32, y % 32
+        if 5 <= cx <= 26 and 6 <= cy <= 24:
+            if cx in (5, 26) or cy in (6, 24) or cx == 16:
+                return grey(0.55)
+            sheen = 0.28 + 0.25 * max(0.0, 1 - abs((cx - cy) - 4) / 8)
+            return (int(70 * sheen + 40), int(95 * sheen + 50), int(130 * sheen + 70), 255)
+        if 25 <= cy <= 26 and 4 <= cx <= 27:
+            return grey(0.95)
+        return grey(0.88 + 0.08 * fine(x / 4, y / 4))
+    png("Freeroam/Textures/Facade", 64, 64, facade)
 
 
 def wav(path, seconds, sample):
@@ -109,19 +170,20 @@ def write_sounds():
 
 
 def write_music():
-    """The map's music: a two-bar intro that rises into an eight-second loop of four chords, each a whole
-    number of periods of the bar so that the loop joins without a click."""
-    chords = [(220.0, 277.18, 329.63), (196.0, 246.94, 293.66), (174.61, 220.0, 261.63), (196.0, 246.94, 329.63)]
-
-    def bar(t, chord, level):
-        beat = (t * 2) % 1  # two beats a second
-        pulse = math.exp(-beat * 6)
-        notes = sum(math.sin(2 * math.pi * f * t) for f in chord) / 3
-        bass = math.sin(2 * math.pi * chord[0] / 2 * t)
-        return level * (0.22 * notes * (0.6 + 0.4 * pulse) + 0.18 * bass * pulse)
-
-    wav("Audios/Music/FreeroamIntro", 4.0, lambda t: bar(t, chords[0], 0.4 + 0.6 * t / 4.0))
-    wav("Audios/Music/FreeroamLoop", 8.0, lambda t: bar(t, chords[int(t // 2) % 4], 1.0))
+    """The map's music: a one-bar intro (the chords with a drum fill) into a 16-bar loop of about 31 s
+    with a lead, chords, bass and drums; every note ends inside the loop, so that it joins cleanly."""
+    progression = [[0, 4, 7], [9, 12, 16], [5, 9, 12], [7, 11, 14]]  # D Bm G A in D
+    loop = musicsynth.Song(22050, 124, 16, seed=3)
+    loop.chords(progression, gain=0.08, octave=62)
+    loop.bass(progression, gain=0.22, octave=38)
+    loop.drums(fill_every=4)
+    loop.melody(progression, musicsynth.SCALE_MAJOR, gain=0.13, octave=74)
+    write_samples("Audios/Music/FreeroamLoop", loop.samples(0.75), 22050)
+    intro = musicsynth.Song(22050, 124, 2, seed=4)
+    intro.chords(progression[:1] + progression[3:], gain=0.08, octave=62)
+    intro.bass(progression[:1] + progression[3:], gain=0.2, octave=38)
+    intro.drums(fill_every=2, from_bar=1)
+    write_samples("Audios/Music/FreeroamIntro", intro.samples(0.6), 22050)
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -136,12 +198,28 @@ def roads():
     for x in ROAD_LINES:
         out.append(obj("RoadNS%d" % x, mesh("box", MAT + "Asphalt"), pos=[x, 0.01, 0], scale=[12, 0.02, 2 * HALF - 20]))
     for z in ROAD_LINES:
-        out.append(obj("RoadEW%d" % z, mesh("box", MAT + "Asphalt"), pos=[0, 0.015, z], scale=[2 * HALF - 20, 0.02, 12]))
+        out.append(obj("RoadEW%d" % z, mesh("box", MAT + "AsphaltEW"), pos=[0, 0.015, z], scale=[2 * HALF - 20, 0.02, 12]))
     for x in ROAD_LINES:
         for k in range(-8, 9):
             out.append(obj("LineNS%d_%d" % (x, k), mesh("box", MAT + "Line"), pos=[x, 0.03, k * 20 + 10],
                            scale=[0.25, 0.01, 5]))
-    return [obj("Roads", children=out)]
+    # Lane markings (drawn only, no colliders): solid edge lines on every road, broken centre lines on
+    # the east-west roads, stopping short of the crossings.
+    marks = []
+    for line in ROAD_LINES:
+        for side in (-1, 1):
+            for n, (a, b) in enumerate(((-190, -127), (-113, -7), (7, 113), (127, 190))):
+                mid, length = (a + b) / 2, b - a
+                marks.append(obj("EdgeNS%d_%d_%d" % (line, side, n), mesh("box", MAT + "Line"),
+                                 pos=[line + side * 5.5, 0.028, mid], scale=[0.18, 0.01, length]))
+                marks.append(obj("EdgeEW%d_%d_%d" % (line, side, n), mesh("box", MAT + "Line"),
+                                 pos=[mid, 0.033, line + side * 5.5], scale=[length, 0.01, 0.18]))
+        for k in range(-9, 9):
+            x = k * 20 + 10
+            if min(abs(x - c) for c in ROAD_LINES) > 9:
+                marks.append(obj("LineEW%d_%d" % (line, k), mesh("box", MAT + "Line"), pos=[x, 0.035, line],
+                                 scale=[5, 0.01, 0.25]))
+    return [obj("Roads", children=out + [obj("LaneMarkings", children=marks)])]
 
 
 def ramps():
@@ -319,7 +397,8 @@ def write_small_assets():
     for name, color in [("PointBoxRigidbody", [0.2, 0.9, 0.3, 1]), ("AntiBoxRigidbody", [0.9, 0.2, 0.2, 1])]:
         debris = dict(burst)
         debris["main"] = dict(burst["main"], startColor=color, startSpeed=4, startSize=0.3, gravityModifier=1)
-        debris["velocityOverLifetime"] = {"enabled": True, "y": 1}
+        # Debris rises at 1 m/s, scaled by the car's speed when a box is hit.
+        debris["velocityOverLifetime"] = {"enabled": True, "velocity": [0, 1, 0], "yMultiplier": 1}
         del debris["autodestruct"]
         write("Misc/" + name, obj(name, [{"type": "TimedDestroyer", "time": 3}], children=[
             obj("Debris", [debris])]))

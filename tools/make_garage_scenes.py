@@ -33,7 +33,8 @@ LEAGUE_COLORS = [[0.7, 0.7, 0.7, 1], [0.55, 0.85, 0.55, 1], [0.35, 0.75, 0.95, 1
 # Output helpers: those of the car generator, which writes under the same asset root.
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from assetwriter import png, wav, write_json as write  # noqa: E402
+import musicsynth  # noqa: E402
+from assetwriter import png, wav, write_json as write, write_samples  # noqa: E402
 from make_car_assets import obj  # noqa: E402
 
 
@@ -165,15 +166,21 @@ def music(id_prefix=""):
 
 
 def sounds():
-    def intro(t):
-        return 0.2 * math.sin(2 * math.pi * 220 * t) * min(1, t * 4) + 0.1 * math.sin(2 * math.pi * 330 * t)
-
-    def loop(t):
-        beat = (t * 2) % 1
-        return 0.18 * math.sin(2 * math.pi * (220 if t % 2 < 1 else 262) * t) + 0.12 * math.exp(-beat * 12) * math.sin(2 * math.pi * 60 * t)
-
-    wav("Sounds/Garage/Intro", 2.0, 22050, intro)
-    wav("Sounds/Garage/Loop", 4.0, 22050, loop)
+    """The hub's music: a half-bar lead-in and a 16-bar loop (about 38 s) of lead, chords,
+    bass and drums; the menu click."""
+    progression = [[9, 12, 16], [5, 9, 12], [0, 4, 7], [7, 11, 14]]  # Am F C G in C
+    loop = musicsynth.Song(22050, 100, 16, seed=11)
+    loop.chords(progression, gain=0.08, octave=60)
+    loop.bass(progression, gain=0.2, octave=36)
+    loop.drums(fill_every=8)
+    loop.melody(progression, musicsynth.SCALE_MAJOR, gain=0.12, octave=72)
+    write_samples("Sounds/Garage/Loop", loop.samples(0.7), 22050)
+    # A short lead-in (half a bar): the last chord of the loop under a rising snare roll.
+    intro = musicsynth.Song(22050, 100, 1, beats_per_bar=2, seed=12)
+    intro.chords([progression[3]], gain=0.08, octave=60)
+    for k in range(8):
+        intro.snare(k * intro.beat / 4, 0.1 + 0.04 * k)
+    write_samples("Sounds/Garage/Intro", intro.samples(0.5), 22050)
     wav("Sounds/Garage/Click", 0.06, 22050, lambda t: 0.5 * math.sin(2 * math.pi * 1400 * t) * math.exp(-t * 60))
 
 

@@ -504,6 +504,9 @@ def world():
                          {"type": "MeshRenderer", "materials": ["Garage/Materials/Turntable"]}], pos=[0, 0.02, 0],
             scale=[5.5, 0.04, 5.5]),
         obj("PartsPosition", id="partsPosition"),
+        # Shown by the performance section: the car as it is stored, built there when first shown.
+        obj("PerformanceStage", [{"type": "PerformanceManager", "carPosition": "#performanceCarPosition"}],
+            [obj("CarPosition", id="performanceCarPosition")], active=False, id="performanceStage"),
         obj("Audio", children=[
             obj("Music", [{"type": "AudioSource", "playOnAwake": False, "volume": 0.5}], id="music"),
             obj("Click", [{"type": "AudioSource", "playOnAwake": False, "volume": 0.8}], id="click"),
@@ -515,7 +518,7 @@ def world():
                    "generalClickClip": SOUNDS + "Click", "bodyPartsSelectorClip": SOUNDS + "Step",
                    "visualSelectorClip": SOUNDS + "StepVisual", "visualPaintClip": SOUNDS + "Paint",
                    "intro": SOUNDS + "Intro", "loop": SOUNDS + "Loop",
-                   "packageDistance": 70, "packageCount": 6,
+                   "packageDistance": 70, "packageCount": 6, "performanceStage": "#performanceStage",
                    "tuningColorSetter": "#colorSetter:TuningColorSetter",
                    "softnessPercentage": "#softnessSlider:SliderPercentage",
                    "windowTintPercentage": "#windowTintSlider:SliderPercentage",

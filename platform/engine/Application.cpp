@@ -27,7 +27,7 @@ RunOptions currentOptions;
 
 const char* kUsage =
     "usage: kestrel [--headless|--offscreen] [--scene NAME] [--prefs FILE] [--fresh-prefs] [--assets DIR]\n"
-    "               [--seed N] [--script FILE] [--frames N] [--racing] [--size WxH]\n"
+    "               [--seed N] [--script FILE] [--frames N] [--racing] [--size WxH] [--frame-time MIN[:MAX]]\n"
     "               [--track NAME] [--mode MODE] [--ai N] [--laps L] [--championship N] [--autopilot]   (with --racing)\n"
     "       kestrel --dump-prefs FILE\n";
 
@@ -63,6 +63,28 @@ int DumpPrefs(const std::string& path) {
     }
     return 0;
 }
+
+// Each frame's time for --frame-time: its own generator (so the game's numbers do not shift), the
+// same sequence for a seed on every platform.
+class FrameClock {
+public:
+    FrameClock(const RunOptions& o) : min_(o.frameTimeMin), max_(o.frameTimeMax), state_(o.seed ^ 0x9E3779B9u) {}
+    bool Given() const { return min_ > 0.0f; }
+    float Next() {
+        // xorshift32; the state is never 0 (a zero seed is moved off it).
+        if (state_ == 0) state_ = 0x6D2B79F5u;
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        const float unit = static_cast<float>(state_ >> 8) / static_cast<float>(1u << 24);
+        return min_ + (max_ - min_) * unit;
+    }
+
+private:
+    float min_;
+    float max_;
+    uint32_t state_;
+};
 
 }  // namespace
 
@@ -125,6 +147,22 @@ bool Application::ParseArgs(int argc, char** argv, RunOptions& o, int& exitCode)
                 return false;
             }
             o.frames = frames;
+        } else if (a == "--frame-time") {
+            // Seconds a frame: one value for an even clock of that step, MIN:MAX for an uneven one.
+            float lo = 0.0f, hi = 0.0f;
+            bool parsed = value(v);
+            if (parsed) {
+                const std::string::size_type colon = v.find(':');
+                parsed = Format::ParseFloat(v.substr(0, colon), lo);
+                hi = lo;
+                if (parsed && colon != std::string::npos) parsed = Format::ParseFloat(v.substr(colon + 1), hi);
+            }
+            if (!parsed || !(lo > 0.0f) || !(hi >= lo) || hi > 0.25f) {
+                std::fprintf(stderr, "--frame-time needs SECONDS or MIN:MAX seconds, above 0 and up to 0.25\n");
+                return false;
+            }
+            o.frameTimeMin = lo;
+            o.frameTimeMax = hi;
         } else if (a == "--size") {
             if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0) {
                 std::fprintf(stderr, "--size needs WIDTHxHEIGHT\n");
@@ -221,11 +259,18 @@ int Application::Run(const RunOptions& options) {
         Log::Error("Starting with an empty scene");
     }
 
+    FrameClock frameClock(started);
+    if (frameClock.Given()) {
+        Log::Info("Frame time " + Format::RoundTrip(started.frameTimeMin) + " to " +
+                  Format::RoundTrip(started.frameTimeMax) + " s, drawn from seed " + std::to_string(started.seed));
+    }
     int64_t limit = started.frames;
     if (limit < 0 && (runHeadless || !presenter) && options.scriptPath.empty()) limit = 600;
     for (int64_t frame = 0; limit < 0 || frame < limit; ++frame) {
         if (presenter && !presenter->PumpEvents()) break;
-        engine.Frame(presenter ? presenter->FrameSeconds() : kHeadlessFrameSeconds);
+        // The presenter's clock is read every frame so that it stays current when it is overridden.
+        const float presented = presenter ? presenter->FrameSeconds() : kHeadlessFrameSeconds;
+        engine.Frame(frameClock.Given() ? frameClock.Next() : presented);
         if (presenter) presenter->Present();
         if (engine.QuitRequested()) break;
     }

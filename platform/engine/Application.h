@@ -21,6 +21,12 @@ struct RunOptions {
     bool racing = false;  // start in the racing front end
     int width = 1280;
     int height = 720;
+    // An uneven clock for tests of frame-rate independence: each frame's time drawn evenly from
+    // [frameTimeMin, frameTimeMax] seconds by a generator of its own seeded from the seed, so a run
+    // repeats for a seed and the game's random numbers are the same as on the fixed step. 0: the
+    // presenter's clock (fixed 1/60 s headless and offscreen, the real one in a window).
+    float frameTimeMin = 0.0f;
+    float frameTimeMax = 0.0f;
     // Runs once the assets, the save and the generator are set up, before the first scene loads; it may
     // change the scene to start with (the racing runner uses it to set up a race).
     std::function<void(RunOptions&)> beforeFirstScene;

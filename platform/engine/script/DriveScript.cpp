@@ -541,13 +541,29 @@ bool SameJson(const Json& a, const Json& b) {
 }
 }  // namespace
 
+namespace {
+
+// An expected word "MIN..MAX" takes any number from MIN to MAX: what an uneven frame time may move.
+bool InRange(const std::string& expected, const std::string& seen) {
+    const std::string::size_type dots = expected.find("..");
+    if (dots == std::string::npos || dots == 0) return false;
+    double lo = 0.0, hi = 0.0, value = 0.0;
+    if (!Format::ParseDouble(expected.substr(0, dots), lo) || !Format::ParseDouble(expected.substr(dots + 2), hi) ||
+        !Format::ParseDouble(seen, value)) {
+        return false;
+    }
+    return value >= lo && value <= hi;
+}
+
+}  // namespace
+
 bool DriveScript::SameText(const std::string& expected, const std::string& seen) {
     if (expected == seen) return true;
     std::vector<std::string> a, b;
     std::string error;
     if (!SplitWords(expected, a, error) || !SplitWords(seen, b, error) || a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i] == b[i]) continue;
+        if (a[i] == b[i] || InRange(a[i], b[i])) continue;
         Json x = Json::parse(a[i], nullptr, false);
         Json y = Json::parse(b[i], nullptr, false);
         if (x.is_discarded() || y.is_discarded() || !SameJson(x, y)) return false;

@@ -34,6 +34,12 @@ TEST(DriveScript, ComparesResultsWordByWordWithNumbersToATolerance) {
     EXPECT_FALSE(DriveScript::SameText("1 0.5 2", "1 0.51 2"));
     EXPECT_TRUE(DriveScript::SameText("[1,\"a\"]", "[1.00001,\"a\"]"));
     EXPECT_FALSE(DriveScript::SameText("abc", "abd"));
+    // A range takes what an uneven frame time may move, ends included.
+    EXPECT_TRUE(DriveScript::SameText("48..50", "50"));
+    EXPECT_TRUE(DriveScript::SameText("a 0.5..1.5 b", "a 0.5 b"));
+    EXPECT_FALSE(DriveScript::SameText("48..50", "51"));
+    EXPECT_FALSE(DriveScript::SameText("48..50", "x"));
+    EXPECT_FALSE(DriveScript::SameText("Loading...", "Loading"));
     EXPECT_EQ(DriveScript::ValueToText(nlohmann::json::parse("[1,0.25,3]"), ValueShape{3, ValueKind::Array}), "1 0.25 3");
     EXPECT_EQ(DriveScript::ValueToText(nlohmann::json::parse("[\"a\",\"\"]"), ValueShape{1, ValueKind::Array}), "[\"a\",\"\"]");
 }
