@@ -107,11 +107,40 @@ def course_picture(name, line, closed):
     png("Racing/FrontEnd/Courses/" + name, size, size, pixel)
 
 
+# The game's menu colours (the hub's and the shops'): dark slate panels, amber buttons with black
+# captions, white words.
+PANEL = [0.13, 0.15, 0.2, 1]
+ACCENT = [1, 0.62, 0.1, 1]
+ACCENT_HOVER = [1, 0.7, 0.25, 1]
+ACCENT_DOWN = [0.85, 0.5, 0.05, 1]
+FIELD = [0.93, 0.94, 0.96, 1]
+WHITE = [1, 1, 1, 1]
+BLACK = [0, 0, 0, 1]
+
+
 def skin():
+    """The immediate-mode menus' skin, in the game's look: the set-up menu and the championship's
+    results window. Windows are solid, so nothing behind them shows through their words."""
+    def state(background, text):
+        return {"background": background, "textColor": text}
     write("Racing/FrontEnd/MenuSkin", {
-        "kind": "guiskin", "fontSize": 16,
-        "window": {"normal": {"background": [0.05, 0.06, 0.08, 0.85]}},
-        "button": {"fontSize": 16}, "label": {"fontSize": 13}})
+        "kind": "guiskin", "fontSize": 17,
+        "window": {"normal": state(PANEL, ACCENT), "onNormal": state(PANEL, ACCENT), "fontSize": 21,
+                   "padding": [10, 10, 34, 10]},
+        "box": {"normal": state([0.09, 0.1, 0.14, 1], WHITE)},
+        "button": {"normal": state(ACCENT, BLACK), "hover": state(ACCENT_HOVER, BLACK), "active": state(ACCENT_DOWN, BLACK),
+                   "onNormal": state(WHITE, BLACK), "onHover": state(WHITE, BLACK), "onActive": state(FIELD, BLACK),
+                   "fontSize": 17, "padding": [8, 8, 5, 5]},
+        "label": {"normal": state([0, 0, 0, 0], WHITE), "fontSize": 16},
+        "textField": {"normal": state(FIELD, BLACK), "hover": state(FIELD, BLACK), "focused": state(WHITE, BLACK),
+                      "active": state(WHITE, BLACK), "fontSize": 17, "padding": [6, 6, 6, 6]},
+        "toggle": {"normal": state(FIELD, ACCENT_DOWN), "hover": state(WHITE, ACCENT_DOWN),
+                   "onNormal": state(FIELD, ACCENT_DOWN), "onHover": state(WHITE, ACCENT_DOWN)},
+        # The frame behind the chosen course, team or championship.
+        "customStyles": [{"name": "selected", "normal": state(ACCENT, BLACK)},
+                         {"name": "picture", "normal": state([0.22, 0.24, 0.3, 1], WHITE),
+                          "hover": state([0.3, 0.32, 0.38, 1], WHITE), "active": state([0.4, 0.42, 0.48, 1], WHITE),
+                          "padding": [4, 4, 4, 4]}]})
 
 
 # ---------------------------------------------------------------------------------------------------

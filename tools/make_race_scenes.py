@@ -459,7 +459,7 @@ PEDAL_ICONS = {"GAS": "Gas", "BRAKE": "Brake", "HAND": "Hand", "UP": "Up", "DOWN
 def pedal(name, oid, pos, size, label, colour=(1, 1, 1, 0.35)):
     picture = "Racing/Race/HUD/Pedal%s%s" % (PEDAL_ICONS[label], "" if size[1] >= 120 else "Flat")
     return ui(name, [1, 0] if pos[0] < 0 else [0, 0], size, pos, [image(colour, sprite=picture)],
-              [ui("Label", [0.5, 0.5], size, [0, 0], text(label, 22, outline=False))], oid=oid)
+              [ui("Label", [0.5, 0.5], size, [0, 0], text(label, 22))], oid=oid)
 
 
 def mobile_layout(name, kind, steering):

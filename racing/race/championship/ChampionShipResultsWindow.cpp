@@ -1,5 +1,7 @@
 #include "racing/race/championship/ChampionShipResultsWindow.h"
 
+#include <algorithm>
+
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/gui/GUI.h"
 #include "platform/engine/gui/GUILayout.h"
@@ -38,13 +40,18 @@ void ChampionShipResultsWindow::OnGUI() {
         return;
     }
     if (!placed_) {
-        if (centre) {
-            windowRect.x = 0.5f * (static_cast<float>(engine::Screen::Width()) - windowRect.width);
-            windowRect.y = 0.15f * static_cast<float>(engine::Screen::Height());
-        }
         placed_ = true;
         HideOthers(true);
     }
+    const engine::Vec2 screen(static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height()));
+    const float scale = std::max(1e-3f, std::min(screen.x / 1280.0f, screen.y / 720.0f));
+    if (centre) {
+        // Kept in the middle of the screen in the window's own pixels, whatever the screen does.
+        windowRect.x = 0.5f * (screen.x / scale - windowRect.width);
+        windowRect.y = 0.15f * screen.y / scale;
+    }
+    const engine::Affine2D unscaled = engine::GUI::matrix;
+    engine::GUIUtility::ScaleAroundPivot(engine::Vec2(scale), engine::Vec2(0.0f));
     const std::shared_ptr<engine::GUISkin> before = engine::GUI::skin;
     if (skin) engine::GUI::skin = skin;
     const engine::Ref<ChampionShipSystem> ref(system);
@@ -55,4 +62,5 @@ void ChampionShipResultsWindow::OnGUI() {
         },
         "Championship results");
     engine::GUI::skin = before;
+    engine::GUI::matrix = unscaled;
 }

@@ -20,7 +20,9 @@ class ChampionShipResultsWindow : public engine::Component {
 public:
     static constexpr int kWindowId = 17;
 
-    engine::Rect windowRect{0.0f, 0.0f, 720.0f, 80.0f};  // width and height; placed in the screen's middle
+    // Width and height; placed in the screen's middle. The window is laid out on a 1280 x 720 screen and
+    // drawn scaled to fit whole at any shape.
+    engine::Rect windowRect{0.0f, 0.0f, 820.0f, 80.0f};
     bool centre = true;
     std::shared_ptr<engine::GUISkin> skin;  // none: the default look
     std::vector<std::string> hideWhileShown;  // names or paths of the race scene's objects
