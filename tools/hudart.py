@@ -30,10 +30,11 @@ def _bytes(c):
 
 
 def dial(size, max_value, minor, major, label_every, label_div=1, red_from=None, angle_min=-120.0,
-         angle_max=120.0, face=(18, 20, 26), face_alpha=0.82, ring=(225, 228, 235), red=(230, 60, 40)):
+         angle_max=120.0, face=(18, 20, 26), face_alpha=0.82, ring=(225, 228, 235), red=(230, 60, 40),
+         sector=False):
     """A round gauge: a face, a rim, minor and major ticks from angle_min to angle_max (degrees clockwise
     from straight up) for 0..max_value, numbers (value / label_div) at every label_every and a red band
-    from red_from."""
+    from red_from. A sector dial draws its face and rim only over the needle's sweep."""
     c = size / 2 - 0.5
     R = size / 2 - 1
     span = angle_max - angle_min
@@ -56,8 +57,12 @@ def dial(size, max_value, minor, major, label_every, label_div=1, red_from=None,
         dx, dy = x - c, y - c
         r = math.hypot(dx, dy)
         out = (0, 0, 0, 0)
-        out = _over(out, face, _cover(r - R) * face_alpha)
-        out = _over(out, ring, _cover(r - R) * _cover(R * 0.93 - r))
+        edge = 1.0
+        if sector:
+            ang = math.degrees(math.atan2(dx, -dy))
+            edge = _cover(max(angle_min - 12 - ang, ang - angle_max - 12) * r * 0.0175)
+        out = _over(out, face, _cover(r - R) * face_alpha * edge)
+        out = _over(out, ring, _cover(r - R) * _cover(R * 0.93 - r) * edge)
         if r < R * 0.92 and r > R * 0.7:
             ang = math.degrees(math.atan2(dx, -dy))
             t = (ang - angle_min) / span * n_minor
@@ -147,6 +152,34 @@ def _icon_distance(kind, u, v):
     return 1.0
 
 
+def icon(size_x, size_y, kind, colour=(255, 255, 255)):
+    """An icon's shape alone on a clear ground, filling the picture."""
+    side = min(size_x, size_y)
+    ox, oy = (size_x - side) / 2, (size_y - side) / 2
+
+    def pixel(x, y):
+        u, v = (x + 0.5 - ox) / side, (y + 0.5 - oy) / side
+        if kind in ("gas", "brake"):  # pedals stretch to the picture
+            u, v = (x + 0.5) / size_x, (y + 0.5) / size_y
+        return _bytes(_over((0, 0, 0, 0), colour, _cover(_icon_distance(kind, u, v) * side)))
+    return pixel
+
+
+def pill(size_x, size_y, rim=(70, 72, 80)):
+    """A badge plate with round ends, a darker rim and a lighter upper half."""
+    r = size_y / 2 - 1
+
+    def pixel(x, y):
+        px, py = x + 0.5, y + 0.5
+        d = _rounded_box(px, py, 1, 1, size_x - 1, size_y - 1, r)
+        out = (0, 0, 0, 0)
+        shade = 255 if py < size_y * 0.45 else 228
+        out = _over(out, (shade, shade, shade), _cover(d))
+        out = _over(out, rim, _cover(d) * _cover(-d - 2.5))
+        return _bytes(out)
+    return pixel
+
+
 def plate(size_x, size_y, icon, tint=(255, 255, 255), fill=(20, 22, 30), fill_alpha=0.55, icon_box=None):
     """A control's plate: a rounded dark panel with a light rim and its icon (icon_box: the icon's box as
     shares of the plate, x0, y0, x1, y1; by default the upper part, clear of a centred caption)."""
@@ -233,5 +266,46 @@ def badge(size, colour, rank, total=11):
         # A sheen over the upper left.
         if d < 0 and u + v < 0.7:
             out = _over(out, (255, 255, 255), 0.12)
+        return _bytes(out)
+    return pixel
+
+
+def rays(size, count=16):
+    """A sunburst: soft rays round a bright centre, fading out towards the edge (white, for tinting)."""
+    c = size / 2 - 0.5
+
+    def pixel(x, y):
+        dx, dy = x - c, y - c
+        r = math.hypot(dx, dy) / (size / 2)
+        if r >= 1:
+            return (0, 0, 0, 0)
+        a = math.atan2(dy, dx) * count / (2 * math.pi)
+        ray = max(0.0, math.cos(a * 2 * math.pi)) ** 3
+        fade = (1 - r) ** 1.5
+        glow = max(0.0, 1 - r * 3) ** 2
+        alpha = min(1.0, ray * fade * 1.2 + glow)
+        return (255, 255, 255, int(alpha * 255))
+    return pixel
+
+
+def medal(size, face=(255, 200, 40), rim=(255, 240, 190), star=(255, 255, 255)):
+    """A round medal with a raised rim and a five-pointed star."""
+    c = size / 2 - 0.5
+    R = size / 2 - 1.5
+    pts = []
+    for i in range(10):
+        a = math.pi * i / 5 - math.pi / 2
+        rr = R * (0.6 if i % 2 == 0 else 0.25)
+        pts.append((c + math.cos(a) * rr, c + math.sin(a) * rr))
+    dark = tuple(int(v * 0.7) for v in face)
+
+    def pixel(x, y):
+        r = math.hypot(x - c, y - c)
+        out = (0, 0, 0, 0)
+        shade = 0.85 + 0.25 * (1 - y / size)
+        out = _over(out, tuple(min(255, v * shade) for v in face), _cover(r - R))
+        out = _over(out, rim, _cover(r - R) * _cover(R * 0.84 - r))
+        out = _over(out, dark, _cover(abs(r - R * 0.82) - 1.2))
+        out = _over(out, star, _cover(_polygon(x + 0.5, y + 0.5, pts)))
         return _bytes(out)
     return pixel

@@ -18,8 +18,11 @@ import types
 
 import freeroam_challenges as challenges
 import freeroam_map
+from freeroam_map import luminance
 from assetwriter import ASSETS, png, write_json as write
 from assetwriter import wav as write_wav, write_samples
+import groundart
+import hudart
 import musicsynth
 from make_car_assets import obj, r
 
@@ -81,6 +84,7 @@ def write_materials():
             m["mainTexture"], m["mainTextureScale"] = textured[name]
         write(MAT + name, m)
     write_ground_textures()
+    write_hud_atlas()
     # Heavy materials get the cheap shader at graphics level 0; the main building's texture follows the
     # time of day.
     write(MAT + "Foliage", {"kind": "material", "shader": "Legacy Shaders/Diffuse", "color": [0.2, 0.5, 0.2, 1]})
@@ -101,39 +105,44 @@ def write_materials():
     png("Misc/MainBuildingAtlasNight", 64, 64, atlas(True))
 
 
-def tiled_noise(seed, cells):
-    """A smooth value noise in [0, 1] that repeats every `cells` cells: noise(u, v) for u, v in cells."""
-    rng = random.Random(seed)
-    grid = [[rng.random() for _ in range(cells)] for _ in range(cells)]
+# The driving HUD's pictures: name, place in the atlas (x, y, width, height) and painter.
+HUD_ATLAS_SIZE = 512
 
-    def at(u, v):
-        x0, y0 = int(math.floor(u)) % cells, int(math.floor(v)) % cells
-        fx, fy = u - math.floor(u), v - math.floor(v)
-        fx, fy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
-        x1, y1 = (x0 + 1) % cells, (y0 + 1) % cells
-        a = grid[y0][x0] + (grid[y0][x1] - grid[y0][x0]) * fx
-        b = grid[y1][x0] + (grid[y1][x1] - grid[y1][x0]) * fx
-        return a + (b - a) * fy
-    return at
+
+def hud_atlas_cells():
+    return [("GasPedal", (0, 0, 128, 192), hudart.icon(128, 192, "gas")),
+            ("BrakePedal", (128, 0, 128, 160), hudart.icon(128, 160, "brake")),
+            ("Lever", (256, 0, 32, 128), hudart.plate(32, 128, None, fill=(255, 255, 255), fill_alpha=1.0,
+                                                      tint=(150, 150, 158))),
+            ("NosButton", (288, 0, 128, 128), hudart.plate(128, 128, "nitro", fill=(215, 215, 222), fill_alpha=1.0,
+                                                           icon_box=(0.32, 0.04, 0.68, 0.34))),
+            ("Badge", (288, 128, 128, 48), hudart.pill(128, 48)),
+            ("SteeringWheel", (0, 192, 256, 256), hudart.steering_wheel(256)),
+            ("RpmDial", (256, 192, 256, 256), hudart.dial(256, 10000, 500, 2000, 4000, 1000, red_from=7000,
+                                                          angle_min=0, angle_max=50, sector=True))]
+
+
+def write_hud_atlas():
+    cells = hud_atlas_cells()
+
+    def pixel(x, y):
+        for _, (cx, cy, w, h), paint in cells:
+            if cx <= x < cx + w and cy <= y < cy + h:
+                return paint(x - cx, y - cy)
+        return (0, 0, 0, 0)
+    png("Freeroam/HUD/ControlsAtlas", HUD_ATLAS_SIZE, HUD_ATLAS_SIZE, pixel)
+    write("Freeroam/HUD/Controls", {"kind": "atlas", "texture": "Freeroam/HUD/ControlsAtlas",
+                                    "size": [HUD_ATLAS_SIZE, HUD_ATLAS_SIZE],
+                                    "sprites": [{"name": n, "rect": list(rect)} for n, rect, _ in cells]})
 
 
 def write_ground_textures():
     """Grass with darker tufts, sand with ripples and grains, asphalt with grit, and a facade of windows;
     every tile repeats seamlessly."""
-    def grey(v):
-        g = max(0, min(255, int(v * 255)))
-        return (g, g, g, 255)
-
-    coarse, fine = tiled_noise(21, 8), tiled_noise(22, 32)
-    grain = random.Random(23)
-    specks = [[grain.random() for _ in range(128)] for _ in range(128)]
-    png("Freeroam/Textures/Grass", 128, 128, lambda x, y: grey(
-        0.72 + 0.18 * coarse(x / 16, y / 16) + 0.1 * fine(x / 4, y / 4) - (0.12 if specks[y][x] > 0.93 else 0)))
-    png("Freeroam/Textures/Sand", 128, 128, lambda x, y: grey(
-        0.8 + 0.1 * math.sin(2 * math.pi * (y / 32 + 0.15 * math.sin(2 * math.pi * x / 128))) ** 2
-        + 0.08 * fine(x / 4, y / 4) + (0.06 if specks[x][y] > 0.9 else 0)))
-    png("Freeroam/Textures/Asphalt", 64, 64, lambda x, y: grey(
-        0.78 + 0.12 * fine(x / 2, y / 2) + 0.1 * (specks[y][x] - 0.5)))
+    png("Freeroam/Textures/Grass", 128, 128, groundart.grass)
+    png("Freeroam/Textures/Sand", 128, 128, groundart.sand)
+    png("Freeroam/Textures/Asphalt", 64, 64, groundart.asphalt)
+    grey, fine = groundart.grey, groundart.tiled_noise(22, 32)
 
     def facade(x, y):
         # Two storeys of two windows a tile: frames, glass with a sky sheen, a sill.
@@ -413,7 +422,8 @@ def write_small_assets():
               [1, 1, 1, 1]]
     for level, name in enumerate(LEAGUES):
         write("Misc/LeagueIcons/%d" % level, obj("LeagueIcon%d" % level, [
-            {"type": "WidgetSprite", "width": 120, "height": 44, "color": colors[level], "depth": 30}], children=[
+            {"type": "WidgetSprite", "width": 120, "height": 44, "color": colors[level], "depth": 30,
+             **HUD_PICTURE("Badge")}], children=[
             obj("Name", [{"type": "WidgetLabel", "text": name, "width": 116, "height": 40, "fontSize": 20,
                           "color": [0.05, 0.05, 0.08, 1], "depth": 31}])]))
 
@@ -477,17 +487,27 @@ def tween_position(frm, to, duration, enabled=True):
 
 
 def label(name, text, pos, w=220, h=40, size=24, color=WHITE, id=None, depth=5, extra=None, active=None,
-          align=None):
+          align=None, outline=True):
+    """A text; outlined in black, so that it reads over the pale sand and the sky as over a panel."""
     c = {"type": "WidgetLabel", "text": text, "width": w, "height": h, "fontSize": size, "color": color,
          "depth": depth}
+    if outline:
+        c.update({"effect": "Outline", "effectColor": [0, 0, 0, 1], "effectDistance": [1.5, 1.5]})
     if align:
         c["alignment"] = align
     return obj(name, [c] + (extra or []), pos=pos, id=id, active=active)
 
 
+def HUD_PICTURE(name):
+    """The widget-sprite fields that draw a picture of the driving HUD's atlas."""
+    return {"atlas": "Freeroam/HUD/Controls", "spriteName": name}
+
+
 def sprite(name, pos, w, h, color, id=None, depth=0, touchable=False, extra=None, children=None, active=None,
-           fill=None):
+           fill=None, picture=None):
     c = {"type": "WidgetSprite", "width": w, "height": h, "color": color, "depth": depth}
+    if picture:
+        c.update(HUD_PICTURE(picture))
     if touchable:
         c["touchable"] = True
     if fill is not None:
@@ -499,7 +519,8 @@ def button(name, caption, pos, w, h, color, on_click, id=None, extra=None, size=
     return sprite(name, pos, w, h, color, id=id, depth=depth, touchable=True, active=active,
                   extra=[{"type": "WidgetButton", "defaultColor": color, "onClick": on_click}] + (extra or []),
                   children=[label("Caption", caption, [0, 0, 0], w - 8, h - 6, size, depth=depth + 1,
-                                  color=[0.08, 0.09, 0.12, 1] if sum(color[:3]) > 2.4 else WHITE)])
+                                  color=[0.08, 0.09, 0.12, 1] if luminance(color) > 0.18 else WHITE,
+                                  outline=luminance(color) <= 0.18)])
 
 
 def panel(name, children, id=None, depth=0, alpha=1.0, active=None, extra=None, pos=None):
@@ -531,18 +552,19 @@ def hud():
         obj("GasPedal", [{"type": "WidgetSprite", "width": 140, "height": 200, "color": [0.2, 0.6, 0.25, 0.9],
                           "depth": 10, "touchable": True}, {"type": "GasButton", "gasSpritePivot": "#gasPivot"}],
             pos=[560, -230, 0], id="gasButton", children=[
-                sprite("Pedal", [0, 0, 0], 120, 170, [0.3, 0.8, 0.35, 1], id="gasPivot", depth=11)]),
+                sprite("Pedal", [0, 0, 0], 120, 170, [0.3, 0.8, 0.35, 1], id="gasPivot", depth=11, picture="GasPedal")]),
         obj("BrakePedal", [{"type": "WidgetSprite", "width": 120, "height": 160, "color": [0.7, 0.2, 0.2, 0.9],
                             "depth": 10, "touchable": True}, {"type": "BrakeButton", "brakeSpritePivot": "#brakePivot"}],
             pos=[400, -250, 0], children=[sprite("Pedal", [0, 0, 0], 100, 130, [0.85, 0.3, 0.3, 1],
-                                                 id="brakePivot", depth=11)]),
+                                                 id="brakePivot", depth=11, picture="BrakePedal")]),
         obj("HandBrake", [{"type": "WidgetSprite", "width": 100, "height": 120, "color": grey, "depth": 10,
                            "touchable": True}, {"type": "HandBrakeButton", "handBrakeSpritePivot": "#handBrakePivot"}],
             pos=[250, -270, 0], id="handBrakeButton", children=[
-                sprite("Lever", [0, 0, 0], 30, 100, [0.8, 0.8, 0.85, 1], id="handBrakePivot", depth=11)]),
+                sprite("Lever", [0, 0, 0], 30, 100, [0.8, 0.8, 0.85, 1], id="handBrakePivot", depth=11, picture="Lever")]),
         obj("NosParent", [], pos=[0, 0, 0], id="nosParent", children=[obj("NosPivot", [], id="nosPivot", children=[
             obj("NosButton", [{"type": "WidgetSprite", "width": 110, "height": 110, "color": [0.2, 0.4, 0.9, 0.9],
-                              "depth": 10, "touchable": True}, {"type": "NOSButton"}], pos=[560, -40, 0], children=[
+                              "depth": 10, "touchable": True, **HUD_PICTURE("NosButton")}, {"type": "NOSButton"}],
+                pos=[560, -40, 0], children=[
                 label("Caption", "NOS", [0, 0, 0], 100, 40, 26, depth=11)]),
             sprite("NosBar1", [430, 20, 0], 120, 14, [0.3, 0.6, 1, 1], id="nosBar1", depth=10, fill=1),
             sprite("NosBar2", [430, 40, 0], 120, 14, [0.3, 0.6, 1, 1], id="nosBar2", depth=10, fill=0),
@@ -555,8 +577,9 @@ def hud():
                            "touchable": True}, {"type": "ArrowsControlButton", "right": True}], pos=[-340, -250, 0],
                 id="rightArrow", children=[label("Caption", ">", [0, 0, 0], 150, 150, 80, depth=11)])]),
         obj("Wheel", [], id="steeringParent", active=False, children=[
-            obj("SteeringWheel", [{"type": "WidgetSprite", "width": 260, "height": 260, "color": grey, "depth": 10,
-                                   "touchable": True}, {"type": "SteeringWheel"}], pos=[-440, -200, 0],
+            obj("SteeringWheel", [{"type": "WidgetSprite", "width": 260, "height": 260, "color": [0.75, 0.77, 0.82, 0.9],
+                                   "depth": 10, "touchable": True, **HUD_PICTURE("SteeringWheel")},
+                                  {"type": "SteeringWheel"}], pos=[-440, -200, 0],
                 id="steeringWheel", children=[sprite("Spoke", [0, 0, 0], 240, 24, [0.8, 0.8, 0.85, 1], depth=11),
                                               sprite("Top", [0, 110, 0], 24, 40, [0.95, 0.6, 0.1, 1], depth=11)])]),
         obj("Tilt", [{"type": "AccelerometerInputSetter"}], id="tiltParent", active=False),
@@ -579,6 +602,9 @@ def hud():
         label("Speed", "0", [-470, -100, 0], 200, 70, 64, id="speedLabel"),
         label("Unit", "KPH", [-470, -150, 0], 120, 30, 22, id="kmhLabel"),
         label("Gear", "1", [-360, -100, 0], 60, 60, 44, color=[1, 0.8, 0.2, 1], id="gearLabel"),
+        # The rev gauge's face under the needle (which turns 5 degrees a 1,000 rpm from straight up).
+        obj("RpmDial", [{"type": "WidgetSprite", "width": 170, "height": 170, "color": [1, 1, 1, 0.9], "depth": 5,
+                         **HUD_PICTURE("RpmDial")}], pos=[-590, -140, 0]),
         obj("RpmNeedle", [{"type": "WidgetSprite", "width": 6, "height": 70, "color": [1, 0.3, 0.2, 1],
                            "depth": 6, "pivot": "Bottom"}], pos=[-590, -140, 0], id="rpmNeedle"),
         label("DriveKM", "0.0", [-560, 320, 0], 140, 36, 26, id="driveKMLabel"),
@@ -846,7 +872,7 @@ def write_scene():
         obj("LowDetailTerrain", mesh("box", MAT + "Sand"), pos=[0, -0.5, 0], scale=[2 * HALF, 1, 2 * HALF],
             id="lowTerrain"),
         obj("CityProps", id="cityProps", children=[
-            box("Planter%d" % n, [14, 0.5, -40 + 20 * n], [3, 1, 3], MAT + "Foliage") for n in range(5)]),
+            box("Planter%d" % n, [14, 0.5, z], [3, 1, 3], MAT + "Foliage") for n, z in enumerate([-40, -20, 20, 40])]),
         obj("ReverbZone", [{"type": "AudioReverbZone", "minDistance": 20, "maxDistance": 60}], pos=[0, 0, 120],
             id="reverbZone", active=False),
         obj("Music", [{"type": "AudioSource", "playOnAwake": False, "volume": 0.35, "spatialBlend": 0},

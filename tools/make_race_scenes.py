@@ -31,6 +31,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import make_racing_assets as racing  # noqa: E402  (the test car's pieces)
+import groundart  # noqa: E402
 import hudart  # noqa: E402
 from assetwriter import ASSETS, dump, png, wav as write_wav, write_json as write  # noqa: E402
 OWNED = ["Racing/RaceCars", "Racing/PlayerCars", "Racing/Race"]
@@ -743,10 +744,17 @@ def race_car(test_car, name, player):
 
 
 def props():
-    write("Racing/Race/Road", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.22, 0.22, 0.24, 1]})
+    # The track: asphalt with a white line inside each edge, red and white kerbs, textured grass.
+    png("Racing/Race/Textures/Track", 128, 64, groundart.track_asphalt(WIDTH + 2.0, 1.6))
+    png("Racing/Race/Textures/Kerb", 16, 128, groundart.kerb)
+    png("Racing/Race/Textures/Grass", 128, 128, groundart.grass)
+    write("Racing/Race/Road", {"kind": "material", "shader": "Kestrel/Lit", "color": [1, 1, 1, 1],
+                               "mainTexture": "Racing/Race/Textures/Track", "mainTextureScale": [1, 4]})
     write("Racing/Race/PitRoad", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.3, 0.3, 0.32, 1]})
-    write("Racing/Race/Grass", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.23, 0.45, 0.2, 1]})
-    write("Racing/Race/Kerb", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.85, 0.15, 0.12, 1]})
+    write("Racing/Race/Grass", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.3, 0.55, 0.26, 1],
+                                "mainTexture": "Racing/Race/Textures/Grass", "mainTextureScale": [120, 120]})
+    write("Racing/Race/Kerb", {"kind": "material", "shader": "Kestrel/Lit", "color": [1, 1, 1, 1],
+                               "mainTexture": "Racing/Race/Textures/Kerb"})
     write("Racing/Race/FlagCloth", {"kind": "material", "shader": "Kestrel/Lit", "color": [1.0, 0.85, 0.1, 1]})
     def beep(freq, seconds):
         return lambda t: math.sin(2 * math.pi * freq * t) * 0.7 * max(0.0, 1 - t / seconds)
