@@ -12,6 +12,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/canvas/DrawList.h"
 #include "platform/engine/gui/GuiSystem.h"
 #include "platform/engine/input/Input.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
@@ -95,7 +96,11 @@ protected:
     // The screen at this test's shape through the layout check.
     void Check(const std::string& state, const std::vector<layout::LayoutException>& exceptions) {
         engine::Image shot;
-        if (!screen_check::Capture(GetParam(), "race_" + state, shot)) GTEST_SKIP() << "no GL ES 3 context here";
+        // Measured frames: the immediate-mode windows' words are read from the frames drawn, glyph by glyph.
+        engine::Canvas2D::SetMeasuring(true);
+        const bool drawn = screen_check::Capture(GetParam(), "race_" + state, shot);
+        engine::Canvas2D::SetMeasuring(false);
+        if (!drawn) GTEST_SKIP() << "no GL ES 3 context here";
         screen_check::ExpectLayoutClear(&shot, exceptions, state + " at " + screen_check::ShapeName(GetParam()));
     }
 };
