@@ -169,7 +169,7 @@ def write_sounds():
         return lambda t: (math.sin(2 * math.pi * freq * t) * (1 - noise) + (rng.random() * 2 - 1) * noise) * \
             math.exp(-t * decay)
 
-    wav("Audios/GeneralClick", 0.06, tone(1800, 60))
+    write_samples("Audios/GeneralClick", musicsynth.click(22050, pitch=1.15), 22050)
     wav("Audios/SpeedCaptured", 0.5, lambda t: math.sin(2 * math.pi * (900 + 600 * (t > 0.12)) * t) * math.exp(-t * 5))
     wav("Audios/GravityLoopUp", 0.9, lambda t: math.sin(2 * math.pi * (200 + 500 * t) * t) * 0.6 * (1 - t / 0.9))
     wav("Audios/GravityDown", 0.7, lambda t: math.sin(2 * math.pi * (700 - 600 * t) * t) * 0.6 * (1 - t / 0.7))

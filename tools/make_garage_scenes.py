@@ -204,7 +204,7 @@ def sounds():
     for k in range(8):
         intro.snare(k * intro.beat / 4, 0.1 + 0.04 * k)
     write_samples("Sounds/Garage/Intro", intro.samples(0.5), 16000)
-    wav("Sounds/Garage/Click", 0.06, 22050, lambda t: 0.5 * math.sin(2 * math.pi * 1400 * t) * math.exp(-t * 60))
+    write_samples("Sounds/Garage/Click", musicsynth.click(22050), 22050)
 
 
 def render_texture_object():
