@@ -369,6 +369,8 @@ void ZUVOPlaceCars::PutPlayersOnTheirSlots(int players) {
                 usedGridPosition[static_cast<size_t>(slot)] = true;
         }
         car->myGridPosition = slot;
+        // The players start as the field does: on a standing start they wait in neutral for the go.
+        ApplyRollingStart(*car);
         if (race.playersAreCops) car->copMode = true;
         playerDrivers_.emplace_back(car);
     }

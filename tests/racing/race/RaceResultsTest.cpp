@@ -14,6 +14,7 @@
 #include "racing/race/camera/ZUVOCarCamera.h"
 #include "racing/race/standings/ZUVOStatistics.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
+#include "racing/vehicle/ZUVODrivetrain.h"
 
 namespace {
 
@@ -100,6 +101,26 @@ TEST_P(RaceResultsTest, CaptureTheFlagListsTheHolderFirstAndTheRestInTheOrderOfT
     }
     // Those that crossed the line before the race ended keep the order they crossed in.
     for (size_t k = 0; k + 1 < rest.size(); ++k) EXPECT_LT(Place(rest[k]), Place(rest[k + 1]));
+}
+
+TEST_P(RaceResultsTest, EveryCarOfAStandingStartWaitsInNeutralForTheGo) {
+    ASSERT_TRUE(LoadBenchCircuit([](ZUVOLevelLoadVariables& s) { s.numberOfAiCars = 7; }));
+    const std::vector<float> steps = FrameTimes(GetParam());
+    engine::Engine& e = engine::Engine::Get();
+    const auto cars = engine::SceneObject::FindObjectsOfType<ZUVOCarControllerAI>();
+    ASSERT_EQ(cars.size(), 8u);
+    for (size_t i = 0; engine::Time::Now() < 3.5f; ++i) {
+        e.Frame(steps[i % steps.size()]);
+        ASSERT_FALSE(ZUVOStatistics::GetCanRace());
+        for (ZUVOCarControllerAI* car : cars) {
+            const ZUVOCarControllInput* hub = car->GetComponent<ZUVOCarControllInput>();
+            ASSERT_FALSE(car->rollingStart) << car->driverName;
+            EXPECT_LT(hub->GetCarSpeed(), 0.3f) << car->driverName << " at " << engine::Time::Now() << " s";
+            if (engine::Time::Now() > 0.5f) {
+                EXPECT_EQ(hub->GetDrivetrain()->gear, 1) << car->driverName << " in neutral";
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTime, RaceResultsTest, ::testing::Values(false, true),
