@@ -38,6 +38,30 @@ void MarketParent::Close() {
     if (engine::SceneObject* market = TheManager::marketParent.Get()) market->SetActive(false);
 }
 
+void MarketParent::SetBackdrop(engine::SceneObject* backdrop) {
+    backdrop_ = backdrop;
+    backdropHome_ = backdrop ? backdrop->transform().Parent() : nullptr;
+}
+
+engine::SceneObject* MarketParent::LendBackdrop(engine::Transform* holder) {
+    engine::SceneObject* backdrop = backdrop_.Get();
+    if (!backdrop) return nullptr;
+    backdrop->SetActive(true);
+    backdrop->transform().SetParent(holder, true);
+    return backdrop;
+}
+
+void MarketParent::ReturnBackdrop() {
+    engine::SceneObject* backdrop = backdrop_.Get();
+    if (!backdrop) return;
+    backdrop->SetActive(false);
+    engine::Transform* home = backdropHome_.Get();
+    if (!home && TheManager::marketParent) home = &TheManager::marketParent->transform();
+    if (!home) return;
+    backdrop->transform().SetParent(home, true);
+    backdrop->transform().SetAsFirstSibling();
+}
+
 KESTREL_STATIC_CLASS(Market) {
     KESTREL_METHODS(MarketParent, Open, Close);
 }

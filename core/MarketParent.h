@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Ref.h"
 
 namespace engine {
 class SceneObject;
@@ -22,5 +23,16 @@ public:
     // Hides the overlay, if there is one.
     static void Close();
 
+    // The overlay's backdrop, registered by its bank where it sits (behind the bank's widgets). A scene
+    // that hides a screen of its own under the overlay lends it: shown, under `holder`; none without one.
+    static void SetBackdrop(engine::SceneObject* backdrop);
+    static engine::SceneObject* LendBackdrop(engine::Transform* holder);
+    // Hides a lent backdrop and puts it back behind the bank's widgets.
+    static void ReturnBackdrop();
+
     static constexpr const char* kAssetPath = "MenuObjects/MarketParent";
+
+private:
+    static inline engine::Ref<engine::SceneObject> backdrop_;
+    static inline engine::Ref<engine::Transform> backdropHome_;
 };

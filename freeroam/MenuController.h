@@ -314,6 +314,8 @@ public:
     void DisableHeadLights();
     void ShortTrafficOffset();
     void LongTrafficOffset();
+    // Shows or hides the traffic cars' parent: challenges run on empty roads.
+    void SetTrafficCarsActive(bool active);
     // The chase camera's third-person distance and height from the career's camera-distance setting.
     void ApplyCameraViewDistance();
 
@@ -480,6 +482,8 @@ public:
     void StreetShowPointDown(int points);
     void SetStreetShowSliderValue();
     engine::Routine SmashPointsCoroutine();
+    // A challenge clock counts down now: not during the countdown, after a win or once it ran out.
+    bool ChallengeClockRuns() const;
     // Seconds added to the running challenge's clock; false when no challenge clock runs.
     bool AddChallengeTime(float seconds);
     // Results and the ways out (MenuControllerChallengeEnd.cpp).

@@ -176,12 +176,14 @@ void DestroyChallenge(MenuController& m, bool cancelled) {
         m.ExitNoGravityZone();
         SetActive(m.nextCheckpointParkourButton, false);
     } else if (type == "StreetShow") {
+        SetActive(m.eventLoadingParent, false);
         challenge_helpers::Destroy(m.timerObject);
         challenge_helpers::Destroy(m.streetShowParent);
         SetActive(m.streetShowFinishParent, false);
         SetActive(m.streetShowDashboardParent, false);
         if (cancelled) SetActive(m.extraTimeSmashButton, false);
     } else if (type == "DriftExtreme") {
+        SetActive(m.eventLoadingParent, false);
         challenge_helpers::Destroy(m.timerObject);
         challenge_helpers::Destroy(m.driftExtremeParent);
         SetActive(m.driftFinishedParent, false);
@@ -221,8 +223,10 @@ void MenuController::FinishedEvent() {
         SetActive(parkourDashboardParent, false);
         SetActive(nextCheckpointParkourButton, false);
     } else if (type == "StreetShow") {
+        SetActive(eventLoadingParent, false);
         SetActive(extraTimeSmashButton, false);
     } else if (type == "DriftExtreme") {
+        SetActive(eventLoadingParent, false);
         TheManager::driftExtremeMode = false;
         TheManager::driftMode = false;
         if (vehicle::CarController* car = vpkController.Get()) car->ApplyWheelFriction(false);
@@ -449,6 +453,7 @@ engine::Routine MenuController::FinishedContinueCo() {
     SetButtonEnabled(openMarketButton, true);
     SetActive(rewardedVideoGameplayButtonObject, !TheManager::rewardedGameplayWatched);
     engine::Time::SetTimeScale(1.0f);
+    if (eventLevel != 0 && Prefs::GetInt(Career(Keys::kCareerStatus)) != 1) SetTrafficCarsActive(true);
     SetActiveAllButtons(true);
     challenge_helpers::Destroy(checkpointCollider);
     cr = nullptr;
@@ -562,6 +567,8 @@ void MenuController::CancelEvent() {
     SetActive(rewardedVideoGameplayButtonObject, !TheManager::rewardedGameplayWatched);
     engine::Time::SetTimeScale(1.0f);
     ShowFreeRoamWorld(*this);
+    // A career still on its test car drives without traffic, as the scene start has it.
+    if (eventLevel != 0 && Prefs::GetInt(Career(Keys::kCareerStatus)) != 1) SetTrafficCarsActive(true);
     SetActiveAllButtons(true);
     StopCoroutine(countdownCo);
     challenge_helpers::Destroy(checkpointCollider);

@@ -179,6 +179,7 @@ static engine::Routine RunChallengeStart(MenuController* self, Kind kind) {
     scene_helpers::SetAlpha(m.gamePlayParent.Get(), 1.0f);
     m.DisableBlur();
     m.KeepCarSamePlace();
+    m.SetTrafficCarsActive(false);
     engine::Time::SetTimeScale(1.0f);
     m.EnableCarSounds(true);
     SetActive(TheManager::currentEventParent, false);
@@ -580,9 +581,13 @@ engine::Routine MenuController::SmashPointsCoroutine() {
     tempSmashPoints = 0;
 }
 
+bool MenuController::ChallengeClockRuns() const {
+    const SceneObject* clock = timerObject.Get();
+    return timerClass && clock && clock->ActiveSelf() && !eventFinished && !eventFailed;
+}
+
 bool MenuController::AddChallengeTime(float seconds) {
-    TimerObject* clock = timerClass.Get();
-    if (!clock) return false;  // no clock yet (the countdown) or none for this type
-    clock->time += seconds;
+    if (!ChallengeClockRuns()) return false;
+    timerClass->time += seconds;
     return true;
 }

@@ -5,7 +5,6 @@
 #include "core/TheManager.h"
 #include "freeroam/MenuController.h"
 #include "freeroam/SceneHelpers.h"
-#include "garage/ShopManager.h"
 #include "platform/ads/Advertisement.h"
 #include "platform/effects/BlurEffect.h"
 #include "platform/engine/Format.h"
@@ -34,11 +33,6 @@ int AddCash(int amount) {
     return cash;
 }
 
-SceneObject* BankBackground() {
-    ShopManager* bank = TheManager::shopManager.Get();
-    return bank ? bank->background.Get() : nullptr;
-}
-
 }  // namespace
 
 // ---- Market overlay ---------------------------------------------------------------------------------
@@ -59,10 +53,7 @@ void MenuController::OpenMarket() {
     if (eventMenu) SetActive(eventTriggerParent, false);
     if (map) {
         SetActive(mapParent, false);
-        if (SceneObject* background = BankBackground()) {
-            background->SetActive(true);
-            background->transform().SetParent(transform(), true);
-        }
+        MarketParent::LendBackdrop(transform());
     }
     if (!paused && !eventMenu && !map) {
         // Over the driving HUD: the picture freezes behind a blur.
@@ -76,16 +67,7 @@ void MenuController::OpenMarket() {
 }
 
 void MenuController::CloseMarket() {
-    if (SceneObject* background = BankBackground()) {
-        background->SetActive(false);
-        ShopManager* bank = TheManager::shopManager.Get();
-        engine::Transform* home = bank ? bank->transform() : nullptr;
-        if (!home && TheManager::marketParent) home = &TheManager::marketParent->transform();
-        if (home) {
-            background->transform().SetParent(home, true);
-            background->transform().SetAsFirstSibling();  // behind the bank's widgets, as it was
-        }
-    }
+    MarketParent::ReturnBackdrop();
     MarketParent::Close();
 
     if (!paused && !eventMenu && !map) {

@@ -310,17 +310,20 @@ void MenuController::DisableHeadLights() {
 }
 
 namespace {
-void SetTrafficSpawnOffset(GamePlayManager* manager, float metres) {
+traffic::TrafficSpawner* SpawnerOf(GamePlayManager* manager) {
     SceneObject* spawner = manager ? manager->trafficSpawnerObject.Get() : nullptr;
-    if (auto* traffic = spawner ? spawner->GetComponent<traffic::TrafficSpawner>() : nullptr)
-        traffic->SetSpawnOffset(metres);
+    return spawner ? spawner->GetComponent<traffic::TrafficSpawner>() : nullptr;
 }
 }  // namespace
 
 void MenuController::ShortTrafficOffset() {
-    SetTrafficSpawnOffset(gpm.Get(), 130.0f);
+    if (traffic::TrafficSpawner* traffic = SpawnerOf(gpm.Get())) traffic->SetSpawnOffset(130.0f);
 }
 
 void MenuController::LongTrafficOffset() {
-    SetTrafficSpawnOffset(gpm.Get(), 250.0f);
+    if (traffic::TrafficSpawner* traffic = SpawnerOf(gpm.Get())) traffic->SetSpawnOffset(250.0f);
+}
+
+void MenuController::SetTrafficCarsActive(bool active) {
+    if (traffic::TrafficSpawner* traffic = SpawnerOf(gpm.Get())) traffic->SetTrafficActive(active);
 }

@@ -339,7 +339,8 @@ void MenuController::ShowBoostMessage(const std::string& text) {
 }
 
 void MenuController::ExtraTime() {
-    if (!ChargeBoost()) return;
+    // The diamonds buy time only while a challenge clock runs to take it.
+    if (!ChallengeClockRuns() || !ChargeBoost()) return;
     const int seconds = eventLevelNoZero * 5;
     AddChallengeTime(static_cast<float>(seconds));
     ShowBoostMessage("EXTRA TIME:  +" + Format::Number(seconds, "f0") + " SECONDS!");

@@ -15,6 +15,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Utf8.h"
 #include "platform/widgets/Tweener.h"
 #include "platform/widgets/WidgetButton.h"
 #include "platform/widgets/WidgetInput.h"
@@ -44,6 +45,8 @@ std::string MainGarageManager::NicknameRefusal(const std::string& name) {
     // Career keys are the nickname followed by the key: "Bob1" + "0..." and "Bob" + "10..." would meet.
     if (std::isdigit(static_cast<unsigned char>(name.back())) != 0)
         return "Your nickname cannot end in a digit.";
+    if (engine::Utf8::Length(name) > static_cast<size_t>(kNicknameLimit))
+        return "Your nickname can be at most " + std::to_string(kNicknameLimit) + " characters long.";
     return "";
 }
 

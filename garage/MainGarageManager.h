@@ -193,8 +193,10 @@ public:
     void SetNewCareerValues(const std::string& playerName, bool firstCareer);
     void SetTestCar();
     static void AddNewPlayerName(const std::string& newPlayerName);
-    // Why a typed nickname cannot start a career ("" when it can, or when it is empty): only spaces, or
-    // a last digit, which would let career keys of two nicknames meet.
+    // The nickname fields' limit, in characters (code points).
+    static constexpr int kNicknameLimit = 16;
+    // Why a typed nickname cannot start a career ("" when it can, or when it is empty): only spaces, a
+    // last digit, which would let career keys of two nicknames meet, or more than the fields hold.
     static std::string NicknameRefusal(const std::string& name);
     void GetEnteredPlayerName();
     void GetEnteredNewPlayerName();

@@ -1,6 +1,7 @@
 #include "garage/ShopManager.h"
 
 #include "core/Keys.h"
+#include "core/MarketParent.h"
 #include "core/SceneOpenerButton.h"
 #include "core/TheManager.h"
 #include "garage/MenuHelpers.h"
@@ -34,6 +35,7 @@ KESTREL_REGISTER(ShopManager) {
 
 void ShopManager::Awake() {
     TheManager::shopManager = this;
+    MarketParent::SetBackdrop(background.Get());
 }
 
 void ShopManager::OnEnable() {

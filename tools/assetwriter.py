@@ -32,6 +32,11 @@ def write_json(path, value, root=ASSETS, indent=None):
     _target(path, ".json", root).write_text(text + "\n")
 
 
+def write_json_compact(path, value, root=ASSETS):
+    """The whole value on one line with no spaces: for long number lists such as mesh data."""
+    _target(path, ".json", root).write_text(json.dumps(value, separators=(",", ":")) + "\n")
+
+
 def png(path, width, height, pixel, root=ASSETS):
     """An RGBA image; pixel(x, y) gives the four bytes of each pixel, top row first."""
     rows = bytearray()

@@ -78,14 +78,16 @@ def write_icons():
             obj("Ring", mesh("cylinder", EVENT_MAT + "Ring"), pos=[0, -0.5, 0], scale=[8, 0.05, 8])]))
 
 
+
 # ---------------------------------------------------------------------------------------------------
 # Layouts. Positions are world positions (a parkour's layout is placed at the origin, the others keep
 # the position of their root, which is the origin too). Each layout's root carries the course.
 
 def course(points):
-    """Checkpoint objects at (x, z, yaw) and the keeper that lists them in driving order."""
-    cps = [obj("Checkpoint%d" % n, pos=[x, 0.5, z], rot=[0, yaw, 0], id="cp%d" % n)
-           for n, (x, z, yaw) in enumerate(points)]
+    """Checkpoint objects at (x, z, yaw) or (x, z, yaw, y) and the keeper that lists them in driving
+    order. A checkpoint stands on the ground (y 0.5) unless it is given a height (a parkour's deck)."""
+    cps = [obj("Checkpoint%d" % n, pos=[p[0], p[3] if len(p) > 3 else 0.5, p[1]], rot=[0, p[2], 0], id="cp%d" % n)
+           for n, p in enumerate(points)]
     return cps, {"type": "CheckPointKeeper", "checkpoints": ["#cp%d" % n for n in range(len(points))]}
 
 
@@ -94,58 +96,225 @@ def layout(name, points, props=()):
     return obj(name, [keeper], list(cps) + list(props))
 
 
-# Where each challenge sits on the map: the trigger's position and the heading the car starts in.
+def along(start, heading, s):
+    """The point s metres from start (x, z) in the direction of the heading (0 north, 90 east)."""
+    a = math.radians(heading)
+    return start[0] + s * math.sin(a), start[1] + s * math.cos(a)
+
+
+def polyline_point(points, s):
+    """The point and the heading s metres along a polyline of (x, z) points."""
+    for (x0, z0), (x1, z1) in zip(points, points[1:]):
+        length = math.hypot(x1 - x0, z1 - z0)
+        if s <= length or (x1, z1) == points[-1]:
+            t = min(1.0, s / length)
+            return (x0 + (x1 - x0) * t, z0 + (z1 - z0) * t), math.degrees(math.atan2(x1 - x0, z1 - z0))
+        s -= length
+    return points[-1], 0.0
+
+
+def polyline_length(points):
+    return sum(math.hypot(x1 - x0, z1 - z0) for (x0, z0), (x1, z1) in zip(points, points[1:]))
+
+
+# ---------------------------------------------------------------------------------------------------
+# The challenges. Every league from NOVICE (1) to LEGEND (10) places the same eighteen challenges on
+# the same spots, all on the roads of the open map (no locked area, no stunt ramp in a course); the
+# leagues differ in clocks, goals and rewards. UNRANKED (0), the test car's league, has one of each
+# kind: the time trial and the parkour that the first messages send a new player to, and a SMASH-X and
+# a DRIFT-X beside them. Counted by tests/freeroam/ChallengeContentTest.cpp: whoever wins every
+# challenge a league offers reaches the next league with at least two wins to spare.
+
+PLATFORM = EVENT_MAT + "Platform"
+DECK_TOP = 3.0  # m: the top of a parkour's first deck
+
+# Where each challenge's trigger sits, and the heading the car starts in.
 SPOTS = {
     ("TimeTrial", "010"): (-120, -175, 0),
     ("TimeTrial", "020"): (30, 0, 90),
+    ("TimeTrial", "030"): (120, 182, 180),
+    ("TimeTrial", "040"): (172, 0, -90),
+    ("TimeTrial", "050"): (-60, -120, 90),
     ("Parkour", "010"): (-175, -120, 90),
-    ("StreetShow", "010"): (160, -100, 0),
-    ("DriftExtreme", "010"): (-170, 100, 0),
+    ("Parkour", "020"): (120, -186, 0),
+    ("Parkour", "030"): (-172, 0, 90),
+    ("Parkour", "040"): (-120, 186, 180),
+    ("StreetShow", "010"): (52, -120, 90),
+    ("StreetShow", "020"): (0, -184, 0),
+    ("StreetShow", "030"): (-96, 120, 90),
+    ("StreetShow", "040"): (-120, -95, 0),
+    ("DriftExtreme", "010"): (-165, 120, 90),
     ("DriftExtreme", "020"): (178, 125, -90),
+    ("DriftExtreme", "030"): (120, -94, -90),
+    ("DriftExtreme", "040"): (0, 184, 180),
+    ("DriftExtreme", "050"): (94, 120, 180),
 }
 
-# A straight run north along the west road, and a lap round the north-east block.
-TIME_TRIAL_COURSES = {
-    "010": [(-120, -110, 0), (-120, -70, 0), (-120, -30, 0)],
-    "020": [(90, 0, 90), (120, 60, 0), (90, 120, -90), (30, 120, -90), (0, 30, 180)],
+# Time trials: checkpoints (x, z, yaw), laps, and the clock at NOVICE and at LEGEND (seconds; the
+# leagues between are interpolated, UNRANKED has NOVICE's). The first car bought ("010", 9,000) drives
+# each course well inside LEGEND's clock (tests/freeroam/ChallengeDrivingTest.cpp).
+TIME_TRIALS = {
+    # A straight run north along the west road.
+    "010": ([(-120, -110, 0), (-120, -70, 0), (-120, -30, 0)], 0, 49, 40),
+    # Two laps clockwise round the south-east block: east, south, west along the south road, north over
+    # the boost strip, and east again.
+    "020": ([(90, 0, 90), (120, -60, 180), (60, -120, -90), (0, -60, 0), (0, -6, 0)], 2, 150, 110),
+    # South down the whole east road.
+    "030": ([(120, 110, 180), (120, 40, 180), (120, -30, 180), (120, -100, 180)], 0, 45, 25),
+    # West along the whole middle road, from the east edge to the west edge.
+    "040": ([(110, 0, -90), (40, 0, -90), (-40, 0, -90), (-110, 0, -90), (-176, 0, -90)], 0, 50, 28),
+    # Two laps anticlockwise round the south-west block and the main building.
+    "050": ([(0, -120, 90), (0, -60, 0), (0, 0, 0), (-60, 0, -90), (-120, 0, -90), (-120, -60, 180),
+             (-120, -120, 180), (-60, -120, 90)], 2, 160, 115),
 }
 
 
-def parkour_layout():
-    """Up a ramp onto two raised decks with a gap between them, and down again, along the south road."""
+def clock(first, last, level):
+    """A value at NOVICE (and UNRANKED) and at LEGEND, and the leagues between on the straight line."""
+    level = max(level, 1)
+    return round(first + (last - first) * (level - 1) / 9.0)
+
+
+def parkour010_layout():
+    """The test car's parkour: up a ramp onto two raised decks with a gap between them, and down again,
+    along the south road."""
     props = [
-        solid("RampUp", [-145, 1.0, -120], [14, 1, 8], EVENT_MAT + "Platform", rot=[0, 0, 12.4]),
-        solid("DeckA", [-122, 2.5, -120], [32, 1, 8], EVENT_MAT + "Platform"),
-        solid("DeckB", [-92, 2.5, -120], [20, 1, 8], EVENT_MAT + "Platform"),
-        solid("RampDown", [-75, 1.0, -120], [14, 1, 8], EVENT_MAT + "Platform", rot=[0, 0, -12.4]),
+        solid("RampUp", [-145, 1.0, -120], [14, 1, 8], PLATFORM, rot=[0, 0, 12.4]),
+        solid("DeckA", [-122, 2.5, -120], [32, 1, 8], PLATFORM),
+        solid("DeckB", [-92, 2.5, -120], [20, 1, 8], PLATFORM),
+        solid("RampDown", [-75, 1.0, -120], [14, 1, 8], PLATFORM, rot=[0, 0, -12.4]),
     ]
-    return layout("Parkour010", [(-125, -120, 90), (-92, -120, 90), (-50, -120, 90)], props)
+    return layout("Parkour010", [(-125, -120, 90, DECK_TOP + 0.5), (-92, -120, 90, DECK_TOP + 0.5),
+                                 (-50, -120, 90)], props)
 
 
-def street_show_layout(level):
-    """Point boxes (+200) and anti-boxes (-200) along the south-east road; the start is checkpoint 0."""
-    required = 1000 + 200 * level
+# The other parkours run straight along a road from their trigger: a run-up, a ramp, decks with gaps
+# between them (a deck's top height, its start and end in metres from the trigger), each deck a little
+# lower than the one before so that a car that clears a gap lands instead of meeting an edge, and a
+# ramp down.
+# Checkpoints stand on the decks named, and the last one on the road after the ramp down.
+PARKOURS = {
+    # East along the south road's west end (the test car's parkour, with its second deck lower).
+    "010": {"run": 22.5, "decks": [(3.0, 37, 69), (2.6, 73, 93)], "width": 8, "finish": 125},
+    # North up the east road's south end, over the south road's crossing.
+    "020": {"run": 20, "decks": [(3.0, 33.5, 58), (2.6, 61, 76), (2.2, 79, 98)], "width": 8, "finish": 124},
+    # East along the middle road's west end, with longer drops between the decks.
+    "030": {"run": 20, "decks": [(3.0, 33.5, 54), (2.4, 57.5, 74), (1.8, 77.5, 92)], "width": 8, "finish": 112},
+    # South down the west road's north end, on narrower decks.
+    "040": {"run": 20, "decks": [(3.0, 33.5, 52), (2.6, 55.5, 70), (2.2, 73.5, 86)], "width": 7, "finish": 104},
+}
+RAMP_LENGTH = 14.0  # m, the length of a ramp's box
+
+
+def ramp(name, start, heading, s0, top, width, up):
+    """A ramp whose foot is s0 metres along the heading and whose high end is at the given top height;
+    returns the box and where its high end is."""
+    angle = math.degrees(math.asin(top / RAMP_LENGTH))
+    reach = RAMP_LENGTH * math.cos(math.radians(angle))
+    centre_s = s0 + reach / 2 if up else s0 - reach / 2
+    x, z = along(start, heading, centre_s)
+    centre_y = top / 2 - 0.5 * math.cos(math.radians(angle))
+    box = solid(name, [x, centre_y, z], [width, 1, RAMP_LENGTH], PLATFORM, rot=[-angle if up else angle, heading, 0])
+    return box, s0 + reach if up else s0 - reach
+
+
+def parkour_layout(number, level):
+    if number == "010" and level == 0:
+        return parkour010_layout()
+    spec = PARKOURS[number]
+    x0, z0, heading = SPOTS[("Parkour", number)]
+    start, width, decks = (x0, z0), spec["width"], spec["decks"]
+    up, _ = ramp("RampUp", start, heading, spec["run"], decks[0][0], width, True)
+    props, points = [up], []
+    for n, (top, s0, s1) in enumerate(decks):
+        x, z = along(start, heading, (s0 + s1) / 2)
+        props.append(solid("Deck%s" % "ABCDE"[n], [x, top - 0.5, z], [width, 1, s1 - s0], PLATFORM,
+                           rot=[0, heading, 0]))
+        points.append((round(x, 2), round(z, 2), heading, top + 0.5))
+    last_top, _, last_end = decks[-1]
+    down, _ = ramp("RampDown", start, heading, last_end + RAMP_LENGTH * math.cos(math.asin(last_top / RAMP_LENGTH)),
+                   last_top, width, False)
+    props.append(down)
+    x, z = along(start, heading, spec["finish"])
+    points.append((round(x, 2), round(z, 2), heading))
+    return layout("Parkour" + number, points, props)
+
+
+# SMASH-X: the start (x, z, yaw) and the road the boxes line, as a polyline from the start on.
+STREET_SHOWS = {
+    # East along the south road, then north up the east road.
+    "010": ((60, -120, 90), [(60, -120), (120, -120), (120, -10)]),
+    # North up the middle road's south end and over the boost strip.
+    "020": ((0, -176, 0), [(0, -176), (0, -26)]),
+    # East along the north road, then north to the map's edge.
+    "030": ((-88, 120, 90), [(-88, 120), (0, 120), (0, 170)]),
+    # North up the west road, then east along the middle road.
+    "040": ((-120, -88, 0), [(-120, -88), (-120, 0), (-8, 0)]),
+}
+
+
+def street_show_required(level):
+    return 1000 + 200 * level
+
+
+def street_show_layout(number, level):
+    """Point boxes (+200) along the road, left and right of its middle in turn, and anti-boxes (-200) in
+    its middle between every third pair; four more point boxes than the goal needs. The start is
+    checkpoint 0."""
+    start, path = STREET_SHOWS[number]
+    required = street_show_required(level)
+    count = required // 200 + 4
+    first = 12.0
+    spacing = min(12.0, (polyline_length(path) - first - 4) / count)
     boxes, k = [], 0
-    for n in range(required // 200 + 4):
-        x = 70 + n * 12
-        boxes.append(trigger("PointBox%d" % n, [x, 0.75, -120 + (3 if n % 2 else -3)], [1.5, 1.5, 1.5],
-                             "pointbox", children=[obj("Box", mesh("box", EVENT_MAT + "PointBox"),
-                                                       scale=[1.5, 1.5, 1.5])]))
+    for n in range(count):
+        s = first + n * spacing
+        (x, z), heading = polyline_point(path, s)
+        side = 2.5 if n % 2 else -2.5
+        a = math.radians(heading)
+        boxes.append(trigger("PointBox%d" % n, [x + side * math.cos(a), 0.75, z - side * math.sin(a)],
+                             [1.5, 1.5, 1.5], "pointbox",
+                             children=[obj("Box", mesh("box", EVENT_MAT + "PointBox"), scale=[1.5, 1.5, 1.5])]))
         if n % 3 == 1:
-            boxes.append(trigger("AntiBox%d" % k, [x + 6, 0.75, -120], [1.5, 1.5, 1.5], "antibox",
+            (x, z), _ = polyline_point(path, s + spacing / 2)
+            boxes.append(trigger("AntiBox%d" % k, [x, 0.75, z], [1.5, 1.5, 1.5], "antibox",
                                  children=[obj("Box", mesh("box", EVENT_MAT + "AntiBox"), scale=[1.5, 1.5, 1.5])]))
             k += 1
-    return layout("StreetShow010", [(50, -120, 90)], boxes), required
+    return layout("StreetShow" + number, [start], boxes)
 
 
-def drift_timed_layout():
-    cones = [solid("Cone%d" % n, [-150 + 12 * math.cos(n * 0.8), 0.4, 150 + 12 * math.sin(n * 0.8)], [0.5, 0.8, 0.5],
-                   EVENT_MAT + "Cone") for n in range(8)]
-    return layout("DriftExtreme010", [(-150, 120, 90)], cones)
+# DRIFT-X. Timed: the start (x, z, yaw) on the road, and the ring of cones on the open ground beside it
+# that the car drifts round. Checkpoint variant ("free mode"): the checkpoints along the roads.
+DRIFT_TIMED = {
+    "010": ((-150, 120, 90), (-150, 144)),
+    "030": ((116, -94, -90), (94, -94)),
+    "050": ((94, 116, 180), (94, 94)),
+}
+DRIFT_CHECKPOINTS = {
+    "020": [(140, 120, -90), (100, 120, -90), (60, 120, -90), (30, 120, -90)],
+    "040": [(0, 150, 180), (0, 124, 180), (-30, 120, -90), (-64, 120, -90)],
+}
 
 
-def drift_checkpoint_layout():
-    return layout("DriftExtreme020", [(140, 120, -90), (100, 120, -90), (60, 120, -90), (30, 120, -90)])
+def drift_timed_goal(level):
+    """Points and seconds of a timed DRIFT-X: about 42 points a second at every league."""
+    level = max(level, 1)
+    return 2500 + 200 * (level - 1), 60 + 5 * (level - 1)
+
+
+def drift_checkpoint_goal(level):
+    return 1500 + 300 * level
+
+
+def drift_timed_layout(number):
+    start, (cx, cz) = DRIFT_TIMED[number]
+    cones = [solid("Cone%d" % n, [cx + 12 * math.cos(n * math.pi / 4), 0.4, cz + 12 * math.sin(n * math.pi / 4)],
+                   [0.5, 0.8, 0.5], EVENT_MAT + "Cone") for n in range(8)]
+    return layout("DriftExtreme" + number, [start], cones)
+
+
+def drift_checkpoint_layout(number):
+    return layout("DriftExtreme" + number, DRIFT_CHECKPOINTS[number])
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -163,52 +332,81 @@ def challenge(kind, number, level, cash_reward, **fields):
 
 
 def bet(level):
-    """The bet in the set asset (the bet pricing replaces it for a career with a bought car)."""
+    """The bet in the set asset (the bet pricing replaces it for a career with a bought car). Every
+    challenge of the test car's league pays 5,000 at no stake: any two of them buy the first car."""
     if level == 0:
         return {"winCash": 5000, "loseCash": 0}
     win = 200 * level * level
     return {"winCash": win, "loseCash": win // 5}
 
 
+# The challenges of the leagues from NOVICE on: kind, number, cash value at NOVICE (times the league).
+LEAGUE_CHALLENGES = [
+    ("TimeTrial", "010", 1000), ("TimeTrial", "020", 1250), ("TimeTrial", "030", 1100),
+    ("TimeTrial", "040", 1150), ("TimeTrial", "050", 1300),
+    ("Parkour", "010", 1100), ("Parkour", "020", 1200), ("Parkour", "030", 1150), ("Parkour", "040", 1250),
+    ("StreetShow", "010", 1500), ("StreetShow", "020", 1400), ("StreetShow", "030", 1450),
+    ("StreetShow", "040", 1550),
+    ("DriftExtreme", "010", 1400), ("DriftExtreme", "020", 1600), ("DriftExtreme", "030", 1350),
+    ("DriftExtreme", "040", 1650), ("DriftExtreme", "050", 1450),
+]
+# The test car's league: one of each kind.
+FIRST_CHALLENGES = [("TimeTrial", "010", 500), ("Parkour", "010", 500), ("StreetShow", "010", 500),
+                    ("DriftExtreme", "010", 500)]
+GROUPS = {"TimeTrial": "timeTrials", "Parkour": "parkours", "StreetShow": "streetShows",
+          "DriftExtreme": "driftExtremes"}
+
+
+def challenge_fields(kind, number, level):
+    """The clock, goal and laps of a challenge at a league."""
+    if kind == "TimeTrial":
+        _, laps, first, last = TIME_TRIALS[number]
+        return {"time": clock(first, last, level), "lap": laps}
+    if kind == "StreetShow":
+        return {"time": 60, "requiredPointsToComplete": street_show_required(level)}
+    if kind == "DriftExtreme" and number in DRIFT_TIMED:
+        points, seconds = drift_timed_goal(level)
+        return {"time": seconds, "requiredPointsToComplete": points}
+    if kind == "DriftExtreme":
+        return {"driftCheckpointMode": True, "requiredPointsToComplete": drift_checkpoint_goal(level),
+                "freeMode": True}
+    return {}
+
+
+def challenge_layout(kind, number, level):
+    if kind == "TimeTrial":
+        return layout("TimeTrial" + number, TIME_TRIALS[number][0])
+    if kind == "Parkour":
+        return parkour_layout(number, level)
+    if kind == "StreetShow":
+        return street_show_layout(number, level)
+    if number in DRIFT_TIMED:
+        return drift_timed_layout(number)
+    return drift_checkpoint_layout(number)
+
+
+def challenges_of(level):
+    return FIRST_CHALLENGES if level == 0 else LEAGUE_CHALLENGES
+
+
 def write_challenge_sets(speed_cameras):
     """Every league's set: its challenges and, from level 1 on, the speed cameras that
-    speed_cameras(level) returns as (children, references)."""
+    speed_cameras(level) returns as (children, references); and the layouts of its challenges."""
     for level in range(11):
         groups = {"timeTrials": [], "parkours": [], "streetShows": [], "driftExtremes": []}
         children = []
-
-        def add(group, kind, number, cash, **fields):
-            ident, o = challenge(kind, number, level, cash, **dict(bet(level), **fields))
-            groups[group].append("#" + ident)
+        base = "Events/%d/" % level
+        for kind, number, cash in challenges_of(level):
+            fields = dict(bet(level), **challenge_fields(kind, number, level))
+            ident, o = challenge(kind, number, level, cash * max(level, 1), **fields)
+            groups[GROUPS[kind]].append("#" + ident)
             children.append(o)
-
-        scale = max(level, 1)
-        if level == 0:
-            add("timeTrials", "TimeTrial", "010", 500, time=60)
-            add("parkours", "Parkour", "010", 500)
-        else:
-            add("timeTrials", "TimeTrial", "010", 1000 * scale, time=max(30, 50 - level))
-            add("timeTrials", "TimeTrial", "020", 1250 * scale, time=150, lap=2)
-            add("parkours", "Parkour", "010", 1100 * scale)
-            add("streetShows", "StreetShow", "010", 1500 * scale, time=60,
-                requiredPointsToComplete=1000 + 200 * level)
-            add("driftExtremes", "DriftExtreme", "010", 1400 * scale, time=60,
-                requiredPointsToComplete=2000 + 500 * level)
-            add("driftExtremes", "DriftExtreme", "020", 1600 * scale, driftCheckpointMode=True,
-                requiredPointsToComplete=1500 + 300 * level, freeMode=True)
+            folder = GROUPS[kind][0].upper() + GROUPS[kind][1:]
+            write(base + "%s/%s_%s" % (folder, number, kind), challenge_layout(kind, number, level))
         cameras, camera_refs = speed_cameras(level) if level > 0 else ([], [])
         keeper = dict({"type": "EventKeeper", "eventLevel": level, "speedCameras": camera_refs}, **groups)
         write("Events/%d_EventsParent" % level, obj("EventsParent%d" % level, [keeper],
                                                     children=children + cameras))
-        # The layouts of this level's challenges.
-        base = "Events/%d/" % level
-        write(base + "TimeTrials/010_TimeTrial", layout("TimeTrial010", TIME_TRIAL_COURSES["010"]))
-        write(base + "Parkours/010_Parkour", parkour_layout())
-        if level > 0:
-            write(base + "TimeTrials/020_TimeTrial", layout("TimeTrial020", TIME_TRIAL_COURSES["020"]))
-            write(base + "StreetShows/010_StreetShow", street_show_layout(level)[0])
-            write(base + "DriftExtremes/010_DriftExtreme", drift_timed_layout())
-            write(base + "DriftExtremes/020_DriftExtreme", drift_checkpoint_layout())
 
 
 def write_content(speed_cameras):
@@ -217,7 +415,6 @@ def write_content(speed_cameras):
     write_markers()
     write_icons()
     write_challenge_sets(speed_cameras)
-
 
 # ---------------------------------------------------------------------------------------------------
 # Widgets of the challenge screens, built with the free-roam generator's widget helpers (passed in as

@@ -69,8 +69,14 @@ def _call(method, target="#menu", component="MenuController", args=None):
     return d
 
 
+def luminance(color):
+    """Relative luminance of an sRGB colour, as contrast ratios are counted."""
+    lin = [c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4 for c in color[:3]]
+    return 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2]
+
+
 def _button(name, caption, pos, w, h, color, on_click, depth, id=None, active=None, size=22):
-    dark_text = sum(color[:3]) > 2.4
+    dark_text = luminance(color) > 0.18  # white reads on the ground below it at 4.5:1, dark text above
     return _sprite(name, pos, w, h, color, depth, id=id, active=active, touchable=True,
                    extra=[{"type": "WidgetButton", "defaultColor": color, "onClick": on_click}],
                    children=[_label("Caption", caption, [0, 0, 0], w - 8, h - 6, size, depth + 1,

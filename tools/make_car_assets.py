@@ -3,13 +3,17 @@
 kind, rims of every family with their low-detail versions, tyres, vinyl textures, the shared car
 materials, the chase-camera rig, the misc effects and the market overlay root.
 
-Every mesh is a built-in primitive (box, cylinder, sphere, plane, wheel). A car is modelled around
-its own origin on the ground, midway between the axles: +x right, +y up, +z forward, metres.
+A car is laid out in boxes, cylinders and wheels around its own origin on the ground, midway between
+the axles (+x right, +y up, +z forward, metres); the boxes that give the body its look (hull, nose,
+tail, hood, arches, glass, lamps and the body parts) carry shaped meshes made in tools/car_meshes.py.
 
 Run from anywhere: tools/make_car_assets.py (it rewrites the folders it owns under assets/)."""
 import math
 import random
 import shutil
+import car_meshes as cm
+import meshkit
+import pixelfont
 from assetwriter import ASSETS, png, wav, write_json as write, write_samples
 
 
@@ -17,7 +21,7 @@ from assetwriter import ASSETS, png, wav, write_json as write, write_samples
 # elsewhere (effects, the camera rig) are overwritten; the market overlay root only when absent, since
 # the bank is built into it by hand.
 OWNED = ["CarStocks", "CarPrefabs", "CarPartsSimple", "CarParts", "CarLeds", "CarShadows", "CarMaterials",
-         "BrakeLightMaterials", "Wheels", "Vinyls", "Sounds/Car"]
+         "BrakeLightMaterials", "Wheels", "Vinyls", "Sounds/Car", "CarMeshes"]
 
 # ---------------------------------------------------------------------------------------------------
 # Output helpers
@@ -66,6 +70,21 @@ def box(name, material, pos, size, rot=None, tag=None):
     return mesh(name, "box", material, pos, size, rot, tag)
 
 
+def shaped(name, material, pos, size, mesh_path, rot=None, tag=None):
+    """A box of the layout drawn with a shaped mesh made in the box's own space."""
+    o = mesh(name, "box", material, pos, size, rot, tag)
+    o["components"][0] = {"type": "MeshFilter", "mesh": mesh_path}
+    return o
+
+
+SHARED = {}  # the unit shapes every model shares, by name (filled by main)
+
+
+def model_mesh(car, name, m, pos, size):
+    """Writes a shape made in the car's metres into the space of the box at pos with size."""
+    return meshkit.write("CarMeshes/%s/%s" % (car.id, name), cm.local(m, pos, size))
+
+
 def part_props(part_no, price, name):
     return {"type": "PartProperties", "partNo": part_no, "price": price, "name": name}
 
@@ -87,8 +106,20 @@ M = {  # shared car materials by short name
     "carled": "CarMaterials/carled", "tire": "CarMaterials/tire", "plastic": "CarMaterials/plastic_black",
     "chrome": "CarMaterials/chrome", "headlight": "CarMaterials/headlight_glass",
     "interior": "CarMaterials/interior", "gauge": "CarMaterials/gauge", "needle": "CarMaterials/needle",
-    "shadow": "CarMaterials/car_shadow", "indicator": "CarMaterials/indicator_glass",
+    "shadow": "CarMaterials/car_shadow", "indicator": "CarMaterials/indicator_glass", "plate": "CarMaterials/plate",
 }
+
+def plate_texture():
+    """A white plate with a blue band at its left and dark letters, 128 x 32."""
+    letters = pixelfont.ink("KS 204", 20, 5, 3)
+
+    def pixel(x, y):
+        if x < 2 or x > 125 or y < 2 or y > 29:
+            return (30, 30, 34, 255)
+        if x < 16:
+            return (30, 60, 170, 255)
+        return (25, 25, 30, 255) if (x, y) in letters else (236, 236, 228, 255)
+    png("CarMaterials/Textures/Plate", 128, 32, pixel)
 
 
 def write_materials():
@@ -118,6 +149,9 @@ def write_materials():
     write(M["indicator"], {"kind": "material", "shader": "Kestrel/Emissive", "color": [1, 0.55, 0.05, 1],
                            "colors": {"_EmissionColor": [0.4, 0.2, 0, 1]}})
     write(M["interior"], {"kind": "material", "shader": "Kestrel/Lit", "color": [0.12, 0.11, 0.11, 1]})
+    plate_texture()
+    write(M["plate"], {"kind": "material", "shader": "Kestrel/Lit", "color": [1, 1, 1, 1],
+                       "mainTexture": "CarMaterials/Textures/Plate"})
     write(M["gauge"], {"kind": "material", "shader": "Kestrel/Emissive", "color": [0.1, 0.1, 0.12, 1],
                        "colors": {"_EmissionColor": [0.05, 0.1, 0.2, 1]}})
     write(M["needle"], {"kind": "material", "shader": "Kestrel/Emissive", "color": [1, 0.2, 0.1, 1],
@@ -248,13 +282,14 @@ def shell(car):
     midZ = (c.front_edge + c.rear_edge) / 2
     y = c.gc + c.H / 2
     kids = [
-        box("Hull", M["door"], [0, y, midZ], [c.W - 0.1, c.H, hullLen]),
+        shaped("Hull", M["door"], [0, y, midZ], [c.W - 0.1, c.H, hullLen],
+               model_mesh(c, "Hull", cm.hull(c), [0, y, midZ], [c.W - 0.1, c.H, hullLen])),
         box("Underbody", M["plastic"], [0, c.gc + 0.03, midZ], [c.W - 0.3, 0.06, c.L - 0.5]),
         box("DoorLeft", M["door"], [-(c.W / 2 - 0.04), y, c.cabinZ], [0.04, c.H * 0.8, c.cabin * 0.8]),
         box("DoorRight", M["door"], [c.W / 2 - 0.04, y, c.cabinZ], [0.04, c.H * 0.8, c.cabin * 0.8]),
         box("HandleLeft", M["chrome"], [-(c.W / 2 - 0.015), c.top - 0.12, c.cabinZ + c.cabin * 0.1], [0.02, 0.03, 0.14]),
         box("HandleRight", M["chrome"], [c.W / 2 - 0.015, c.top - 0.12, c.cabinZ + c.cabin * 0.1], [0.02, 0.03, 0.14]),
-        box("Roof", M["roof"], [0, c.roofY - 0.03, c.cabinZ], [c.cabinW, 0.06, c.cabin * 0.62]),
+        shaped("Roof", M["roof"], [0, c.roofY - 0.03, c.cabinZ], [c.cabinW, 0.06, c.cabin * 0.62], SHARED["Roof"]),
     ]
     # Pillars from the lower body up to the roof, leaning in at the windscreen and the back window.
     for side, sx in (("Left", -1), ("Right", 1)):
@@ -274,12 +309,18 @@ def shell(car):
     else:
         kids.append(box("TrunkLid", M["bag"], [0, c.top + 0.02, c.rear_edge + trunkLen / 2], [c.W - 0.22, 0.04, trunkLen]))
     for side, sx in (("Left", -1), ("Right", 1)):
-        kids.append(box("HeadLamp" + side, M["headlight"], [sx * (c.W / 2 - 0.3), c.top - 0.1, c.front_edge + 0.01],
-                        [0.38, 0.1, 0.04]))
-        kids.append(box("TailLamp" + side, "BrakeLightMaterials/" + c.id,
-                        [sx * (c.W / 2 - 0.28), c.top - 0.1, c.rear_edge - 0.01], [0.36, 0.1, 0.04]))
-        kids.append(box("Indicator" + side, M["indicator"], [sx * (c.W / 2 - 0.06), c.top - 0.1, c.front_edge + 0.01],
-                        [0.08, 0.06, 0.04]))
+        # The lamps lie on the nose slope and on the tail's rear face, each in its own box's space.
+        head_pos, head_size = [sx * (c.W / 2 - 0.3), c.top - 0.1, c.front_edge + 0.01], [0.38, 0.1, 0.04]
+        kids.append(shaped("HeadLamp" + side, M["headlight"], head_pos, head_size,
+                           model_mesh(c, "HeadLamp" + side, cm.head_lamp(c, head_pos[0], 0.38), head_pos, head_size)))
+        tail_pos, tail_size = [sx * (c.W / 2 - 0.28), c.top - 0.1, c.rear_edge - 0.01], [0.36, 0.1, 0.04]
+        kids.append(shaped("TailLamp" + side, "BrakeLightMaterials/" + c.id, tail_pos, tail_size,
+                           model_mesh(c, "TailLamp" + side, cm.tail_lamp(c, tail_pos[0], 0.36, 0.1), tail_pos,
+                                      tail_size)))
+        ind_pos, ind_size = [sx * (c.W / 2 - 0.06), c.top - 0.1, c.front_edge + 0.01], [0.08, 0.06, 0.04]
+        kids.append(shaped("Indicator" + side, M["indicator"], ind_pos, ind_size,
+                           model_mesh(c, "Indicator" + side, cm.head_lamp(c, sx * (c.W / 2 - 0.1), 0.07), ind_pos,
+                                      ind_size)))
         kids.append(box("Mirror" + side, M["door"], [sx * (c.W / 2 + 0.06), c.top + 0.1, c.cabin_front - 0.15],
                         [0.12, 0.08, 0.1]))
     return kids
@@ -307,8 +348,8 @@ def brakes(car):
 
 def disc(right):
     """A brake disc inside the wheel anchor (whose scale is the model's wheel size)."""
-    return mesh("Disc", "wheel", M["disk"], [-0.05 if right else 0.05, 0, 0],
-                [0.12, RIM_DIAMETER * 0.8, RIM_DIAMETER * 0.8], tag="diskRim")
+    return shaped("Disc", M["disk"], [-0.05 if right else 0.05, 0, 0], [0.12, RIM_DIAMETER * 0.8, RIM_DIAMETER * 0.8],
+                  SHARED["Wheel16"], tag="diskRim")
 
 
 def wheel_anchors(car, name="WheelPositions"):
@@ -480,8 +521,9 @@ def back_bumpers(car):
     y = c.gc + h / 2 + 0.04
     for pid in PART_IDS + (["040"] if c.id == "080" else []):
         v = int(pid) % 4 if pid != "040" else 3
-        kids = [box("Bumper", M["backbumper"], [0, y, z], [c.W - 0.06, h, c.bumper]),
-                box("Plate", M["plastic"], [0, y + 0.05, z - c.bumper / 2 - 0.005], [0.5, 0.12, 0.01])]
+        kids = [shaped("Bumper", M["backbumper"], [0, y, z], [c.W - 0.06, h, c.bumper],
+                       model_mesh(c, "BackBumper" + pid, cm.back_bumper(c, v), [0, y, z], [c.W - 0.06, h, c.bumper])),
+                box("Plate", M["plate"], [0, y + 0.05, z - c.bumper / 2 - 0.005], [0.5, 0.12, 0.01])]
         pipes = [(-0.35,)] if v == 0 else [(-0.4,), (0.4,)] if v in (1, 3) else [(-0.12,), (0.12,)]
         for n, (px,) in enumerate(pipes):
             pz = z - c.bumper / 2 - 0.04
@@ -506,15 +548,17 @@ def front_bumpers(car):
     y = c.gc + h / 2 + 0.03
     for pid in PART_IDS + (["010"] if c.id == "080" else []):
         v = {"000": 0, "001": 1, "002": 2, "010": 3}[pid]
-        kids = [box("Bumper", M["frontbumper"], [0, y, z], [c.W - 0.06, h, c.bumper]),
+        kids = [shaped("Bumper", M["frontbumper"], [0, y, z], [c.W - 0.06, h, c.bumper],
+                       model_mesh(c, "FrontBumper" + pid, cm.front_bumper(c, v), [0, y, z], [c.W - 0.06, h, c.bumper])),
                 box("Grille", M["plastic"], [0, y + 0.02, z + c.bumper / 2 + 0.005], [c.W * 0.45, h * 0.45, 0.01]),
-                box("Plate", M["plastic"], [0, y - h * 0.3, z + c.bumper / 2 + 0.006], [0.5, 0.11, 0.01])]
+                box("Plate", M["plate"], [0, y - h * 0.3, z + c.bumper / 2 + 0.006], [0.5, 0.11, 0.01])]
         if v >= 1:
-            kids.append(box("Splitter", M["plastic"], [0, c.gc + 0.02, z + 0.05], [c.W - 0.1, 0.03, c.bumper + 0.08]))
+            kids.append(shaped("Splitter", M["plastic"], [0, c.gc + 0.02, z + 0.05], [c.W - 0.1, 0.03, c.bumper + 0.08],
+                               SHARED["Splitter"]))
         if v >= 2:
             for s, sx in (("Left", -1), ("Right", 1)):
-                kids.append(box("Canard" + s, M["frontbumper"], [sx * (c.W / 2 - 0.05), y, z + 0.1],
-                                [0.14, 0.02, 0.2], rot=[0, 0, -sx * 12]))
+                kids.append(shaped("Canard" + s, M["frontbumper"], [sx * (c.W / 2 - 0.05), y, z + 0.1],
+                                   [0.14, 0.02, 0.2], SHARED["Canard"], rot=[0, 0, -sx * 12]))
         if v == 3:
             kids.append(box("Intake", M["hoodinlet"], [0, y - h * 0.15, z + c.bumper / 2], [c.W * 0.6, 0.06, 0.04]))
         write("CarParts/%s/FrontBumpers/%s_fbp" % (c.id, pid),
@@ -527,13 +571,21 @@ def hoods(car):
     z = c.front_edge - length / 2
     for pid in PART_IDS + (["010"] if c.id == "080" else []):
         v = {"000": 0, "001": 1, "002": 2, "010": 3}[pid]
-        kids = [box("Hood", M["hood"], [0, c.top + 0.02, z], [c.W - 0.2, 0.04, length])]
+        hood_pos, hood_size = [0, c.top + 0.02, z], [c.W - 0.2, 0.04, length]
+        kids = [shaped("Hood", M["hood"], hood_pos, hood_size,
+                       model_mesh(c, "Hood" + pid, cm.hood(c, length, v), hood_pos, hood_size))]
         if v in (1, 3):
-            kids.append(box("Inlet", M["hoodinlet"], [0, c.top + 0.08, z + 0.05], [0.45, 0.08, length * 0.4]))
+            inlet_pos, inlet_size = [0, c.top + 0.08, z + 0.05], [0.45, 0.08, length * 0.4]
+            kids.append(shaped("Inlet", M["hoodinlet"], inlet_pos, inlet_size,
+                               model_mesh(c, "HoodInlet", cm.hood_scoop(c, z + 0.05, length * 0.4, 0.45, c.top + 0.11),
+                                          inlet_pos, inlet_size)))
             kids.append(box("InletMouth", M["plastic"], [0, c.top + 0.08, z + 0.05 + length * 0.2], [0.4, 0.05, 0.01]))
         if v >= 2:
             for s, sx in (("Left", -1), ("Right", 1)):
-                kids.append(box("Vent" + s, M["plastic"], [sx * 0.4, c.top + 0.045, z - 0.05], [0.25, 0.01, length * 0.3]))
+                vent_pos, vent_size = [sx * 0.4, c.top + 0.045, z - 0.05], [0.25, 0.01, length * 0.3]
+                kids.append(shaped("Vent" + s, M["plastic"], vent_pos, vent_size,
+                                   model_mesh(c, "HoodVent" + s, cm.louvres(c, sx * 0.4, z - 0.05, 0.25, length * 0.3),
+                                              vent_pos, vent_size)))
         write("CarParts/%s/Hoods/%s_hp" % (c.id, pid),
               part(pid + "_hp", pid, 400 + 200 * v, ["Stock Hood", "Scoop Hood", "Vented Hood", "Street Hood"][v], kids))
 
@@ -546,8 +598,8 @@ def side_panels(car):
         depth = [0.05, 0.09, 0.13][v]
         kids = []
         for s, sx in (("Left", -1), ("Right", 1)):
-            kids.append(box("Skirt" + s, M["sidepanel"], [sx * (c.W / 2 - 0.05 + depth / 2), c.gc + 0.08, 0],
-                            [depth, 0.14, length]))
+            kids.append(shaped("Skirt" + s, M["sidepanel"], [sx * (c.W / 2 - 0.05 + depth / 2), c.gc + 0.08, 0],
+                               [depth, 0.14, length], SHARED["Skirt%d%s" % (v, s[0])]))
             if v == 2:
                 kids.append(box("Strake" + s, M["plastic"], [sx * (c.W / 2 + depth - 0.04), c.gc + 0.03, 0],
                                 [0.02, 0.04, length * 0.9]))
@@ -564,8 +616,11 @@ def wide_bodies(car):
         for n, (x, y, z) in car.wheels():
             sx = -1 if x < 0 else 1
             # Arches over the wheels; a wider body pushes them out with the wheels.
-            kids.append(box("Arch" + n, M["widebody"], [sx * (c.W / 2 - 0.04 + o / 2), c.gc + c.H * 0.72, z],
-                            [0.08 + o, c.H * 0.4, c.R * 2.5]))
+            arch_pos, arch_size = [sx * (c.W / 2 - 0.04 + o / 2), c.gc + c.H * 0.72, z], [0.08 + o, c.H * 0.4, c.R * 2.5]
+            flare = cm.arch(c, sx * (c.W / 2 - 0.09), sx * (c.W / 2 + o), z, 0.05 + o * 0.5,
+                            5 if width >= 4 else 12, c.top + 0.03)
+            kids.append(shaped("Arch" + n, M["widebody"], arch_pos, arch_size,
+                               model_mesh(c, "Arch%s%s" % (n, pid), flare, arch_pos, arch_size)))
         title = "Stock Body" if width == 0 else "Wide Body +%d" % width
         write("CarParts/%s/WideBodies/%s_wbp" % (c.id, pid),
               part(pid + "_wbp", pid, 800 * max(1, width), title, kids, [{"type": "WideBodyProperties", "width": width}]))
@@ -578,16 +633,19 @@ def spoilers(car):
         v = {"000": 0, "001": 1, "002": 2, "180": 1}[pid]
         kids = []
         if v == 0:
-            kids.append(box("Lip", M["spoiler"], [0, c.top + 0.06, c.rear_edge + 0.05], [c.W - 0.3, 0.04, 0.12],
-                            rot=[-12, 0, 0]))
+            kids.append(shaped("Lip", M["spoiler"], [0, c.top + 0.06, c.rear_edge + 0.05], [c.W - 0.3, 0.04, 0.12],
+                               SHARED["Ducktail"], rot=[-12, 0, 0]))
         else:
             height = [0, 0.22, 0.36][v]
             span = c.W - [0, 0.35, 0.15][v]
-            kids.append(box("Wing", M["spoiler"], [0, c.top + height, z], [span, 0.03, 0.3], rot=[-6, 0, 0]))
+            kids.append(shaped("Wing", M["spoiler"], [0, c.top + height, z], [span, 0.03 * v, 0.3], SHARED["Wing"],
+                               rot=[-6, 0, 0]))
             for s, sx in (("Left", -1), ("Right", 1)):
-                kids.append(box("Post" + s, M["plastic"], [sx * span * 0.32, c.top + height / 2, z], [0.04, height, 0.12]))
+                kids.append(shaped("Post" + s, M["plastic"], [sx * span * 0.32, c.top + height / 2, z],
+                                   [0.04, height, 0.12], SHARED["WingPost"]))
                 if v == 2:
-                    kids.append(box("EndPlate" + s, M["spoiler"], [sx * span / 2, c.top + height, z], [0.02, 0.14, 0.34]))
+                    kids.append(shaped("EndPlate" + s, M["spoiler"], [sx * span / 2, c.top + height, z],
+                                       [0.02, 0.14, 0.34], SHARED["EndPlate"]))
         write("CarParts/%s/Spoilers/%s_spoilerp" % (c.id, pid),
               part(pid + "_spoilerp", pid, 350 + 250 * v, ["Ducktail", "Street Wing", "Race Wing"][v], kids))
 
@@ -636,10 +694,12 @@ def windows(car):
     ]
     for s, sx in (("Left", -1), ("Right", 1)):
         x = sx * (c.cabinW / 2 - 0.02)
-        kids.append(box("Side" + s, M["win_side"], [x, c.top + c.cabinH * 0.45, c.cabinZ + c.cabin * 0.2],
-                        [0.02, c.cabinH * 0.85, c.cabin * 0.3]))
-        kids.append(box("SideBack" + s, M["win_sideback"], [x, c.top + c.cabinH * 0.45, c.cabinZ - c.cabin * 0.17],
-                        [0.02, c.cabinH * 0.85, c.cabin * 0.3]))
+        # Each side window fills its opening between the pillars.
+        for name, material, zc, front in (("Side", "win_side", c.cabinZ + c.cabin * 0.2, True),
+                                          ("SideBack", "win_sideback", c.cabinZ - c.cabin * 0.17, False)):
+            pos, size = [x, c.top + c.cabinH * 0.45, zc], [0.02, c.cabinH * 0.85, c.cabin * 0.3]
+            kids.append(shaped(name + s, M[material], pos, size,
+                               model_mesh(c, name + s, cm.side_glass_mesh(c, front, x, sx), pos, size)))
     write("CarParts/%s/Windows/WindowsParent" % c.id, obj("WindowsParent", children=kids))
 
 
@@ -676,7 +736,8 @@ def roof_scoops():
         if v == 0:
             kids = [mesh("Antenna", "cylinder", M["plastic"], [0, 0.1, -0.1], [0.015, 0.1, 0.015])]
         else:
-            kids = [box("Scoop", M["roofscoop"], [0, 0.05 * v, 0], [0.35 + 0.1 * v, 0.1 * v, 0.5]),
+            kids = [shaped("Scoop", M["roofscoop"], [0, 0.05 * v, 0], [0.35 + 0.1 * v, 0.1 * v, 0.5],
+                           SHARED["RoofScoop%d" % v]),
                     box("Mouth", M["plastic"], [0, 0.05 * v, 0.25], [0.3 + 0.1 * v, 0.07 * v, 0.01])]
         write("CarParts/RoofScoops/%s_rsp" % pid, part(pid + "_rsp", pid, 200 + 200 * v, title, kids))
 
@@ -703,14 +764,15 @@ def rims():
             spokes = spokes0 + n
             d = RIM_DIAMETER
             face_x = -TIRE_WIDTH / 2 - 0.005
-            kids = [mesh("Barrel", "wheel", M["rim"], [0, 0, 0], [0.9, d, d]),
-                    mesh("Face", "wheel", M["rim"], [face_x + dish * 0.02, 0, 0], [0.04, d * 0.98, d * 0.98]),
-                    mesh("Hub", "cylinder", M["chrome"], [face_x - 0.012, 0, 0], [0.08, 0.01, 0.08], rot=[0, 0, 90])]
+            kids = [shaped("Barrel", M["rim"], [0, 0, 0], [0.9, d, d], SHARED["Wheel16"]),
+                    shaped("Face", M["rim"], [face_x + dish * 0.02, 0, 0], [0.04, d * 0.98, d * 0.98], SHARED["Wheel16"]),
+                    shaped("Hub", M["chrome"], [face_x - 0.012, 0, 0], [0.08, 0.01, 0.08], SHARED["Cylinder8"],
+                           rot=[0, 0, 90])]
             for s in range(spokes):
                 a = 360.0 * s / spokes
-                kids.append(box("Spoke%d" % s, M["rim"],
+                kids.append(shaped("Spoke%d" % s, M["rim"],
                                 [face_x - 0.01, -math.sin(math.radians(a)) * d * 0.24, math.cos(math.radians(a)) * d * 0.24],
-                                [0.02, 0.035 if spokes < 10 else 0.02, d * 0.46], rot=[a, 0, 0]))
+                                   [0.02, 0.035 if spokes < 10 else 0.02, d * 0.46], SHARED["Spoke"], rot=[a, 0, 0]))
             price = 0 if family == "Stock" else 600 + 150 * n + 100 * list(RIMS).index(family)
             write("Wheels/Rims/%s/%s" % (family, rid), part(rid, rid, price, "%s %s" % (family, rid), kids))
             # The low-detail rim: one disc with a picture of the spokes, on the shared WheelsLOD material.
@@ -734,9 +796,10 @@ def tires():
         tread = {"Standard": 0, "Sport": 1, "Offroad": 2}[family]
         for sid, factor in TIRE_SIZES.items():
             width = TIRE_WIDTH * (1.0 + 0.1 * tread)
-            kids = [mesh("Tread", "wheel", M["tire"], [0, 0, 0], [width / 0.25, WHEEL_RADIUS * 2, WHEEL_RADIUS * 2]),
-                    mesh("Sidewall", "wheel", M["tire_side"], [-width / 2, 0, 0],
-                         [0.02, WHEEL_RADIUS * 2 - 0.01, WHEEL_RADIUS * 2 - 0.01])]
+            kids = [shaped("Tread", M["tire"], [0, 0, 0], [width / 0.25, WHEEL_RADIUS * 2, WHEEL_RADIUS * 2],
+                           SHARED["Tread"]),
+                    shaped("Sidewall", M["tire_side"], [-width / 2, 0, 0],
+                           [0.02, WHEEL_RADIUS * 2 - 0.01, WHEEL_RADIUS * 2 - 0.01], SHARED["Wheel16"])]
             if tread == 2:
                 for s in range(8):
                     a = 45 * s
@@ -851,6 +914,7 @@ def effects():
 def main():
     for folder in OWNED:
         shutil.rmtree(ASSETS / folder, ignore_errors=True)
+    SHARED.update(cm.write_shared("CarMeshes/Shared"))
     write_materials()
     for m in MODELS:
         car = Car(m)

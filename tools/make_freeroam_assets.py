@@ -18,8 +18,12 @@ import types
 
 import freeroam_challenges as challenges
 import freeroam_map
+from freeroam_map import luminance
 from assetwriter import ASSETS, png, write_json as write
-from assetwriter import wav as write_wav
+from assetwriter import wav as write_wav, write_samples
+import groundart
+import hudart
+import musicsynth
 from make_car_assets import obj, r
 
 # Sounds are written one by one over the old ones: other generators keep theirs under "Audios" too.
@@ -66,8 +70,21 @@ def write_materials():
            "Arrow": [1.0, 0.85, 0.1, 1], "ParkedCar": [0.3, 0.32, 0.6, 1], "Lamp": [0.25, 0.25, 0.25, 1],
            "Sand": [0.76, 0.68, 0.48, 1], "Water": [0.15, 0.3, 0.5, 1], "Shop": [0.8, 0.2, 0.2, 1],
            "Tuning": [0.2, 0.5, 0.85, 1]}
+    # The ground, the roads and the buildings are textured (a tile repeated over the face); the
+    # pictures are grey so that each material keeps its colour (which the map picture shows).
+    textured = {"Grass": ("Freeroam/Textures/Grass", [80, 80]), "Sand": ("Freeroam/Textures/Sand", [60, 60]),
+                "Asphalt": ("Freeroam/Textures/Asphalt", [1, 38]),
+                "BuildingA": ("Freeroam/Textures/Facade", [5, 6]), "BuildingB": ("Freeroam/Textures/Facade", [4, 8]),
+                "BuildingC": ("Freeroam/Textures/Facade", [6, 5])}
+    lit["AsphaltEW"] = lit["Asphalt"]
+    textured["AsphaltEW"] = ("Freeroam/Textures/Asphalt", [38, 1])
     for name, color in lit.items():
-        write(MAT + name, {"kind": "material", "shader": "Kestrel/Lit", "color": color})
+        m = {"kind": "material", "shader": "Kestrel/Lit", "color": color}
+        if name in textured:
+            m["mainTexture"], m["mainTextureScale"] = textured[name]
+        write(MAT + name, m)
+    write_ground_textures()
+    write_hud_atlas()
     # Heavy materials get the cheap shader at graphics level 0; the main building's texture follows the
     # time of day.
     write(MAT + "Foliage", {"kind": "material", "shader": "Legacy Shaders/Diffuse", "color": [0.2, 0.5, 0.2, 1]})
@@ -86,6 +103,59 @@ def write_materials():
 
     png("Misc/MainBuildingAtlasDay", 64, 64, atlas(False))
     png("Misc/MainBuildingAtlasNight", 64, 64, atlas(True))
+
+
+# The driving HUD's pictures: name, place in the atlas (x, y, width, height) and painter.
+HUD_ATLAS_SIZE = 512
+
+
+def hud_atlas_cells():
+    return [("GasPedal", (0, 0, 128, 192), hudart.icon(128, 192, "gas")),
+            ("BrakePedal", (128, 0, 128, 160), hudart.icon(128, 160, "brake")),
+            ("Lever", (256, 0, 32, 128), hudart.plate(32, 128, None, fill=(255, 255, 255), fill_alpha=1.0,
+                                                      tint=(150, 150, 158))),
+            ("NosButton", (288, 0, 128, 128), hudart.plate(128, 128, "nitro", fill=(215, 215, 222), fill_alpha=1.0,
+                                                           icon_box=(0.32, 0.04, 0.68, 0.34))),
+            ("Badge", (288, 128, 128, 48), hudart.pill(128, 48)),
+            ("SteeringWheel", (0, 192, 256, 256), hudart.steering_wheel(256)),
+            ("RpmDial", (256, 192, 256, 256), hudart.dial(256, 10000, 500, 2000, 4000, 1000, red_from=7000,
+                                                          angle_min=0, angle_max=50, sector=True))]
+
+
+def write_hud_atlas():
+    cells = hud_atlas_cells()
+
+    def pixel(x, y):
+        for _, (cx, cy, w, h), paint in cells:
+            if cx <= x < cx + w and cy <= y < cy + h:
+                return paint(x - cx, y - cy)
+        return (0, 0, 0, 0)
+    png("Freeroam/HUD/ControlsAtlas", HUD_ATLAS_SIZE, HUD_ATLAS_SIZE, pixel)
+    write("Freeroam/HUD/Controls", {"kind": "atlas", "texture": "Freeroam/HUD/ControlsAtlas",
+                                    "size": [HUD_ATLAS_SIZE, HUD_ATLAS_SIZE],
+                                    "sprites": [{"name": n, "rect": list(rect)} for n, rect, _ in cells]})
+
+
+def write_ground_textures():
+    """Grass with darker tufts, sand with ripples and grains, asphalt with grit, and a facade of windows;
+    every tile repeats seamlessly."""
+    png("Freeroam/Textures/Grass", 128, 128, groundart.grass)
+    png("Freeroam/Textures/Sand", 128, 128, groundart.sand)
+    png("Freeroam/Textures/Asphalt", 64, 64, groundart.asphalt)
+    grey, fine = groundart.grey, groundart.tiled_noise(22, 32)
+
+    def facade(x, y):
+        # Two storeys of two windows a tile: frames, glass with a sky sheen, a sill.
+        cx, cy = x % 32, y % 32
+        if 5 <= cx <= 26 and 6 <= cy <= 24:
+            if cx in (5, 26) or cy in (6, 24) or cx == 16:
+                return grey(0.55)
+            sheen = 0.28 + 0.25 * max(0.0, 1 - abs((cx - cy) - 4) / 8)
+            return (int(70 * sheen + 40), int(95 * sheen + 50), int(130 * sheen + 70), 255)
+        if 25 <= cy <= 26 and 4 <= cx <= 27:
+            return grey(0.95)
+        return grey(0.88 + 0.08 * fine(x / 4, y / 4))
+    png("Freeroam/Textures/Facade", 64, 64, facade)
 
 
 def wav(path, seconds, sample):
@@ -109,19 +179,20 @@ def write_sounds():
 
 
 def write_music():
-    """The map's music: a two-bar intro that rises into an eight-second loop of four chords, each a whole
-    number of periods of the bar so that the loop joins without a click."""
-    chords = [(220.0, 277.18, 329.63), (196.0, 246.94, 293.66), (174.61, 220.0, 261.63), (196.0, 246.94, 329.63)]
-
-    def bar(t, chord, level):
-        beat = (t * 2) % 1  # two beats a second
-        pulse = math.exp(-beat * 6)
-        notes = sum(math.sin(2 * math.pi * f * t) for f in chord) / 3
-        bass = math.sin(2 * math.pi * chord[0] / 2 * t)
-        return level * (0.22 * notes * (0.6 + 0.4 * pulse) + 0.18 * bass * pulse)
-
-    wav("Audios/Music/FreeroamIntro", 4.0, lambda t: bar(t, chords[0], 0.4 + 0.6 * t / 4.0))
-    wav("Audios/Music/FreeroamLoop", 8.0, lambda t: bar(t, chords[int(t // 2) % 4], 1.0))
+    """The map's music: a one-bar intro (the chords with a drum fill) into a 16-bar loop of about 31 s
+    with a lead, chords, bass and drums; every note ends inside the loop, so that it joins cleanly."""
+    progression = [[0, 4, 7], [9, 12, 16], [5, 9, 12], [7, 11, 14]]  # D Bm G A in D
+    loop = musicsynth.Song(22050, 124, 16, seed=3)
+    loop.chords(progression, gain=0.08, octave=62)
+    loop.bass(progression, gain=0.22, octave=38)
+    loop.drums(fill_every=4)
+    loop.melody(progression, musicsynth.SCALE_MAJOR, gain=0.13, octave=74)
+    write_samples("Audios/Music/FreeroamLoop", loop.samples(0.75), 22050)
+    intro = musicsynth.Song(22050, 124, 2, seed=4)
+    intro.chords(progression[:1] + progression[3:], gain=0.08, octave=62)
+    intro.bass(progression[:1] + progression[3:], gain=0.2, octave=38)
+    intro.drums(fill_every=2, from_bar=1)
+    write_samples("Audios/Music/FreeroamIntro", intro.samples(0.6), 22050)
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -136,12 +207,28 @@ def roads():
     for x in ROAD_LINES:
         out.append(obj("RoadNS%d" % x, mesh("box", MAT + "Asphalt"), pos=[x, 0.01, 0], scale=[12, 0.02, 2 * HALF - 20]))
     for z in ROAD_LINES:
-        out.append(obj("RoadEW%d" % z, mesh("box", MAT + "Asphalt"), pos=[0, 0.015, z], scale=[2 * HALF - 20, 0.02, 12]))
+        out.append(obj("RoadEW%d" % z, mesh("box", MAT + "AsphaltEW"), pos=[0, 0.015, z], scale=[2 * HALF - 20, 0.02, 12]))
     for x in ROAD_LINES:
         for k in range(-8, 9):
             out.append(obj("LineNS%d_%d" % (x, k), mesh("box", MAT + "Line"), pos=[x, 0.03, k * 20 + 10],
                            scale=[0.25, 0.01, 5]))
-    return [obj("Roads", children=out)]
+    # Lane markings (drawn only, no colliders): solid edge lines on every road, broken centre lines on
+    # the east-west roads, stopping short of the crossings.
+    marks = []
+    for line in ROAD_LINES:
+        for side in (-1, 1):
+            for n, (a, b) in enumerate(((-190, -127), (-113, -7), (7, 113), (127, 190))):
+                mid, length = (a + b) / 2, b - a
+                marks.append(obj("EdgeNS%d_%d_%d" % (line, side, n), mesh("box", MAT + "Line"),
+                                 pos=[line + side * 5.5, 0.028, mid], scale=[0.18, 0.01, length]))
+                marks.append(obj("EdgeEW%d_%d_%d" % (line, side, n), mesh("box", MAT + "Line"),
+                                 pos=[mid, 0.033, line + side * 5.5], scale=[length, 0.01, 0.18]))
+        for k in range(-9, 9):
+            x = k * 20 + 10
+            if min(abs(x - c) for c in ROAD_LINES) > 9:
+                marks.append(obj("LineEW%d_%d" % (line, k), mesh("box", MAT + "Line"), pos=[x, 0.035, line],
+                                 scale=[5, 0.01, 0.25]))
+    return [obj("Roads", children=out + [obj("LaneMarkings", children=marks)])]
 
 
 def ramps():
@@ -319,7 +406,8 @@ def write_small_assets():
     for name, color in [("PointBoxRigidbody", [0.2, 0.9, 0.3, 1]), ("AntiBoxRigidbody", [0.9, 0.2, 0.2, 1])]:
         debris = dict(burst)
         debris["main"] = dict(burst["main"], startColor=color, startSpeed=4, startSize=0.3, gravityModifier=1)
-        debris["velocityOverLifetime"] = {"enabled": True, "y": 1}
+        # Debris rises at 1 m/s, scaled by the car's speed when a box is hit.
+        debris["velocityOverLifetime"] = {"enabled": True, "velocity": [0, 1, 0], "yMultiplier": 1}
         del debris["autodestruct"]
         write("Misc/" + name, obj(name, [{"type": "TimedDestroyer", "time": 3}], children=[
             obj("Debris", [debris])]))
@@ -334,7 +422,8 @@ def write_small_assets():
               [1, 1, 1, 1]]
     for level, name in enumerate(LEAGUES):
         write("Misc/LeagueIcons/%d" % level, obj("LeagueIcon%d" % level, [
-            {"type": "WidgetSprite", "width": 120, "height": 44, "color": colors[level], "depth": 30}], children=[
+            {"type": "WidgetSprite", "width": 120, "height": 44, "color": colors[level], "depth": 30,
+             **HUD_PICTURE("Badge")}], children=[
             obj("Name", [{"type": "WidgetLabel", "text": name, "width": 116, "height": 40, "fontSize": 20,
                           "color": [0.05, 0.05, 0.08, 1], "depth": 31}])]))
 
@@ -398,17 +487,27 @@ def tween_position(frm, to, duration, enabled=True):
 
 
 def label(name, text, pos, w=220, h=40, size=24, color=WHITE, id=None, depth=5, extra=None, active=None,
-          align=None):
+          align=None, outline=True):
+    """A text; outlined in black, so that it reads over the pale sand and the sky as over a panel."""
     c = {"type": "WidgetLabel", "text": text, "width": w, "height": h, "fontSize": size, "color": color,
          "depth": depth}
+    if outline:
+        c.update({"effect": "Outline", "effectColor": [0, 0, 0, 1], "effectDistance": [1.5, 1.5]})
     if align:
         c["alignment"] = align
     return obj(name, [c] + (extra or []), pos=pos, id=id, active=active)
 
 
+def HUD_PICTURE(name):
+    """The widget-sprite fields that draw a picture of the driving HUD's atlas."""
+    return {"atlas": "Freeroam/HUD/Controls", "spriteName": name}
+
+
 def sprite(name, pos, w, h, color, id=None, depth=0, touchable=False, extra=None, children=None, active=None,
-           fill=None):
+           fill=None, picture=None):
     c = {"type": "WidgetSprite", "width": w, "height": h, "color": color, "depth": depth}
+    if picture:
+        c.update(HUD_PICTURE(picture))
     if touchable:
         c["touchable"] = True
     if fill is not None:
@@ -420,7 +519,8 @@ def button(name, caption, pos, w, h, color, on_click, id=None, extra=None, size=
     return sprite(name, pos, w, h, color, id=id, depth=depth, touchable=True, active=active,
                   extra=[{"type": "WidgetButton", "defaultColor": color, "onClick": on_click}] + (extra or []),
                   children=[label("Caption", caption, [0, 0, 0], w - 8, h - 6, size, depth=depth + 1,
-                                  color=[0.08, 0.09, 0.12, 1] if sum(color[:3]) > 2.4 else WHITE)])
+                                  color=[0.08, 0.09, 0.12, 1] if luminance(color) > 0.18 else WHITE,
+                                  outline=luminance(color) <= 0.18)])
 
 
 def panel(name, children, id=None, depth=0, alpha=1.0, active=None, extra=None, pos=None):
@@ -452,18 +552,19 @@ def hud():
         obj("GasPedal", [{"type": "WidgetSprite", "width": 140, "height": 200, "color": [0.2, 0.6, 0.25, 0.9],
                           "depth": 10, "touchable": True}, {"type": "GasButton", "gasSpritePivot": "#gasPivot"}],
             pos=[560, -230, 0], id="gasButton", children=[
-                sprite("Pedal", [0, 0, 0], 120, 170, [0.3, 0.8, 0.35, 1], id="gasPivot", depth=11)]),
+                sprite("Pedal", [0, 0, 0], 120, 170, [0.3, 0.8, 0.35, 1], id="gasPivot", depth=11, picture="GasPedal")]),
         obj("BrakePedal", [{"type": "WidgetSprite", "width": 120, "height": 160, "color": [0.7, 0.2, 0.2, 0.9],
                             "depth": 10, "touchable": True}, {"type": "BrakeButton", "brakeSpritePivot": "#brakePivot"}],
             pos=[400, -250, 0], children=[sprite("Pedal", [0, 0, 0], 100, 130, [0.85, 0.3, 0.3, 1],
-                                                 id="brakePivot", depth=11)]),
+                                                 id="brakePivot", depth=11, picture="BrakePedal")]),
         obj("HandBrake", [{"type": "WidgetSprite", "width": 100, "height": 120, "color": grey, "depth": 10,
                            "touchable": True}, {"type": "HandBrakeButton", "handBrakeSpritePivot": "#handBrakePivot"}],
             pos=[250, -270, 0], id="handBrakeButton", children=[
-                sprite("Lever", [0, 0, 0], 30, 100, [0.8, 0.8, 0.85, 1], id="handBrakePivot", depth=11)]),
+                sprite("Lever", [0, 0, 0], 30, 100, [0.8, 0.8, 0.85, 1], id="handBrakePivot", depth=11, picture="Lever")]),
         obj("NosParent", [], pos=[0, 0, 0], id="nosParent", children=[obj("NosPivot", [], id="nosPivot", children=[
             obj("NosButton", [{"type": "WidgetSprite", "width": 110, "height": 110, "color": [0.2, 0.4, 0.9, 0.9],
-                              "depth": 10, "touchable": True}, {"type": "NOSButton"}], pos=[560, -40, 0], children=[
+                              "depth": 10, "touchable": True, **HUD_PICTURE("NosButton")}, {"type": "NOSButton"}],
+                pos=[560, -40, 0], children=[
                 label("Caption", "NOS", [0, 0, 0], 100, 40, 26, depth=11)]),
             sprite("NosBar1", [430, 20, 0], 120, 14, [0.3, 0.6, 1, 1], id="nosBar1", depth=10, fill=1),
             sprite("NosBar2", [430, 40, 0], 120, 14, [0.3, 0.6, 1, 1], id="nosBar2", depth=10, fill=0),
@@ -476,8 +577,9 @@ def hud():
                            "touchable": True}, {"type": "ArrowsControlButton", "right": True}], pos=[-340, -250, 0],
                 id="rightArrow", children=[label("Caption", ">", [0, 0, 0], 150, 150, 80, depth=11)])]),
         obj("Wheel", [], id="steeringParent", active=False, children=[
-            obj("SteeringWheel", [{"type": "WidgetSprite", "width": 260, "height": 260, "color": grey, "depth": 10,
-                                   "touchable": True}, {"type": "SteeringWheel"}], pos=[-440, -200, 0],
+            obj("SteeringWheel", [{"type": "WidgetSprite", "width": 260, "height": 260, "color": [0.75, 0.77, 0.82, 0.9],
+                                   "depth": 10, "touchable": True, **HUD_PICTURE("SteeringWheel")},
+                                  {"type": "SteeringWheel"}], pos=[-440, -200, 0],
                 id="steeringWheel", children=[sprite("Spoke", [0, 0, 0], 240, 24, [0.8, 0.8, 0.85, 1], depth=11),
                                               sprite("Top", [0, 110, 0], 24, 40, [0.95, 0.6, 0.1, 1], depth=11)])]),
         obj("Tilt", [{"type": "AccelerometerInputSetter"}], id="tiltParent", active=False),
@@ -500,6 +602,9 @@ def hud():
         label("Speed", "0", [-470, -100, 0], 200, 70, 64, id="speedLabel"),
         label("Unit", "KPH", [-470, -150, 0], 120, 30, 22, id="kmhLabel"),
         label("Gear", "1", [-360, -100, 0], 60, 60, 44, color=[1, 0.8, 0.2, 1], id="gearLabel"),
+        # The rev gauge's face under the needle (which turns 5 degrees a 1,000 rpm from straight up).
+        obj("RpmDial", [{"type": "WidgetSprite", "width": 170, "height": 170, "color": [1, 1, 1, 0.9], "depth": 5,
+                         **HUD_PICTURE("RpmDial")}], pos=[-590, -140, 0]),
         obj("RpmNeedle", [{"type": "WidgetSprite", "width": 6, "height": 70, "color": [1, 0.3, 0.2, 1],
                            "depth": 6, "pivot": "Bottom"}], pos=[-590, -140, 0], id="rpmNeedle"),
         label("DriveKM", "0.0", [-560, 320, 0], 140, 36, 26, id="driveKMLabel"),
@@ -767,7 +872,7 @@ def write_scene():
         obj("LowDetailTerrain", mesh("box", MAT + "Sand"), pos=[0, -0.5, 0], scale=[2 * HALF, 1, 2 * HALF],
             id="lowTerrain"),
         obj("CityProps", id="cityProps", children=[
-            box("Planter%d" % n, [14, 0.5, -40 + 20 * n], [3, 1, 3], MAT + "Foliage") for n in range(5)]),
+            box("Planter%d" % n, [14, 0.5, z], [3, 1, 3], MAT + "Foliage") for n, z in enumerate([-40, -20, 20, 40])]),
         obj("ReverbZone", [{"type": "AudioReverbZone", "minDistance": 20, "maxDistance": 60}], pos=[0, 0, 120],
             id="reverbZone", active=False),
         obj("Music", [{"type": "AudioSource", "playOnAwake": False, "volume": 0.35, "spatialBlend": 0},

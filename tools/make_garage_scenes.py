@@ -20,7 +20,11 @@ BLACK = [0, 0, 0, 1]
 DARK = [0.08, 0.09, 0.12, 0.92]
 PANEL = [0.13, 0.15, 0.2, 0.96]
 ACCENT = [1, 0.62, 0.1, 1]
-GREY = [0.45, 0.47, 0.52, 1]
+# Grey grounds carry white text, muted captions lie on the dark panels: both read at 4.5:1 or more.
+GREY = [0.34, 0.36, 0.41, 1]
+MUTED = [0.68, 0.7, 0.75, 1]
+# Texts over the 3D picture (the sky, the floor, the car) carry a dark outline, so they read on any of it.
+OUTLINE = {"effect": "Outline", "effectColor": [0, 0, 0, 1], "effectDistance": [1.5, 1.5]}
 LOCK = [0.1, 0.1, 0.12, 0.75]
 CLEAR = [0, 0, 0, 0]
 
@@ -33,7 +37,9 @@ LEAGUE_COLORS = [[0.7, 0.7, 0.7, 1], [0.55, 0.85, 0.55, 1], [0.35, 0.75, 0.95, 1
 # Output helpers: those of the car generator, which writes under the same asset root.
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from assetwriter import png, wav, write_json as write  # noqa: E402
+import hudart  # noqa: E402
+import musicsynth  # noqa: E402
+from assetwriter import png, wav, write_json as write, write_samples  # noqa: E402
 from make_car_assets import obj  # noqa: E402
 
 
@@ -43,6 +49,23 @@ def xy(x, y):
 
 # ---------------------------------------------------------------------------------------------------
 # Widgets
+
+
+# The celebrations' pictures: a sunburst behind the moment's panel and a medal on it.
+CELEBRATION = {name: {"atlas": "MenuObjects/Celebration", "spriteName": name} for name in ("Rays", "Medal")}
+
+
+def celebration_atlas():
+    cells = [("Rays", (0, 0, 256, 256), hudart.rays(256)), ("Medal", (256, 0, 128, 128), hudart.medal(128))]
+
+    def pixel(x, y):
+        for _, (cx, cy, w, h), paint in cells:
+            if cx <= x < cx + w and cy <= y < cy + h:
+                return paint(x - cx, y - cy)
+        return (0, 0, 0, 0)
+    png("MenuObjects/CelebrationAtlas", 512, 256, pixel)
+    write("MenuObjects/Celebration", {"kind": "atlas", "texture": "MenuObjects/CelebrationAtlas", "size": [512, 256],
+                                      "sprites": [{"name": n, "rect": list(rect)} for n, rect, _ in cells]})
 
 
 def sprite(w, h, color, depth=0, touchable=False, kind=None, **extra):
@@ -165,15 +188,21 @@ def music(id_prefix=""):
 
 
 def sounds():
-    def intro(t):
-        return 0.2 * math.sin(2 * math.pi * 220 * t) * min(1, t * 4) + 0.1 * math.sin(2 * math.pi * 330 * t)
-
-    def loop(t):
-        beat = (t * 2) % 1
-        return 0.18 * math.sin(2 * math.pi * (220 if t % 2 < 1 else 262) * t) + 0.12 * math.exp(-beat * 12) * math.sin(2 * math.pi * 60 * t)
-
-    wav("Sounds/Garage/Intro", 2.0, 22050, intro)
-    wav("Sounds/Garage/Loop", 4.0, 22050, loop)
+    """The hub's music: a half-bar lead-in and a 16-bar loop (about 38 s) of lead, chords,
+    bass and drums; the menu click."""
+    progression = [[9, 12, 16], [5, 9, 12], [0, 4, 7], [7, 11, 14]]  # Am F C G in C
+    loop = musicsynth.Song(22050, 100, 16, seed=11)
+    loop.chords(progression, gain=0.08, octave=60)
+    loop.bass(progression, gain=0.2, octave=36)
+    loop.drums(fill_every=8)
+    loop.melody(progression, musicsynth.SCALE_MAJOR, gain=0.12, octave=72)
+    write_samples("Sounds/Garage/Loop", loop.samples(0.7), 22050)
+    # A short lead-in (half a bar): the last chord of the loop under a rising snare roll.
+    intro = musicsynth.Song(22050, 100, 1, beats_per_bar=2, seed=12)
+    intro.chords([progression[3]], gain=0.08, octave=60)
+    for k in range(8):
+        intro.snare(k * intro.beat / 4, 0.1 + 0.04 * k)
+    write_samples("Sounds/Garage/Intro", intro.samples(0.5), 22050)
     wav("Sounds/Garage/Click", 0.06, 22050, lambda t: 0.5 * math.sin(2 * math.pi * 1400 * t) * math.exp(-t * 60))
 
 
@@ -187,7 +216,7 @@ def bars(names, x, y, step=44, prefix=""):
     out = []
     for n, (key, title) in enumerate(names):
         out.append(obj(title + "Row", children=[
-            label("Caption", title, (-110, 0), w=200, h=30, size=18, alignment="MiddleRight"),
+            label("Caption", title, (-110, 0), w=200, h=30, size=18, alignment="MiddleRight", **OUTLINE),
             obj("Track", [sprite(240, 14, [0.25, 0.27, 0.32, 1], 1, pivot="Left")], pos=xy(0, 0)),
             obj(key, [sprite(240, 14, ACCENT, 2, pivot="Left")], pos=xy(0, 0), id=prefix + key),
         ], pos=xy(x, y - n * step)))
@@ -199,7 +228,7 @@ STAT_BARS = [("AccelerationBar", "ACCELERATION"), ("TopSpeedBar", "TOP SPEED"), 
 
 
 def car_facts(x, y):
-    return [label(n, "", (x, y - k * 32), w=260, h=30, size=20, id=i, alignment="MiddleLeft")
+    return [label(n, "", (x, y - k * 32), w=260, h=30, size=20, id=i, alignment="MiddleLeft", **OUTLINE)
             for k, (n, i) in enumerate([("CarTypeLabel", "carType"), ("DrivelineLabel", "driveline"),
                                         ("FuelTypeLabel", "fuelType"), ("WeightLabel", "weight")])]
 
@@ -231,9 +260,9 @@ def market_overlay():
          "diamondLabel": "#bankDiamonds:WidgetLabel", "background": "#bankBackground"}], children=[
         obj("Background", [sprite(1600, 900, [0.05, 0.06, 0.09, 0.94], -5, touchable=True)], id="bankBackground"),
         label("Title", "BANK", (0, 280), w=400, h=70, size=52, color=ACCENT),
-        label("CashCaption", "CASH", (-200, 180), size=22, color=GREY),
+        label("CashCaption", "CASH", (-200, 180), size=22, color=MUTED),
         label("CashLabel", "0", (-200, 140), size=34, id="bankCash"),
-        label("DiamondCaption", "DIAMONDS", (200, 180), size=22, color=GREY),
+        label("DiamondCaption", "DIAMONDS", (200, 180), size=22, color=MUTED),
         label("DiamondLabel", "0", (200, 140), size=34, id="bankDiamonds"),
         obj("Offer", [sprite(520, 150, PANEL, 0)], children=[
             label("OfferText", "10 DIAMONDS  >  5,000 CASH", (0, 30), w=500, size=28),
@@ -283,13 +312,13 @@ def hub_ui():
 
     up_bar = panel("UpBar", 5, [
         obj("Backdrop", [sprite(1280, 70, [0.05, 0.06, 0.09, 0.85], -1)], pos=xy(0, 325)),
-        label("CashCaption", "CASH", (-560, 330), w=120, size=16, color=GREY),
+        label("CashCaption", "CASH", (-560, 330), w=120, size=16, color=MUTED),
         label("CashLabel", "0", (-560, 305), w=160, size=26, id="cash"),
-        label("SPCaption", "SP", (-400, 330), w=120, size=16, color=GREY),
+        label("SPCaption", "SP", (-400, 330), w=120, size=16, color=MUTED),
         label("SPLabel", "0", (-400, 305), w=160, size=26, id="sp"),
-        label("DiamondCaption", "DIAMONDS", (-240, 330), w=140, size=16, color=GREY),
+        label("DiamondCaption", "DIAMONDS", (-240, 330), w=140, size=16, color=MUTED),
         label("DiamondLabel", "0", (-240, 305), w=160, size=26, id="diamonds"),
-        label("CupCaption", "CUPS", (-90, 330), w=120, size=16, color=GREY),
+        label("CupCaption", "CUPS", (-90, 330), w=120, size=16, color=MUTED),
         label("CupLabel", "0", (-90, 305), w=140, size=26, id="cups"),
         button("OpenMarketButton", "BANK", (190, 318), [m("OpenMarket")], w=130, h=44, id="marketButton", size=20),
         button("LeagueInfoButton", "LEAGUES", (340, 318), [m("OpenLeagueInfo")], w=150, h=44, id="leagueButton", size=20),
@@ -306,7 +335,7 @@ def hub_ui():
                            # The name above, the lock as a band below it: a locked entry shows both.
                            children=[obj("Title", [label_c(name, 200, 60, 34, WHITE, 1)], pos=xy(0, 18)),
                                      obj("Lock", [sprite(210, 40, LOCK, 2)],
-                                         children=[obj("Text", [label_c("LOCKED", 180, 36, 22, GREY, 3)])],
+                                         children=[obj("Text", [label_c("LOCKED", 180, 36, 22, MUTED, 3)])],
                                          pos=xy(0, -38), id=lock, active=False)],
                            pos=xy(n * 250, 0), scale=[1, 1, 1] if n == 0 else [0.7, 0.7, 1], id="entry" + str(n)))
     main_buttons = panel("MainButtons", 3, [obj("MainButtonsPivot", children=[
@@ -320,14 +349,14 @@ def hub_ui():
                extra=[{"type": "MainGarageArrowsButton", "right": False, "mgm": "#mgm:MainGarageManager"}]),
         button("RightArrow", ">", (200, -285), [], w=70, h=64, id="rightArrow", size=40,
                extra=[{"type": "MainGarageArrowsButton", "right": True, "mgm": "#mgm:MainGarageManager"}]),
-        obj("ButtonNameLabel", [label_c("DRIVE", 300, 40, 28, ACCENT, 2), alpha_tween(0, 1, 0.3)], pos=xy(0, -285),
+        obj("ButtonNameLabel", [label_c("DRIVE", 300, 40, 28, ACCENT, 2, **OUTLINE), alpha_tween(0, 1, 0.3)], pos=xy(0, -285),
             id="buttonName"),
-        label("MainButtonsAdvisorArrow", "TAP DRIVE", (0, -95), w=200, size=22, color=ACCENT, id="mainAdvisor",
+        label("MainButtonsAdvisorArrow", "TAP DRIVE", (0, -95), w=200, size=22, color=ACCENT, id="mainAdvisor", **OUTLINE,
               active=False),
         obj("ProgressLockedSprite", [sprite(120, 30, LOCK, 2)], pos=xy(-420, -300), id="progressLocked", active=False),
     ], id="mainButtonsPivot")], id="mainButtons", tweens=[alpha_tween(1, 0, 0.3)])
 
-    title = label("MainTitle", "KESTREL GARAGE", (0, 240), w=600, h=60, size=44, id="mainTitle")
+    title = label("MainTitle", "KESTREL GARAGE", (0, 240), w=600, h=60, size=44, id="mainTitle", **OUTLINE)
     right_top = obj("RightTopParent", children=[
         button("LookCarButton", "LOOK", (520, 230), [m("LookButton")], w=150, h=50, id="lookCarButton",
                extra=[{"type": "LookButton"}]),
@@ -348,7 +377,7 @@ def hub_ui():
                               "value": 0}],
             children=[obj("LeagueSliderSprite", [sprite(280, 14, WHITE, 1, kind="Filled")], id="leagueSliderSprite")],
             pos=xy(0, 20), id="leagueSlider"),
-        label("LevelCaption", "LEVEL", (-110, -30), w=120, size=18, color=GREY),
+        label("LevelCaption", "LEVEL", (-110, -30), w=120, size=18, color=MUTED),
         label("LevelLabel", "0", (-110, -60), w=120, size=30, id="levelLabel"),
         label("LevelStarLabel", "0", (60, -45), w=200, size=22, id="levelStar"),
         obj("LevelSlider", [sprite(280, 10, [0.25, 0.27, 0.32, 1], 0),
@@ -363,9 +392,9 @@ def hub_ui():
     ], pos=xy(-450, 130), id="careerStatus")
 
     player_name = obj("PlayerNameParent", children=[
-        label("PlayerNameLabel", "", (0, 0), w=320, size=30, id="playerName", color=ACCENT)], pos=xy(-450, 255),
+        label("PlayerNameLabel", "", (0, 0), w=320, size=30, id="playerName", color=ACCENT, **OUTLINE)], pos=xy(-450, 255),
         id="playerNameParent")
-    no_career = label("NoCareerParent", "NO CAREER YET", (-450, 160), w=320, size=28, color=GREY, id="noCareer",
+    no_career = label("NoCareerParent", "NO CAREER YET", (-450, 160), w=320, size=28, color=MUTED, id="noCareer", **OUTLINE,
                       active=False)
     start_career = panel("StartCareerParent", 4, [
         obj("Backdrop", [sprite(460, 230, [0.05, 0.06, 0.09, 0.8], -1)]),
@@ -376,7 +405,7 @@ def hub_ui():
                                     "onChange": [m("GetEnteredPlayerName")]}], children=[
             obj("Text", [label_c("", 360, 50, 26, BLACK, 1)], id="nicknameText")], pos=xy(0, 15), id="nicknameField"),
         button("StartCareerButton", "START CAREER", (0, -60), [m("AskCareerConfirmation")], w=260, id="startCareerButton"),
-        label("FreeroamHint", "", (0, -120), w=400, size=18, color=GREY),
+        label("FreeroamHint", "", (0, -120), w=400, size=18, color=MUTED),
     ], pos=(0, 40), id="startCareer", active=False)
     dashboard = panel("CareerDashboardParent", 4, [
         button("DashboardInfoButton", "CAREER INFO", (0, 0), [m("OpenCareerDashboardInfo")], w=200, h=44, size=20)],
@@ -442,8 +471,8 @@ def hub_ui():
                                     ("HighButton", "HIGH", "HighGraphics", "high")]),
         slider("AudioVolumeSlider", "VOLUME", -40, "SetAudioVolume", "audioSlider", 1),
         slider("CameraViewDistanceSlider", "CAMERA DISTANCE", -100, "SetCameraViewDistance", "cameraSlider", 0.4),
-        label("UnitLabel", "KM", (420, 170), w=80, size=22, color=GREY, id="unitLabel"),
-        label("SpeedUnitLabel", "KMH", (520, 170), w=80, size=22, color=GREY, id="speedUnitLabel"),
+        label("UnitLabel", "KM", (420, 170), w=80, size=22, color=MUTED, id="unitLabel"),
+        label("SpeedUnitLabel", "KMH", (520, 170), w=80, size=22, color=MUTED, id="speedUnitLabel"),
         button("PrivacyPolicyButton", "PRIVACY POLICY", (-150, -200), [m("OpenPrivacyPolicy")], w=240, h=48,
                color=GREY, text_color=WHITE, size=20),
         button("FollowButton", "FOLLOW US", (120, -200), [m("AskForFollowing")], w=200, h=48, color=GREY,
@@ -463,7 +492,7 @@ def hub_ui():
             obj("StripeTwo", [sprite(110, 240, [0, 0, 0, 0.25], -2)], id="stripeTwo" + str(k)),
             obj("Labels", children=[
                 obj("Name", [label_c("", 120, 30, 18, WHITE, 2)], id="leagueName" + str(k)),
-                obj("Cups", [label_c("", 120, 30, 20, GREY, 2)], pos=xy(0, -30), id="leagueCups" + str(k))],
+                obj("Cups", [label_c("", 120, 30, 20, MUTED, 2)], pos=xy(0, -30), id="leagueCups" + str(k))],
                 id="leagueLabels" + str(k)),
         ], pos=xy(-540 + k * 120, 0)))
     league_info = panel("LeagueInfoParent", 8, [
@@ -544,9 +573,10 @@ def hub_ui():
                              hide_button("No", "NO", (120, -80), "switchConfirmation", w=180))
     created = panel("NewCareerCreatedParent", 13, [
         blocker([0, 0, 0, 0.55]),
-        obj("CareerVortex", [sprite(420, 420, [1, 0.62, 0.1, 0.25], -1), alpha_tween(0, 1, 0.5),
+        obj("CareerVortex", [sprite(420, 420, [1, 0.62, 0.1, 0.6], -1, **CELEBRATION["Rays"]), alpha_tween(0, 1, 0.5),
                              scale_tween([0.3, 0.3, 1], [1, 1, 1], 0.6), rot_tween([0, 0, 180], 3)], id="careerVortex"),
         obj("NewCareerCreatedPivot", [sprite(560, 240, PANEL, 0), pos_tween([0, -80, 0], [0, 0, 0])], children=[
+            obj("Medal", [sprite(110, 110, [1, 1, 1, 1], 1, **CELEBRATION["Medal"])], pos=xy(0, 150)),
             label("Text", "CAREER CREATED!", (0, 50), w=520, size=36, color=ACCENT),
             button("CloseButton", "CONTINUE", (0, -60), [m("CloseCareerCreatedParent")], w=220, id="createdClose")],
             id="newCareerCreatedPivot")], id="newCareerCreated", active=False, tweens=[alpha_tween()])
@@ -560,13 +590,14 @@ def hub_ui():
             id="dashboardInfoPivot")], id="dashboardInfo", active=False, tweens=[alpha_tween()])
     level_up = panel("LevelUpParent", 13, [
         blocker([0, 0, 0, 0.55]),
-        obj("VortexLevelUp", [sprite(420, 420, [1, 0.85, 0.2, 0.25], -1), alpha_tween(0, 1, 0.5),
+        obj("VortexLevelUp", [sprite(420, 420, [1, 0.85, 0.2, 0.6], -1, **CELEBRATION["Rays"]), alpha_tween(0, 1, 0.5),
                               rot_tween([0, 0, 180], 3), scale_tween([0.3, 0.3, 1], [1, 1, 1], 0.6)], id="vortexLevelUp"),
         obj("LevelUpPivot", [sprite(520, 280, PANEL, 0), pos_tween([0, -80, 0], [0, 0, 0]),
                              scale_tween([0.7, 0.7, 1], [1, 1, 1], 0.3)], children=[
+            obj("Medal", [sprite(110, 110, [1, 1, 1, 1], 1, **CELEBRATION["Medal"])], pos=xy(0, 170)),
             label("Text", "LEVEL UP!", (0, 90), w=480, size=40, color=ACCENT),
             label("LevelUpLevelLabel", "", (0, 30), w=200, size=44, id="levelUpLevel"),
-            label("DiamondCaption", "DIAMONDS", (-60, -30), w=200, size=20, color=GREY),
+            label("DiamondCaption", "DIAMONDS", (-60, -30), w=200, size=20, color=MUTED),
             label("LevelUpDiamondLabel", "", (80, -30), w=120, size=30, id="levelUpDiamonds"),
             hide_button("CloseButton", "OK", (0, -100), "levelUp")], id="levelUpPivot")],
         id="levelUp", active=False, tweens=[alpha_tween(), switch()])
@@ -802,7 +833,7 @@ def shop_ui():
         for e in range(1, 11)]
     locked = panel("LockedParent", 5, [
         obj("Backdrop", [sprite(420, 200, LOCK, 0)]),
-        label("Caption", "REQUIRES LEAGUE", (30, 60), w=300, size=22, color=GREY),
+        label("Caption", "REQUIRES LEAGUE", (30, 60), w=300, size=22, color=MUTED),
         label("RequiredLevelLabel", "", (30, 20), w=300, size=32, id="requiredLevel")] + league_icons_on_lock + [
         button("UnlockNowButton", "UNLOCK NOW", (0, -55), [c("UnlockNowButton")], w=220, h=50, id="unlockNow",
                children=[obj("UnlockDiamondLabel", [label_c("", 80, 40, 22, BLACK, 3)], pos=xy(150, 0),
@@ -816,7 +847,7 @@ def shop_ui():
                extra=[{"type": "CarShopArrowsButton", "carShopManager": "#csm:CarShopManager", "right": True}]),
         button("PurchaseButton", "BUY", (440, -290), [c("AskConfirmation")], w=240, h=64, id="purchase"),
         obj("PriceParent", children=[
-            label("Caption", "PRICE", (440, -200), w=200, size=20, color=GREY),
+            label("Caption", "PRICE", (440, -200), w=200, size=20, color=MUTED),
             label("PriceLabel", "?", (440, -230), w=240, size=30, id="price")], id="priceParent"),
         button("LookButton", "LOOK", (440, -140), [c("LookButton")], w=160, h=50, id="look"),
         button("BankButton", "BANK", (540, 310), [c("OpenMarket")], w=140, h=44, id="bank", size=20),
@@ -824,13 +855,13 @@ def shop_ui():
                extra=[{"type": "SceneOpenerButton", "sceneName": "Freeroam"}]),
         button("GarageButton", "GARAGE", (-320, 310), [], w=160, h=44, color=GREY, text_color=WHITE, size=20,
                extra=[{"type": "SceneOpenerButton", "sceneName": "MainGarage"}]),
-        label("CashCaption", "CASH", (-60, 336), w=120, h=22, size=16, color=GREY),
+        label("CashCaption", "CASH", (-60, 336), w=120, h=22, size=16, color=MUTED),
         label("CashLabel", "0", (-60, 308), w=180, h=32, size=26, id="cash"),
-        label("DiamondCaption", "DIAMONDS", (120, 336), w=140, h=22, size=16, color=GREY),
+        label("DiamondCaption", "DIAMONDS", (120, 336), w=140, h=22, size=16, color=MUTED),
         label("DiamondLabel", "0", (120, 308), w=150, h=32, size=26, id="diamonds"),
-        label("CupCaption", "CUPS", (270, 336), w=120, h=22, size=16, color=GREY),
+        label("CupCaption", "CUPS", (270, 336), w=120, h=22, size=16, color=MUTED),
         label("CupLabel", "0", (270, 308), w=120, h=32, size=26, id="cups"),
-        label("PlayerNameLabel", "", (-500, 250), w=260, size=22, color=ACCENT, id="playerName"),
+        label("PlayerNameLabel", "", (-500, 250), w=260, size=22, color=ACCENT, id="playerName", **OUTLINE),
         obj("LeagueIconPosition", pos=xy(-330, 250), id="leagueIconPosition"),
         obj("Stats", children=bars(STAT_BARS, 0, 0) + car_facts(-170, 300), pos=xy(-330, -100)),
         # Shown for the electric models only.
@@ -851,9 +882,9 @@ def shop_ui():
         blocker([0, 0, 0, 0.55]),
         obj("ConfirmationPivot", [sprite(640, 300, PANEL, 0), pos_tween([0, -80, 0], [0, 0, 0])], children=[
             label("Text", "BUY THIS CAR?", (0, 100), w=600, size=32, color=ACCENT),
-            label("PriceCaption", "PRICE", (-140, 40), w=200, size=20, color=GREY),
+            label("PriceCaption", "PRICE", (-140, 40), w=200, size=20, color=MUTED),
             label("ConfirmationPriceLabel", "", (-140, 10), w=240, size=28, id="confirmationPrice"),
-            label("CashCaption", "YOUR CASH", (140, 40), w=200, size=20, color=GREY),
+            label("CashCaption", "YOUR CASH", (140, 40), w=200, size=20, color=MUTED),
             label("ConfirmationCashLabel", "", (140, 10), w=240, size=28, id="confirmationCash"),
             button("Yes", "BUY", (-120, -90), [], w=180, id="purchaseYes",
                    extra=[{"type": "PurchaseCarYesButton", "csm": "#csm:CarShopManager"}]),
@@ -862,7 +893,7 @@ def shop_ui():
         id="confirmation", active=False, tweens=[alpha_tween()])
     purchased = panel("PurchasedParent", 13, [
         blocker([0, 0, 0, 0.55]),
-        obj("Vortex", [sprite(440, 440, [1, 0.62, 0.1, 0.25], -1), alpha_tween(0, 1, 0.5),
+        obj("Vortex", [sprite(440, 440, [1, 0.62, 0.1, 0.6], -1, **CELEBRATION["Rays"]), alpha_tween(0, 1, 0.5),
                        scale_tween([0.3, 0.3, 1], [1, 1, 1], 0.6), rot_tween([0, 0, 180], 3)], id="vortex"),
         obj("PurchasedPivot", [sprite(600, 280, PANEL, 0), pos_tween([0, -80, 0], [0, 0, 0])], children=[
             label("Text", "CONGRATULATIONS!", (0, 90), w=560, size=36, color=ACCENT),
@@ -877,7 +908,7 @@ def shop_ui():
         blocker([0, 0, 0, 0.55]),
         obj("NotEnoughCashPivot", [sprite(600, 260, PANEL, 0), pos_tween([0, -80, 0], [0, 0, 0])], children=[
             label("Text", "NOT ENOUGH CASH!", (0, 80), w=560, size=34, color=ACCENT),
-            label("YouNeedCaption", "YOU NEED", (-60, 20), w=200, size=22, color=GREY),
+            label("YouNeedCaption", "YOU NEED", (-60, 20), w=200, size=22, color=MUTED),
             label("YouNeedLabel", "", (100, 20), w=200, size=28, id="youNeed"),
             button("Close", "OK", (0, -80), [c("CloseNotEnoughCash")], w=180)], id="notEnoughPivot"),
         obj("RewardedVideoAskPivot", [sprite(600, 260, PANEL, 0), pos_tween([0, -80, 0], [0, 0, 0]), alpha_tween()],
@@ -897,15 +928,15 @@ def shop_ui():
         obj("Window", [sprite(620, 280, PANEL, 0)], children=[
             label("Text", "UNLOCK THIS CAR FOR", (0, 90), w=580, size=28),
             label("UnlockConfirmationDiamondLabel", "", (-60, 40), w=160, size=34, color=ACCENT, id="unlockPrice"),
-            label("DiamondsCaption", "DIAMONDS", (80, 40), w=160, size=22, color=GREY),
-            label("BankCaption", "YOU HAVE", (-60, 0), w=160, size=20, color=GREY),
+            label("DiamondsCaption", "DIAMONDS", (80, 40), w=160, size=22, color=MUTED),
+            label("BankCaption", "YOU HAVE", (-60, 0), w=160, size=20, color=MUTED),
             label("UnlockBankDiamondLabel", "", (60, 0), w=160, size=24, id="unlockBank"),
             button("Yes", "UNLOCK", (-120, -90), [c("UnlockNowYes")], w=180, id="unlockYes"),
             button("No", "NO", (120, -90), [c("UnlockNowNo")], w=180, color=GREY, text_color=WHITE)])],
         id="unlockConfirm", active=False, tweens=[alpha_tween()])
     unlocked = panel("UnlockedParent", 13, [
         blocker([0, 0, 0, 0.4]),
-        obj("UnlockedVortex", [sprite(420, 420, [0.3, 0.8, 1, 0.25], -1), alpha_tween(0, 1, 0.5),
+        obj("UnlockedVortex", [sprite(420, 420, [0.3, 0.8, 1, 0.6], -1, **CELEBRATION["Rays"]), alpha_tween(0, 1, 0.5),
                                scale_tween([0.3, 0.3, 1], [1, 1, 1], 0.6), rot_tween([0, 0, 180], 3)],
             id="unlockedVortex"),
         obj("UnlockedPivot", [sprite(520, 220, PANEL, 0), pos_tween([0, -80, 0], [0, 0, 0])], children=[
@@ -991,6 +1022,7 @@ def shop_scene():
 def main():
     materials()
     sounds()
+    celebration_atlas()
     career_row()
     market_overlay()
     outside_links()

@@ -31,6 +31,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import make_racing_assets as racing  # noqa: E402  (the test car's pieces)
+import groundart  # noqa: E402
+import hudart  # noqa: E402
 from assetwriter import ASSETS, dump, png, wav as write_wav, write_json as write  # noqa: E402
 OWNED = ["Racing/RaceCars", "Racing/PlayerCars", "Racing/Race"]
 
@@ -387,7 +389,7 @@ def gauge_cluster():
     needle = ui("Needle", [0.5, 0.5], [6, 70], [0, 0], [image((1, 0.3, 0.2, 1)),
                 {"type": "ZUVOUIRPM", "uiType": "Gauge", "maxRPM": 8000, "angleMin": 120, "angleMax": -120}],
                 pivot=[0.5, 0.1])
-    dial = ui("RpmDial", [0.5, 0], [170, 170], [160, 100], [image((0.08, 0.08, 0.1, 0.75))], [
+    dial = ui("RpmDial", [0.5, 0], [170, 170], [160, 100], [image((1, 1, 1, 0.92), sprite="Racing/Race/HUD/RpmDial")], [
         ui("RpmCaption", [0.5, 0], [160, 20], [0, 22], text("RPM x1000", 14, outline=False)), needle])
     speed = readout("Speed", [0.5, 0], [-20, 150], "KM/H", {"type": "ZUVOUISpeedo", "uiType": "Text", "unitType": "KPH"},
                     "0", size=(180, 90), font=60, align="MiddleCenter")
@@ -427,8 +429,12 @@ def race_hud(minimap_panel):
         {"type": "ZUVOStatsGUI", "mainUICanvas": "#hud:Canvas"}], "children": hud}
 
 
+PEDAL_ICONS = {"GAS": "Gas", "BRAKE": "Brake", "HAND": "Hand", "UP": "Up", "DOWN": "Down", "<": "Left", ">": "Right"}
+
+
 def pedal(name, oid, pos, size, label, colour=(1, 1, 1, 0.35)):
-    return ui(name, [1, 0] if pos[0] < 0 else [0, 0], size, pos, [image(colour)],
+    picture = "Racing/Race/HUD/Pedal%s%s" % (PEDAL_ICONS[label], "" if size[1] >= 120 else "Flat")
+    return ui(name, [1, 0] if pos[0] < 0 else [0, 0], size, pos, [image(colour, sprite=picture)],
               [ui("Label", [0.5, 0.5], size, [0, 0], text(label, 22, outline=False))], oid=oid)
 
 
@@ -450,7 +456,7 @@ def mobile_layout(name, kind, steering):
         layout.update({"gt_lbuttonSteering": f"#{k}left:Image", "gt_rbuttonSteering": f"#{k}right:Image",
                        "lbuttonSteeringAlphaDown": 0.8, "rbuttonSteeringAlphaDown": 0.8})
     elif kind == "TouchSteering":
-        wheel = ui("Wheel", [0.5, 0.5], [150, 150], [0, 0], [image((1, 1, 1, 0.35))],
+        wheel = ui("Wheel", [0.5, 0.5], [150, 150], [0, 0], [image((1, 1, 1, 0.35), sprite="Racing/Race/HUD/SteeringWheel")],
                    [ui("Top", [0.5, 1], [16, 40], [0, -20], [image((1, 0.3, 0.2, 0.9), raycastTarget=False)])], oid=k + "wheel")
         widgets.append(ui("Sector", [0, 0], [320, 280], [180, 160], [image((1, 1, 1, 0.08)),
                           {"type": "ZUVOUITouchSectorEventHandler"}], [wheel], oid=k + "sector"))
@@ -499,21 +505,25 @@ def minimap(pts):
 
 def hud_textures():
     """The car HUD's pictures and the touch pedals' pictures."""
-    def disc(size, ring, fill):
-        def pixel(x, y):
-            d = math.hypot(x - size / 2 + 0.5, y - size / 2 + 0.5) / (size / 2)
-            if d > 1:
-                return (0, 0, 0, 0)
-            return ring if d > 0.88 else fill
-        return pixel
-    png("Racing/Race/HUD/Dial", 64, 64, disc(64, (235, 235, 240, 255), (20, 20, 26, 200)))
+    png("Racing/Race/HUD/Dial", 256, 256, hudart.dial(256, 260, 10, 20, 40, red_from=220))
+    png("Racing/Race/HUD/RpmDial", 256, 256, hudart.dial(256, 8000, 250, 1000, 1000, 1000, red_from=6500))
+    png("Racing/Race/HUD/SteeringWheel", 256, 256, hudart.steering_wheel(256))
+    # The on-screen layouts' plates, white (the layout sets their opacity) with a dark rim: tall ones
+    # carry their icon over the caption, flat ones only the plate.
+    for label, icon in PEDAL_ICONS.items():
+        png("Racing/Race/HUD/Pedal%s" % icon, 128, 160, hudart.plate(128, 160, icon.lower(), fill=(255, 255, 255),
+                                                                    fill_alpha=1.0, tint=(70, 72, 80),
+                                                                    icon_box=(0.25, 0.08, 0.75, 0.42)))
+        png("Racing/Race/HUD/Pedal%sFlat" % icon, 128, 64, hudart.plate(128, 64, None, fill=(255, 255, 255),
+                                                                       fill_alpha=1.0, tint=(70, 72, 80)))
     png("Racing/Race/HUD/Needle", 8, 64, lambda x, y: (255, 70, 40, 255) if y < 40 else (0, 0, 0, 0))
     png("Racing/Race/HUD/Bar", 8, 8, lambda x, y: (60, 210, 255, 255))
     png("Racing/Race/HUD/BarBack", 8, 8, lambda x, y: (15, 15, 20, 170))
     png("Racing/Race/HUD/Tyre", 12, 20, lambda x, y: (255, 255, 255, 255) if 1 <= x <= 10 and 1 <= y <= 18 else (0, 0, 0, 0))
-    pedal = lambda colour: (lambda x, y: colour if 4 <= x < 60 and 4 <= y < 60 else (0, 0, 0, 0))
-    png("Textures/AccelPedal", 64, 64, pedal((60, 200, 90, 200)))
-    png("Textures/BrakePedal", 64, 64, pedal((220, 60, 50, 200)))
+    png("Textures/AccelPedal", 128, 128, hudart.plate(128, 128, "gas", fill=(60, 200, 90), fill_alpha=0.8,
+                                                      icon_box=(0.2, 0.1, 0.8, 0.9)))
+    png("Textures/BrakePedal", 128, 128, hudart.plate(128, 128, "brake", fill=(220, 60, 50), fill_alpha=0.8,
+                                                      icon_box=(0.15, 0.1, 0.85, 0.9)))
     png("Textures/ShiftPaddleUp", 64, 64, lambda x, y: (230, 230, 235, 200) if abs(x - 32) < y / 2 else (0, 0, 0, 0))
     png("Textures/ShiftPaddleDwn", 64, 64, lambda x, y: (230, 230, 235, 200) if abs(x - 32) < (63 - y) / 2 else (0, 0, 0, 0))
 
@@ -697,10 +707,17 @@ def race_car(test_car, name, player):
 
 
 def props():
-    write("Racing/Race/Road", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.22, 0.22, 0.24, 1]})
+    # The track: asphalt with a white line inside each edge, red and white kerbs, textured grass.
+    png("Racing/Race/Textures/Track", 128, 64, groundart.track_asphalt(WIDTH + 2.0, 1.6))
+    png("Racing/Race/Textures/Kerb", 16, 128, groundart.kerb)
+    png("Racing/Race/Textures/Grass", 128, 128, groundart.grass)
+    write("Racing/Race/Road", {"kind": "material", "shader": "Kestrel/Lit", "color": [1, 1, 1, 1],
+                               "mainTexture": "Racing/Race/Textures/Track", "mainTextureScale": [1, 4]})
     write("Racing/Race/PitRoad", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.3, 0.3, 0.32, 1]})
-    write("Racing/Race/Grass", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.23, 0.45, 0.2, 1]})
-    write("Racing/Race/Kerb", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.85, 0.15, 0.12, 1]})
+    write("Racing/Race/Grass", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.3, 0.55, 0.26, 1],
+                                "mainTexture": "Racing/Race/Textures/Grass", "mainTextureScale": [120, 120]})
+    write("Racing/Race/Kerb", {"kind": "material", "shader": "Kestrel/Lit", "color": [1, 1, 1, 1],
+                               "mainTexture": "Racing/Race/Textures/Kerb"})
     write("Racing/Race/FlagCloth", {"kind": "material", "shader": "Kestrel/Lit", "color": [1.0, 0.85, 0.1, 1]})
     def beep(freq, seconds):
         return lambda t: math.sin(2 * math.pi * freq * t) * 0.7 * max(0.0, 1 - t / seconds)

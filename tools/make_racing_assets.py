@@ -4,17 +4,19 @@ drivetrain, visuals, sound, damage), a car on the simple physics model, the scen
 object with its surface table and emitters, the surfaces' physic materials, the materials, the exhaust
 flame effect "Efectos/BackFireParticles" and the car sounds.
 
-Every mesh is a built-in primitive. A car is modelled around its own origin between the axles: +x right,
-+y up, +z forward, metres. Sounds are synthesised here.
+A car is modelled around its own origin between the axles: +x right, +y up, +z forward, metres. The
+body, the glasshouse and the rims are shaped meshes (Racing/Meshes) made here; the rest are built-in
+primitives. Sounds are synthesised here.
 
 Run from anywhere: tools/make_racing_assets.py (it rewrites the folders it owns under assets/)."""
 import math
 import random
 import shutil
+import meshkit
 from assetwriter import ASSETS, write_json as write, write_samples
 
 # The race scenes' generator owns the other folders under Racing/.
-OWNED = ["Racing/Cars", "Racing/Materials", "Racing/PhysicMaterials", "Racing/Sounds", "Efectos"]
+OWNED = ["Racing/Cars", "Racing/Materials", "Racing/PhysicMaterials", "Racing/Sounds", "Racing/Meshes", "Efectos"]
 
 CAR_LAYER = 8
 # Wheel rays see every layer but the cars' own.
@@ -68,7 +70,11 @@ def materials():
     write("Racing/Materials/Tyre", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.08, 0.08, 0.08, 1]})
     write("Racing/Materials/Rim", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.7, 0.7, 0.72, 1]})
     write("Racing/Materials/Caliper", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.8, 0.6, 0.05, 1]})
-    write("Racing/Materials/Glass", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.1, 0.12, 0.15, 1]})
+    write("Racing/Materials/Glass", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.1, 0.12, 0.15, 1],
+                                     "floats": {"_Glossiness": 0.9}})
+    write("Racing/Materials/Trim", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.05, 0.05, 0.06, 1]})
+    write("Racing/Materials/HeadLight", {"kind": "material", "shader": "Kestrel/Emissive", "color": [0.95, 0.95, 0.9, 1],
+                                         "colors": {"_EmissionColor": [0.7, 0.7, 0.65, 1]}})
     write("Racing/Materials/BrakeLight", {"kind": "material", "shader": "Car/LightsEmmissive", "color": [0.35, 0.02, 0.02, 1],
                                           "colors": {"_EmissionColor": [1, 0, 0, 1]}, "floats": {"_Intensity": 0}})
     write("Racing/Materials/Skidmarks", {"kind": "material", "shader": "Decal/VertexAlpha", "color": [1, 1, 1, 1]})
@@ -154,7 +160,8 @@ def wheel(pos_code, x, z, steer, brake, handbrake, suspension):
     left = x < 0
     tyre = obj("Tyre" + pos_code, id="tyre" + pos_code, components=mesh("wheel", "Racing/Materials/Tyre"),
                scale=[0.9, 2 * WHEEL_RADIUS, 2 * WHEEL_RADIUS],
-               children=[obj("Rim", components=mesh("cylinder", "Racing/Materials/Rim"),
+               children=[obj("Rim", components=[{"type": "MeshFilter", "mesh": "Racing/Meshes/Rim"},
+                                                {"type": "MeshRenderer", "materials": ["Racing/Materials/Rim"]}],
                              rot=[0, 0, 90], scale=[0.6, 0.1, 0.6], pos=[-0.05 if left else 0.05, 0, 0])])
     caliper = obj("Caliper" + pos_code, id="caliper" + pos_code, components=mesh("box", "Racing/Materials/Caliper"),
                   pos=[0.05 if left else -0.05, 0.12, -0.1], scale=[0.06, 0.12, 0.2])
@@ -169,12 +176,106 @@ RAY_SUSPENSION = {"oldSuspension": False, "newSuspensionSpring": 150000, "newSus
                   "newSuspensionRebound": 11000}
 
 
+BODY_Y = 0.8  # m, the body object's height; its collider is 1.8 x 0.6 x 4.2 m round it
+
+
+def race_body():
+    """A low GT racer round the body collider: a splitter nose, a hood rising to the screen, arches over
+    the wheels, side skirts, a flat deck and a rear wing on two posts; paint, black trim and lamps."""
+    m = meshkit.Mesh(3)
+    ar = WHEEL_RADIUS + 0.08
+
+    def bottom(z):
+        y = -0.28
+        for wz in (AXLE_Z, -AXLE_Z):
+            d = abs(z - wz)
+            if d < ar:
+                y = max(y, min(0.12, WHEEL_Y - BODY_Y + math.sqrt(ar * ar - d * d)))
+        return y
+
+    def top(z):
+        if z > 0.7:  # the hood falls to the nose
+            return 0.25 - 0.33 * (z - 0.7) / 1.4
+        if z < -1.3:  # the deck
+            return 0.24
+        return 0.26
+    zs = sorted({-2.1, -1.9, -1.3, 0.0, 0.7, 1.4, 1.9, 2.1} |
+                {wz - ar + 2 * ar * i / 10 for wz in (AXLE_Z, -AXLE_Z) for i in range(11)})
+    sections = []
+    for z in zs:
+        yb, yt = bottom(z), top(z)
+        w = 0.9 if abs(z) < 1.95 else 0.9 - (abs(z) - 1.95) * 0.6
+        h = yt - yb
+        sections.append([(-(w - 0.04), yb, z), (w - 0.04, yb, z), (w, yb + 0.35 * h, z), (w - 0.03, yt - 0.15 * h, z),
+                         (w - 0.16, yt, z), (-(w - 0.16), yt, z), (-(w - 0.03), yt - 0.15 * h, z), (-w, yb + 0.35 * h, z)])
+    m.loft(sections, 0)
+    # Splitter, skirts and diffuser in black.
+    m.box((-0.88, -0.3, 1.9), (0.88, -0.27, 2.16), 1)
+    for sx in (-1, 1):
+        m.box((sx * 0.86 - 0.04, -0.3, -0.85), (sx * 0.86 + 0.04, -0.2, 0.85), 1)
+    for i in range(5):
+        x = -0.6 + 0.3 * i
+        m.poly([(x - 0.015, -0.28, -2.1), (x + 0.015, -0.28, -2.1), (x + 0.015, -0.1, -2.12), (x - 0.015, -0.1, -2.12)],
+               (0, 0, -1), 1)
+    m.box((-0.7, -0.28, -2.13), (0.7, -0.24, -1.8), 1)
+    # Rear wing: two posts and an aerofoil with end plates.
+    for sx in (-1, 1):
+        m.loft([[(sx * 0.45 - 0.02, 0.24, -1.95), (sx * 0.45 + 0.02, 0.24, -1.95), (sx * 0.45 + 0.02, 0.24, -1.75),
+                 (sx * 0.45 - 0.02, 0.24, -1.75)],
+                [(sx * 0.45 - 0.02, 0.62, -2.05), (sx * 0.45 + 0.02, 0.62, -2.05), (sx * 0.45 + 0.02, 0.62, -1.93),
+                 (sx * 0.45 - 0.02, 0.62, -1.93)]], 1)
+        m.box((sx * 0.86 - 0.015, 0.52, -2.2), (sx * 0.86 + 0.015, 0.74, -1.82), 1)
+    wing = [(-1.82, 0.66), (-1.9, 0.7), (-2.05, 0.7), (-2.18, 0.67), (-2.2, 0.63), (-2.05, 0.62), (-1.88, 0.63)]
+    m.loft([[(-0.85, y, z) for z, y in wing], [(0.85, y, z) for z, y in wing]], 0)
+    # Lamps: headlamps on the nose slope, a dark grille between them.
+    for sx in (-1, 1):
+        pts = [(sx * 0.35, 1.55), (sx * 0.78, 1.45), (sx * 0.78, 1.78), (sx * 0.45, 1.88)]
+        m.poly([(x, top(z) + 0.012, z) for x, z in pts], (0, 1, 0.3), 2)
+    m.poly([(-0.3, -0.04, 2.102), (0.3, -0.04, 2.102), (0.3, -0.2, 2.102), (-0.3, -0.2, 2.102)], (0, 0, 1), 1)
+    return m
+
+
+def race_cabin():
+    """The glasshouse in its box's space: raked screen and back window, sides leaning in to the roof."""
+    m = meshkit.Mesh()
+    low, high = -0.5, 0.5
+    base = [(-0.5, low, -0.5), (0.5, low, -0.5), (0.5, low, 0.5), (-0.5, low, 0.5)]
+    roof = [(-0.36, high, -0.2), (0.36, high, -0.2), (0.36, high, 0.18), (-0.36, high, 0.18)]
+    m.loft([base, roof])
+    return m.fit()
+
+
+def race_rim():
+    """Five spokes and a barrel lip inside the round rim's own bounds (a cylinder 1 wide and 2 long along
+    y), so that anything measuring the wheel sees the same size."""
+    m = meshkit.Mesh()
+    m.ring(0.5, 0.42, -0.5, 0.5, 24)
+    m.ring(0.12, 0.0, -0.6, 0.6, 10)
+    for s in range(5):
+        a = 2 * math.pi * s / 5
+        ca, sa = math.cos(a), math.sin(a)
+        px, py = -sa, ca
+        pts = []
+        for r, w in ((0.1, 0.07), (0.44, 0.035)):
+            pts.append([(-0.25, r * sa + px * w * 0 + w * ca, r * ca - w * sa), (0.25, r * sa + w * ca, r * ca - w * sa),
+                        (0.25, r * sa - w * ca, r * ca + w * sa), (-0.25, r * sa - w * ca, r * ca + w * sa)])
+        m.loft(pts)
+    # The ring is built round x; the rim's cylinder stands along y.
+    m = m.transformed(lambda p: (p[2], p[0] * 2.0, p[1]))
+    return m.fit((-0.5, -1.0, -0.5), (0.5, 1.0, 0.5))
+
+
 def body_parts():
     return [
-        obj("Body", id="body", layer=CAR_LAYER, pos=[0, 0.8, 0], components=[
-            {"type": "BoxCollider", "size": [1.8, 0.6, 4.2]}] + mesh("box", "Racing/Materials/Body"),
+        obj("Body", id="body", layer=CAR_LAYER, pos=[0, BODY_Y, 0], components=[
+            {"type": "BoxCollider", "size": [1.8, 0.6, 4.2]},
+            {"type": "MeshFilter", "mesh": "Racing/Meshes/Body"},
+            {"type": "MeshRenderer", "materials": ["Racing/Materials/Body", "Racing/Materials/Trim",
+                                                   "Racing/Materials/HeadLight"]}],
             scale=[1, 1, 1]),
-        obj("Cabin", layer=CAR_LAYER, pos=[0, 1.3, -0.3], scale=[1.5, 0.45, 2.0], components=mesh("box", "Racing/Materials/Glass")),
+        obj("Cabin", layer=CAR_LAYER, pos=[0, 1.3, -0.3], scale=[1.5, 0.45, 2.0],
+            components=[{"type": "MeshFilter", "mesh": "Racing/Meshes/Cabin"},
+                        {"type": "MeshRenderer", "materials": ["Racing/Materials/Glass"]}]),
         obj("BrakeLightL", id="brakeL", layer=CAR_LAYER, pos=[-0.65, 0.9, -2.11], scale=[0.35, 0.12, 0.02],
             components=mesh("box", "Racing/Materials/BrakeLight"),
             children=[obj("Flare", components=[{"type": "LensFlare", "brightness": 0.6, "color": [1, 0.1, 0.1, 1], "size": 0.4}],
@@ -341,6 +442,9 @@ def main():
         shutil.rmtree(ASSETS / folder, ignore_errors=True)
     random.seed(7)
     materials()
+    meshkit.write("Racing/Meshes/Body", race_body())
+    meshkit.write("Racing/Meshes/Cabin", race_cabin())
+    meshkit.write("Racing/Meshes/Rim", race_rim())
     backfire_effect()
     skidmarks()
     sounds()

@@ -14,7 +14,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from assetwriter import png, wav, write_json as write  # noqa: E402
 from make_car_assets import obj  # noqa: E402
-from make_garage_scenes import (ACCENT, BLACK, DARK, GREY, PANEL, WHITE, alpha_tween, blocker, call,  # noqa: E402
+from make_garage_scenes import (ACCENT, BLACK, DARK, GREY, MUTED, OUTLINE, PANEL, WHITE, alpha_tween, blocker, call,  # noqa: E402
                                 label_c, panel, pos_tween, render_texture_object, scale_tween, sky_and_lights,
                                 sprite, xy)
 
@@ -38,7 +38,7 @@ PLATINGS = [("CHROME", [0.86, 0.87, 0.9, 1], 1.0, 1), ("GOLD", [0.95, 0.75, 0.3,
             ("COPPER", [0.8, 0.45, 0.3, 1], 0.9, 2), ("DARK STEEL", [0.25, 0.26, 0.28, 1], 0.8, 2)]
 
 LIGHT = [0.9, 0.91, 0.94, 1]   # item tiles: drawn white when disabled in the install view (see the lists)
-GREEN = [0.2, 0.65, 0.3, 1]
+GREEN = [0.13, 0.52, 0.22, 1]  # white reads on it at 4.5:1
 TEX = "Tuning/Textures/"
 SOUNDS = "Audios/TuningShop/"
 TM = "#manager:TuningManager"
@@ -121,7 +121,7 @@ def stat_rows(suffix, x, y, new_bars=False, step=34):
     rows = []
     for n, (stat, title) in enumerate([("acceleration", "ACCELERATION"), ("topspeed", "TOP SPEED"),
                                        ("handling", "HANDLING"), ("nitro", "NITRO"), ("offroad", "OFFROAD")]):
-        kids = [obj("Caption", [label_c(title, 170, 28, 17, GREY, 3, alignment="MiddleRight")], pos=xy(-100, 0)),
+        kids = [obj("Caption", [label_c(title, 170, 28, 17, MUTED, 3, alignment="MiddleRight")], pos=xy(-100, 0)),
                 obj("Track", [sprite(220, 12, [0.22, 0.24, 0.29, 1], 1, pivot="Left")], pos=xy(0, 0))]
         if new_bars:
             f = stat + "BarPerformanceNew"
@@ -137,7 +137,7 @@ def car_facts(suffix, x, y):
     for k, (name, caption) in enumerate([("carTypeLabel", "TYPE"), ("drivelineLabel", "DRIVELINE"),
                                          ("fuelTypeLabel", "FUEL"), ("weightLabel", "WEIGHT")]):
         out.append(obj(caption.title() + "Row", children=[
-            obj("Caption", [label_c(caption, 120, 28, 17, GREY, 3, alignment="MiddleRight")], pos=xy(-70, 0)),
+            obj("Caption", [label_c(caption, 120, 28, 17, MUTED, 3, alignment="MiddleRight")], pos=xy(-70, 0)),
             label("Value", "", (70, 0), w=150, h=28, size=19, field=name + suffix, alignment="MiddleLeft")],
             pos=xy(x, y - k * 28)))
     return out
@@ -169,7 +169,7 @@ def main_menu():
                                 {"type": "MainGarageButtonProperties", "buttonName": name}], children=[
             obj("Frame", [sprite(228, 208, ACCENT, 0)]),
             obj("Caption", [label_c(name, 210, 50, 30, WHITE, 3)], pos=xy(0, 30)),
-            obj("Items", [label_c(sub, 200, 60, 16, GREY, 3)], pos=xy(0, -40))],
+            obj("Items", [label_c(sub, 200, 60, 16, MUTED, 3)], pos=xy(0, -40))],
             pos=xy(CAROUSEL_STEP * n, 0), scale=[1, 1, 1] if n == 0 else [0.7, 0.7, 1], id="tile" + str(n)))
     fields["buttonSprites"] = ["#tile0", "#tile1", "#tile2"]
     carousel = thing("MainButtonsParent", "mainButtonsParent", comps=[
@@ -185,7 +185,7 @@ def main_menu():
                                      {"type": "WidgetButton", "defaultColor": [1, 1, 1, 0.001],
                                       "hover": [1, 1, 1, 0.001], "pressed": [1, 1, 1, 0.08],
                                       "onClick": [m("ClickedCenterButton")]}], pos=xy(0, -150), id="centerTile"),
-            obj("ButtonName", [label_c("BODY PARTS", 400, 44, 30, ACCENT, 3), alpha_tween(0, 1, 0.25)],
+            obj("ButtonName", [label_c("BODY PARTS", 400, 44, 30, ACCENT, 3, **OUTLINE), alpha_tween(0, 1, 0.25)],
                 pos=xy(0, -268), id="buttonNameLabel"),
             button("LeftArrow", "<", (-400, -150), w=70, h=110, size=44, field="leftArrow",
                    extra=[{"type": "TuningMainArrowsButton", "right": False, "tm": TM}]),
@@ -202,7 +202,7 @@ def main_menu():
               comps=[sprite(240, 220, [1, 0.62, 0.1, 0.5], 0), alpha_tween(1, 0, 0.4)]),
         label("PlayerName", "", (-390, 328), w=240, size=26, field="playerNameLabel", alignment="MiddleLeft"),
         obj("LeagueIconPosition", pos=xy(-590, 328), id="leagueIconPosition"),
-        obj("CupIcon", [label_c("CUPS", 70, 30, 18, GREY, 3)], pos=xy(-230, 328)),
+        obj("CupIcon", [label_c("CUPS", 70, 30, 18, MUTED, 3)], pos=xy(-230, 328)),
         label("Cups", "0", (-140, 328), w=100, size=26, field="cupLabel", alignment="MiddleLeft"),
         button("OpenMarketFromMain", "BANK", (585, 328), [m("OpenMarketFromMain")], w=110, h=46, size=22),
         stats,
@@ -234,7 +234,7 @@ def color_picker():
     ], pos=xy(-20, 0))
     return thing("ColorSetterParent", "colorSetterParent", (-430, 70), active=False, comps=[
         sprite(360, 300, [0.08, 0.09, 0.12, 0.8], 0)], kids=[
-        obj("Caption", [label_c("COLOUR", 200, 30, 20, GREY, 3)], pos=xy(0, 132)),
+        obj("Caption", [label_c("COLOUR", 200, 30, 20, MUTED, 3)], pos=xy(0, 132)),
         obj("ColorSetter", [{"type": "TuningColorSetter"}], id="colorSetter"),
         picker])
 
@@ -248,7 +248,7 @@ def slider(name, field, caption, pos, setter, setter_method, press):
         {"type": "SliderPercentage", "label": "#" + field + "Percent:WidgetLabel"},
         {"type": press, "tm": TM}], kids=[
         obj("Fill", [sprite(300, 26, ACCENT, 2, kind="Filled")], id=field + "Fill"),
-        obj("Caption", [label_c(caption, 120, 30, 18, GREY, 3, alignment="MiddleRight")], pos=xy(-220, 0)),
+        obj("Caption", [label_c(caption, 120, 30, 18, MUTED, 3, alignment="MiddleRight")], pos=xy(-220, 0)),
         obj("Percent", [label_c("% 50", 90, 30, 20, WHITE, 3, alignment="MiddleLeft")], pos=xy(200, 0),
             id=field + "Percent")])
 
@@ -294,7 +294,7 @@ def tuning_menu():
     performance_info = thing("PerformanceInfoParent", "performanceInfoParent", (-400, 40), active=False, comps=[
         {"type": "WidgetPanel", "depth": 4}, alpha_tween(), sprite(450, 380, [0.08, 0.09, 0.12, 0.8], 0)], kids=[
         label("PackName", "STOCK", (0, 160), w=400, h=40, size=28, color=ACCENT, field="performancePackNameLabel"),
-        obj("Legend", [label_c("NOW  /  WITH PACKAGE", 300, 24, 15, GREY, 3)], pos=xy(0, 132))] +
+        obj("Legend", [label_c("NOW  /  WITH PACKAGE", 300, 24, 15, MUTED, 3)], pos=xy(0, 132))] +
         stat_rows("Performance", -5, 100, new_bars=True, step=32) + car_facts("Performance", -10, -65))
     selector = thing("PerformanceSelectorParent", "performanceSelectorParent", (450, 150), active=False, comps=[
         {"type": "WidgetPanel", "depth": 4}, alpha_tween()], kids=[
@@ -311,7 +311,7 @@ def tuning_menu():
     locked = thing("PerformanceLockedInfoParent", "performanceLockedInfoParent", (0, 200), active=False, comps=[
         sprite(400, 150, [0.35, 0.08, 0.08, 0.9], 0)], kids=[
         obj("Title", [label_c("LOCKED", 200, 34, 26, WHITE, 3)], pos=xy(-40, 50)),
-        obj("Needs", [label_c("REQUIRES LEAGUE", 200, 26, 16, GREY, 3)], pos=xy(-40, 18)),
+        obj("Needs", [label_c("REQUIRES LEAGUE", 200, 26, 16, MUTED, 3)], pos=xy(-40, 18)),
         label("RequiredLeague", "", (-40, -12), w=240, h=32, size=24, field="performanceRequiredLevelLabel"),
         obj("PerformanceLeagueIconPosition", pos=xy(140, 30), id="performanceLeagueIconPosition"),
         button("Unlock", "UNLOCK", (-40, -52), [m("UnlockPerformancePackage")], w=200, h=46, size=22,
@@ -325,7 +325,7 @@ def tuning_menu():
         obj("Text", [label_c("AVAILABLE FOR YOUR LEAGUE", 400, 30, 20, [0.6, 0.95, 0.6, 1], 3)])])
     rim_size = thing("RimSizeSetterParent", "rimSizeSetterParent", (-430, 70), active=False, comps=[
         sprite(360, 170, [0.08, 0.09, 0.12, 0.8], 0)], kids=[
-        obj("Caption", [label_c("RIM SIZE", 200, 30, 20, GREY, 3)], pos=xy(0, 55)),
+        obj("Caption", [label_c("RIM SIZE", 200, 30, 20, MUTED, 3)], pos=xy(0, 55)),
         obj("RimSizeBar", [sprite(200, 22, [0.22, 0.24, 0.29, 1], 1),
                            {"type": "WidgetProgressBar", "foregroundWidget": "#rimSizeFill:WidgetSprite", "value": 0.5}],
             children=[obj("Fill", [sprite(200, 22, ACCENT, 2, kind="Filled")], id="rimSizeFill")], id="rimSizeBar"),
@@ -375,7 +375,7 @@ def tuning_menu():
         dots, color_picker(),
         thing("MetallicParent", "metallicParent", (-430, 70), active=False, comps=[
             sprite(360, 230, [0.08, 0.09, 0.12, 0.8], 0)], kids=[
-            obj("Caption", [label_c("PLATING", 200, 30, 20, GREY, 3)], pos=xy(0, 95))] + metals),
+            obj("Caption", [label_c("PLATING", 200, 30, 20, MUTED, 3)], pos=xy(0, 95))] + metals),
         slider("SoftnessSlider", "softnessSlider", "GLOSS", (-400, -75), "ColorSoftnessSetter", "UpdateValue",
                "SoftnessSliderButton"),
         slider("WindowTintSlider", "windowTintSlider", "TINT", (-400, -75), "WindowTransparencySetter",
@@ -389,9 +389,9 @@ def tuning_menu():
 
 def dialogs():
     confirm = dialog("ConfirmParent", "confirmParent", "INSTALL ITEM", [
-        obj("PriceCaption", [label_c("PRICE", 200, 30, 20, GREY, 3)], pos=xy(-130, 60)),
+        obj("PriceCaption", [label_c("PRICE", 200, 30, 20, MUTED, 3)], pos=xy(-130, 60)),
         label("Price", "0", (-130, 25), w=240, h=40, size=32, field="confirmationPriceLabel"),
-        obj("BankCaption", [label_c("YOUR CASH", 200, 30, 20, GREY, 3)], pos=xy(130, 60)),
+        obj("BankCaption", [label_c("YOUR CASH", 200, 30, 20, MUTED, 3)], pos=xy(130, 60)),
         label("Bank", "0", (130, 25), w=240, h=40, size=32, field="confirmationBankLabel"),
         button("Yes", "YES", (-120, -100), [m("ApplyChanges")], w=200, h=60, color=GREEN, text_color=WHITE, id="confirmYes"),
         button("No", "NO", (120, -100), [m("DisableConfirmation")], w=200, h=60, color=GREY, text_color=WHITE,
@@ -402,7 +402,7 @@ def dialogs():
         blocker([0, 0, 0, 0.55]),
         thing("BankAskPivot", "bankAskPivot", comps=[sprite(600, 300, PANEL, 0), pos_tween([0, -40, 0], [0, 0, 0])], kids=[
             obj("Title", [label_c("NOT ENOUGH CASH", 560, 50, 34, ACCENT, 3)], pos=xy(0, 105)),
-            obj("NeedCaption", [label_c("YOU NEED", 200, 30, 20, GREY, 3)], pos=xy(0, 50)),
+            obj("NeedCaption", [label_c("YOU NEED", 200, 30, 20, MUTED, 3)], pos=xy(0, 50)),
             label("YouNeed", "0", (0, 12), w=300, h=40, size=32, field="youNeedLabel"),
             obj("Ask", [label_c("GET CASH AT THE BANK?", 500, 30, 22, WHITE, 3)], pos=xy(0, -35)),
             button("ToBank", "BANK", (-120, -100), [m("OpenMarket"), m("DisableNotEnoughCash")], w=200, h=60, id="toBank"),
@@ -420,9 +420,9 @@ def dialogs():
     ], id="notEnoughCashParent", active=False, tweens=[alpha_tween()])
     ref("notEnoughCashParent", "notEnoughCashParent")
     unlock = dialog("UnlockPerformanceConfirmation", "unlockPerformanceConfirmation", "UNLOCK PACKAGE", [
-        obj("BankCaption", [label_c("YOUR DIAMONDS", 220, 30, 20, GREY, 3)], pos=xy(-130, 60)),
+        obj("BankCaption", [label_c("YOUR DIAMONDS", 220, 30, 20, MUTED, 3)], pos=xy(-130, 60)),
         label("Bank", "0", (-130, 25), w=240, h=40, size=32, field="unlockConfirmDiamondBankLabel"),
-        obj("RequiredCaption", [label_c("DIAMONDS NEEDED", 220, 30, 20, GREY, 3)], pos=xy(130, 60)),
+        obj("RequiredCaption", [label_c("DIAMONDS NEEDED", 220, 30, 20, MUTED, 3)], pos=xy(130, 60)),
         label("Required", "0", (130, 25), w=240, h=40, size=32, field="unlockConfirmDiamondRequiredLabel"),
         button("Yes", "YES", (-120, -100), [m("UnlockPerformancePackageYes")], w=200, h=60, color=GREEN,
                text_color=WHITE, id="unlockYes"),
@@ -504,6 +504,9 @@ def world():
                          {"type": "MeshRenderer", "materials": ["Garage/Materials/Turntable"]}], pos=[0, 0.02, 0],
             scale=[5.5, 0.04, 5.5]),
         obj("PartsPosition", id="partsPosition"),
+        # Shown by the performance section: the car as it is stored, built there when first shown.
+        obj("PerformanceStage", [{"type": "PerformanceManager", "carPosition": "#performanceCarPosition"}],
+            [obj("CarPosition", id="performanceCarPosition")], active=False, id="performanceStage"),
         obj("Audio", children=[
             obj("Music", [{"type": "AudioSource", "playOnAwake": False, "volume": 0.5}], id="music"),
             obj("Click", [{"type": "AudioSource", "playOnAwake": False, "volume": 0.8}], id="click"),
@@ -515,7 +518,7 @@ def world():
                    "generalClickClip": SOUNDS + "Click", "bodyPartsSelectorClip": SOUNDS + "Step",
                    "visualSelectorClip": SOUNDS + "StepVisual", "visualPaintClip": SOUNDS + "Paint",
                    "intro": SOUNDS + "Intro", "loop": SOUNDS + "Loop",
-                   "packageDistance": 70, "packageCount": 6,
+                   "packageDistance": 70, "packageCount": 6, "performanceStage": "#performanceStage",
                    "tuningColorSetter": "#colorSetter:TuningColorSetter",
                    "softnessPercentage": "#softnessSlider:SliderPercentage",
                    "windowTintPercentage": "#windowTintSlider:SliderPercentage",

@@ -462,8 +462,13 @@ void TuningManager::SelectorArrow() {
         const bool locked = PackageLocked(currentArrayNumber, k);
         auto* install = installButton ? installButton->GetComponent<widgets::WidgetButton>() : nullptr;
         if (locked) {
-            if (performanceRequiredLevelLabel && 2 * k - 1 >= 0 && 2 * k - 1 < TheManager::kLeagueCount) {
-                performanceRequiredLevelLabel->SetText(TheManager::leagues[static_cast<size_t>(2 * k - 1)]);
+            const int required = 2 * k - 1;  // the event level that opens the package
+            if (performanceRequiredLevelLabel && required >= 0 && required < TheManager::kLeagueCount) {
+                performanceRequiredLevelLabel->SetText(TheManager::leagues[static_cast<size_t>(required)]);
+                // The league's own colour; before the hub has started once in this run there are none.
+                if (required < static_cast<int>(TheManager::leagueLabelColors.size()))
+                    performanceRequiredLevelLabel->color =
+                        TheManager::leagueLabelColors[static_cast<size_t>(required)];
             }
             Show(performanceLockedInfoParent, true);
             Show(performanceUnlockedInfoParent, false);

@@ -1,11 +1,11 @@
 #include "tuning/TuningManager.h"
 
+#include "core/CarPartUtilities.h"
 #include "core/Keys.h"
 #include "core/MarketParent.h"
 #include "core/PartKeeperSimple.h"
 #include "core/PartProperties.h"
 #include "core/TheManager.h"
-#include "core/CarPartUtilities.h"
 #include "platform/effects/BlurEffect.h"
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/Format.h"
@@ -66,10 +66,10 @@ KESTREL_REGISTER(TuningManager) {
         offroadBarPerformanceNew, carTypeLabelPerformance, drivelineLabelPerformance,
         fuelTypeLabelPerformance, weightLabelPerformance, unlockPerformanceDiamondLabel,
         unlockPerformanceConfirmation, unlockPerformanceConfirmationPivot, backButton, unlockedParent,
-        unlockedPivot, unlockButton, unlockedVortex, performanceLeagueIconPosition, installRotateButton,
-        rewardedVideoButtonTuning, rewardedVideoTuningParent, renderedTextureObject, youNeedLabel,
-        performanceSelectorUpButton, performanceSelectorDownButton, unlockConfirmDiamondBankLabel,
-        unlockConfirmDiamondRequiredLabel, currentTireSizeArrayNumber);
+        unlockedPivot, unlockButton, unlockedVortex, performanceLeagueIconPosition, performanceStage,
+        installRotateButton, rewardedVideoButtonTuning, rewardedVideoTuningParent, renderedTextureObject,
+        youNeedLabel, performanceSelectorUpButton, performanceSelectorDownButton,
+        unlockConfirmDiamondBankLabel, unlockConfirmDiamondRequiredLabel, currentTireSizeArrayNumber);
     // State, for tests and scripts.
     KESTREL_FIELDS(
         TuningManager, partsPivot, currentArrayNumber, currentDirection, currentPartsName,

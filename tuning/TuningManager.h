@@ -225,6 +225,8 @@ public:
     Ref<widgets::WidgetButton> unlockButton;
     ObjectRef unlockedVortex;
     Ref<engine::Transform> performanceLeagueIconPosition;
+    // The performance section's stage (a PerformanceManager): the stored car in place of the preview.
+    ObjectRef performanceStage;
     ObjectList leagueIcons{ObjectRef{}, ObjectRef{}, ObjectRef{}, ObjectRef{}};
     ObjectRef installRotateButton;
     Ref<widgets::WidgetButton> rewardedVideoButtonTuning;
@@ -260,6 +262,8 @@ public:
     void OpenBodyParts();
     void OpenVisual();
     void OpenPerformance();
+    // The performance stage's car in place of the display car, or the display car back.
+    void ShowPerformanceStage(bool show);
     void OpenMain();
     void SelectButton(const std::string& partsName);
     void GoBack();

@@ -207,6 +207,7 @@ void TuningManager::OpenVisual() {
 
 void TuningManager::OpenPerformance() {
     OpenSection(*this, {"Performance", "INSTALL", "INSTALLED"}, performanceButtonsParent, performanceButtons);
+    ShowPerformanceStage(true);
     if (leagueIcons[0] || !performanceLeagueIconPosition) return;
     for (int n = 0; n < 4; ++n) {
         const auto prefab = engine::AssetStore::LoadPrefab("Misc/LeagueIcons/" + std::to_string(2 * n + 3));
@@ -220,8 +221,21 @@ void TuningManager::OpenPerformance() {
     }
 }
 
+void TuningManager::ShowPerformanceStage(bool show) {
+    SceneObject* stage = performanceStage.Get();
+    if (!stage) return;
+    stage->SetActive(show);  // the first showing builds the stage's car
+    // The car goes and comes with its stage; without one the display car stays.
+    SceneObject* stageCar = TheManager::carPartsSimple.Get();
+    if (!stageCar) return;
+    if (stageCar->transform().Parent() != &stage->transform())
+        stageCar->transform().SetParent(&stage->transform(), true);
+    Show(currentPartKeeperObject, !show);
+}
+
 void TuningManager::OpenMain() {
     backToMain = true;
+    ShowPerformanceStage(false);
     Show(tuningParent, false);
     Show(mainParent, true);
     RotateWorld(cameraCenter, kKeep, -140.0f, 1.0f);

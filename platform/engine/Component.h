@@ -102,6 +102,17 @@ private:
 };
 
 namespace detail {
+// The component as a T, or none: by the registered type where T has one of its own, which is cheaper
+// than a dynamic_cast; a dynamic_cast otherwise (interfaces, types without a registration).
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T> && HasOwnType<T>) {
+        return c && c->GetType().IsA(T::StaticType()) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+
 template <class T>
 std::unique_ptr<Component> NewComponent() {
     std::unique_ptr<Component> c(new T());

@@ -8,6 +8,7 @@
 
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/TypeInfo.h"
 
 namespace engine {
 
@@ -39,7 +40,7 @@ public:
     T* FindObjectOfType(bool includeInactive) const {
         for (Component* c : components_) {
             if (!c || !Usable(c, includeInactive)) continue;
-            if (auto* t = dynamic_cast<T*>(c)) return t;
+            if (auto* t = detail::ComponentAs<T>(c)) return t;
         }
         return nullptr;
     }
@@ -48,7 +49,7 @@ public:
         std::vector<T*> out;
         for (Component* c : components_) {
             if (!c || !Usable(c, includeInactive)) continue;
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (auto* t = detail::ComponentAs<T>(c)) out.push_back(t);
         }
         return out;
     }

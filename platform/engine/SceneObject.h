@@ -54,7 +54,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if (auto* t = detail::ComponentAs<T>(c.get())) {
                 if (!IsGone(c.get())) return t;
             }
         }
@@ -64,7 +64,7 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(c.get())) out.push_back(t);
+            if (auto* t = detail::ComponentAs<T>(c.get()); t && !IsGone(c.get())) out.push_back(t);
         }
         return out;
     }

@@ -29,7 +29,7 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view methodName) const {
     return nullptr;
 }
 
-bool TypeInfo::IsA(const TypeInfo& other) const {
+bool TypeInfo::IsAByBases(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base) {
         if (t == &other) return true;
     }
@@ -80,6 +80,11 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
 TypeInfo& TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
     auto& slot = Types()[info->name];
     if (slot) Log::Error("Two types are registered as \"" + info->name + "\"; the later one is used");
+    // A base made outside the registry leaves the lineage empty: such a type walks its bases.
+    if (!info->base || !info->base->lineage_.empty()) {
+        if (info->base) info->lineage_ = info->base->lineage_;
+        info->lineage_.push_back(info.get());
+    }
     slot = std::move(info);
     return *slot;
 }

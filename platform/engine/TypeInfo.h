@@ -64,7 +64,12 @@ public:
     const MethodInfo* FindMethod(std::string_view methodName) const;
     const std::vector<FieldInfo>& Fields() const { return fields_; }
     const std::vector<MethodInfo>& Methods() const { return methods_; }
-    bool IsA(const TypeInfo& other) const;
+    // One look into the lineage for registered types (component lookups ask this all the time).
+    bool IsA(const TypeInfo& other) const {
+        const size_t depth = other.lineage_.size();
+        if (depth > 0 && !lineage_.empty()) return lineage_.size() >= depth && lineage_[depth - 1] == &other;
+        return IsAByBases(other);
+    }
 
     void AddField(FieldInfo field);
     void AddMethod(MethodInfo method);
@@ -73,8 +78,12 @@ public:
               Json* result = nullptr) const;
 
 private:
+    friend class TypeRegistry;
+    bool IsAByBases(const TypeInfo& other) const;
     std::vector<FieldInfo> fields_;
     std::vector<MethodInfo> methods_;
+    // The registered bases from the root down to this type, this type last (empty until registered).
+    std::vector<const TypeInfo*> lineage_;
 };
 
 class TypeRegistry {
@@ -109,6 +118,12 @@ const T* SelfAs(const void* self) {
 }
 
 bool CheckArity(const std::string& method, size_t expected, size_t given, LoadContext& context);
+
+// T declares its own registered type (KESTREL_COMPONENT in its class body), so that the type's
+// lineage can stand in for a dynamic_cast to it.
+template <class T>
+concept HasOwnType = requires { T::StaticType(); } &&
+                     std::is_same_v<decltype(&T::GetType), const TypeInfo& (T::*)() const>;
 void StartRoutineOn(void* self, Routine routine);
 
 // True when T (or a base below Component) declares the callback again. A callback T overrides in a
@@ -131,6 +146,9 @@ constexpr uint8_t FrameCallbacksOf() {
 // Creates a T that the scene calls back only for the frame callbacks T has.
 template <class T>
 std::unique_ptr<Component> NewComponent();
+// The component as a T, or none (defined with Component).
+template <class T>
+T* ComponentAs(Component* c);
 
 template <class R, class... A, class F>
 MethodInfo MakeMethod(const std::string& name, F invoke) {

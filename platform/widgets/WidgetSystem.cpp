@@ -201,6 +201,23 @@ SceneObject* WidgetSystem::HitTest(Vec2 screen) {
     return best;
 }
 
+std::vector<WidgetTouchArea> WidgetSystem::TouchAreas() {
+    std::vector<WidgetTouchArea> out;
+    for (const Entry& e : Collect()) {
+        if (!e.widget->touchable) continue;
+        const Affine2D a = LocalToScreen(*e.widget->transform(), *e.root);
+        const Rect r = DrawRectOf(*e.widget);
+        Vec2 lo{1e30f}, hi{-1e30f};
+        for (const Vec2 p : {r.Min(), r.Max(), Vec2(r.x, r.YMax()), Vec2(r.XMax(), r.y)}) {
+            lo = glm::min(lo, a.Apply(p));
+            hi = glm::max(hi, a.Apply(p));
+        }
+        const Rect screen = Rect::MinMax(lo.x, lo.y, hi.x, hi.y);
+        out.push_back({e.widget, screen, e.clipped ? screen.Intersect(e.clip) : screen});
+    }
+    return out;
+}
+
 void WidgetSystem::PointerDown(int finger, Vec2 screen) {
     TouchState& ts = Touches();
     ts.lastTouch = screen;

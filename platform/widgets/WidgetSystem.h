@@ -22,6 +22,14 @@ class WidgetRoot;
 // draws every root into the frame's 2D canvas, and converts between widget space and the screen.
 // Screen positions are pixels from the bottom-left corner. The camera's world space has the screen's
 // centre at the origin and is 2 units high.
+// A touchable widget as the touch input sees it: its bounds on the screen and the part of them its
+// panels' clipping leaves (pixels, y down).
+struct WidgetTouchArea {
+    Widget* widget = nullptr;
+    engine::Rect rect;
+    engine::Rect reachable;
+};
+
 class WidgetSystem {
 public:
     // Where the last touch (press, move or release, any finger) was on the screen.
@@ -38,6 +46,8 @@ public:
     // The top-most touchable widget's object at a screen point (a scroll view's panel when only it is
     // there); none when nothing takes it.
     static engine::SceneObject* HitTest(engine::Vec2 screen);
+    // Every touchable widget of the enabled roots in draw order (the last one is on top).
+    static std::vector<WidgetTouchArea> TouchAreas();
 
     // Touch events, from the engine's input each frame, or from tests.
     static void PointerDown(int finger, engine::Vec2 screen);

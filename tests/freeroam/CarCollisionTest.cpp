@@ -210,6 +210,7 @@ TEST_F(CarContactTest, BoxesBreakIntoDebrisThatFliesWithTheCarsSpeedAndExplosive
     const engine::Ref<SceneObject> boxRef(box->gameObject());
     Car()->SetEnabled(false);
     Car()->speed = 100.0f;
+    const engine::LogCapture log;
     Contact()->OnTriggerEnter(box);
     SceneObject* debris = Contact()->g.Get();
     ASSERT_NE(debris, nullptr);
@@ -217,6 +218,12 @@ TEST_F(CarContactTest, BoxesBreakIntoDebrisThatFliesWithTheCarsSpeedAndExplosive
     EXPECT_EQ(debris->transform().GetLocalScale(), Vec3(2.0f));
     auto* ps = debris->transform().GetChild(0)->gameObject()->GetComponent<engine::ParticleSystem>();
     EXPECT_FLOAT_EQ(ps->velocityOverLifetime.yMultiplier, 40.0f);
+    EXPECT_EQ(ps->velocityOverLifetime.velocity, Vec3(0.0f, 1.0f, 0.0f));  // upwards, so the factor lifts
+    // The debris of either kind of box is read without a complaint.
+    Contact()->OnTriggerEnter(trigger("antibox", CarPosition() + Vec3(0.0f, 0.0f, 40.0f)));
+    ASSERT_NE(Contact()->g.Get(), nullptr);
+    EXPECT_EQ(Contact()->g->GetName(), "AntiBoxRigidbody(Clone)");
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0u);
     Car()->SetEnabled(true);
     Frames(2);
     EXPECT_FALSE(boxRef);

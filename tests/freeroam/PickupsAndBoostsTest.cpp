@@ -1,3 +1,4 @@
+#include "freeroam/TimerObject.h"
 #include "freeroam/WorldScripts.h"
 #include "platform/widgets/WidgetProgressBar.h"
 #include "tests/freeroam/FreeroamFixture.h"
@@ -95,25 +96,44 @@ TEST_F(PickupsTest, BoostsCostDiamondsByLeagueAndTooFewOpenTheMarketInstead) {
     menu->eventLevel = 11;
     EXPECT_EQ(menu->eventBoostDiamond(), 1);
 
+    // Extra time is bought only while a challenge clock runs: without one (the countdown, a parkour),
+    // once it has run out, or after the win, a press charges nothing.
+    SceneObject* clockObject = SceneObject::Create("Clock");
+    auto* clock = clockObject->AddComponent<TimerObject>();
+    clock->time = 1000.0f;  // never runs out here
+    enum class Clock { Running, None, RanOut, Won };
     struct Case {
+        Clock clock;
         int level, diamonds;
         int left;
+        float added;  // s
         const char* message;
-    } cases[] = {
-        {0, 5, 4, "EXTRA TIME:  +5 SECONDS!"}, {10, 5, 1, "EXTRA TIME:  +50 SECONDS!"}, {7, 2, 2, nullptr}};
+    } cases[] = {{Clock::Running, 0, 5, 4, 5.0f, "EXTRA TIME:  +5 SECONDS!"},
+                 {Clock::Running, 10, 5, 1, 50.0f, "EXTRA TIME:  +50 SECONDS!"},
+                 {Clock::Running, 7, 2, 2, 0.0f, nullptr},
+                 {Clock::None, 0, 5, 5, 0.0f, nullptr},
+                 {Clock::RanOut, 0, 5, 5, 0.0f, nullptr},
+                 {Clock::Won, 0, 5, 5, 0.0f, nullptr}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.level);
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.clock) << " " << c.level);
         menu->eventLevel = c.level;
         menu->eventLevelNoZero = engine::Mathf::Clamp(c.level, 1, 10);
         menu->extraTimeParent->SetActive(false);
+        menu->timerObject = c.clock == Clock::None ? nullptr : clockObject;
+        menu->timerClass = c.clock == Clock::None ? nullptr : clock;
+        clockObject->SetActive(c.clock != Clock::RanOut);
+        menu->eventFinished = c.clock == Clock::Won;
+        const float before = clock->time;
         SetCareerInt(Keys::kDiamond, c.diamonds);
         menu->ExtraTime();
         EXPECT_EQ(CareerInt(Keys::kDiamond), c.left);
+        EXPECT_FLOAT_EQ(clock->time - before, c.added);
         EXPECT_EQ(menu->extraTimeParent->ActiveSelf(), c.message != nullptr);
         if (c.message) {
             EXPECT_EQ(menu->extraTimeLabel->GetText(), c.message);
         }
     }
+    menu->eventFinished = false;
 }
 
 TEST_F(PickupsTest, TheNextCheckpointBoostWaitsBetweenPresses) {

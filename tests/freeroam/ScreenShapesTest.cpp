@@ -30,6 +30,7 @@ TEST_P(FreeroamScreenShapes, CornerControlsAreOnScreenApartAndDrawn) {
     engine::Image shot;
     if (!screen_check::Capture(GetParam(), "freeroam", shot)) GTEST_SKIP() << "no GL ES 3 context here";
     screen_check::ExpectControlsOnScreenApartAndDrawn(shot, kCornerControls);
+    screen_check::ExpectLayoutClear(&shot, {}, "free roam");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FreeroamScreenShapes, ::testing::ValuesIn(screen_check::Shapes()),

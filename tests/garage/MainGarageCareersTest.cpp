@@ -173,18 +173,25 @@ TEST_F(Careers, TheTestCarIsWrittenWholeAndOverwritesOldValues) {
     EXPECT_FLOAT_EQ(TheManager::currentLevelPointMultiplier(), 1.2f);
 }
 
-TEST_F(Careers, NicknamesOfOnlySpacesOrEndingInADigitAreRefused) {
+TEST_F(Careers, NicknamesOfOnlySpacesEndingInADigitOrTooLongAreRefused) {
+    const std::string tooLong = "Your nickname can be at most 16 characters long.";
     const struct {
-        const char* name;
-        const char* refusal;
-    } cases[] = {{"", ""},
-                 {"Bob", ""},
-                 {"1Bob", ""},
-                 {"Bo b", ""},
-                 {"   ", "Your nickname cannot be only spaces."},
-                 {" \t", "Your nickname cannot be only spaces."},
-                 {"Bob1", "Your nickname cannot end in a digit."},
-                 {"R2D2", "Your nickname cannot end in a digit."}};
+        std::string name;
+        std::string refusal;
+    } cases[] = {
+        {"", ""},
+        {"Bob", ""},
+        {"1Bob", ""},
+        {"Bo b", ""},
+        {"   ", "Your nickname cannot be only spaces."},
+        {" \t", "Your nickname cannot be only spaces."},
+        {"Bob1", "Your nickname cannot end in a digit."},
+        {"R2D2", "Your nickname cannot end in a digit."},
+        {std::string(16, 'a'), ""},
+        {std::string(17, 'a'), tooLong},
+        {std::string(300, 'a'), tooLong},
+        {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9",
+         ""}};  // 16 characters, 32 bytes
     for (const auto& c : cases) EXPECT_EQ(MainGarageManager::NicknameRefusal(c.name), c.refusal) << c.name;
 
     // "Bob1" at level 0 and "Bob" at level 10 would share their challenge keys: both screens refuse it.
@@ -202,4 +209,18 @@ TEST_F(Careers, NicknamesOfOnlySpacesOrEndingInADigitAreRefused) {
     EXPECT_EQ(Warning(), "Your nickname cannot be only spaces.");
     EXPECT_FALSE(Showing("UI Root/NewCareerConfirmationParent"));
     EXPECT_EQ(Names(), std::vector<std::string>{"Alex"});
+
+    // Both fields hold 16 characters; a longer name that reaches the rules all the same (not typed)
+    // makes no career.
+    for (widgets::WidgetInput* field : {hub->playerNameInputBar.Get(), hub->playerNameInputBarNew.Get()}) {
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->characterLimit, MainGarageManager::kNicknameLimit);
+    }
+    hub->enteredNewPlayerName = std::string(300, 'x');
+    hub->AskNewCareerConfirmation();
+    EXPECT_EQ(Warning(), tooLong);
+    hub->StartNewCareer();
+    Seconds(1.5f);
+    EXPECT_EQ(Names(), std::vector<std::string>{"Alex"});
+    EXPECT_EQ(Prefs::GetString(Keys::kCurrentPlayerName), "Alex");
 }

@@ -64,6 +64,10 @@ const std::vector<std::string> kTuningControls = {
     "UI Root/MainParent/CarStats",
 };
 
+// The hub's carousel shows its far tiles sliding in from the screen's edges, as a hint to swipe on.
+const layout::LayoutException kCarouselEdges{"offscreen:UI Root/MainButtons/MainButtonsPivot/ButtonSprites",
+                                             "the carousel's far tiles slide in from the screen's edges"};
+
 class ScreenShapes : public GarageTest, public ::testing::WithParamInterface<Shape> {
 protected:
     // A career that has bought its first car ("010" number 1) and won a few cups.
@@ -114,6 +118,7 @@ TEST_P(ScreenShapes, TheHubsControlsAreOnScreenApartAndDrawn) {
     if (!screen_check::Capture(GetParam(), "hub", shot)) GTEST_SKIP() << "no GL ES 3 context here";
     screen_check::ExpectControlsOnScreenApartAndDrawn(shot, kHubControls);
     ExpectApart(kHubWords);
+    screen_check::ExpectLayoutClear(&shot, {kCarouselEdges}, "hub");
 }
 
 // The hub's garage page: the car's facts beside the career panel, not over it.
@@ -130,6 +135,7 @@ TEST_P(ScreenShapes, TheGaragePageKeepsTheCarFactsOffTheCareerPanel) {
     if (!screen_check::Capture(GetParam(), "hub_garage", shot)) GTEST_SKIP() << "no GL ES 3 context here";
     screen_check::ExpectControlsOnScreenApartAndDrawn(shot, kGaragePageControls);
     ExpectApart(kGaragePageWords);
+    screen_check::ExpectLayoutClear(&shot, {}, "garage page");
 }
 
 // The car shop: arrows, buy, look, bank and both ways out, and the three numbers under their captions.
@@ -141,6 +147,7 @@ TEST_P(ScreenShapes, TheCarShopsControlsAreOnScreenApartAndDrawn) {
     if (!screen_check::Capture(GetParam(), "carshop", shot)) GTEST_SKIP() << "no GL ES 3 context here";
     screen_check::ExpectControlsOnScreenApartAndDrawn(shot, kShopControls);
     ExpectApart(kShopWords);
+    screen_check::ExpectLayoutClear(&shot, {}, "car shop");
 }
 
 // The tuning shop's main screen.
@@ -151,6 +158,7 @@ TEST_P(ScreenShapes, TheTuningShopsControlsAreOnScreenApartAndDrawn) {
     engine::Image shot;
     if (!screen_check::Capture(GetParam(), "tuningshop", shot)) GTEST_SKIP() << "no GL ES 3 context here";
     screen_check::ExpectControlsOnScreenApartAndDrawn(shot, kTuningControls);
+    screen_check::ExpectLayoutClear(&shot, {}, "tuning shop");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShapes, ::testing::ValuesIn(screen_check::Shapes()),

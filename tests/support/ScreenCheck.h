@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/render/RenderSystem.h"
+#include "platform/layout/LayoutCheck.h"
 #include "platform/widgets/Widget.h"
 
 // Offscreen pictures of a scene at a screen shape, and the checks that its controls are whole on the
@@ -49,7 +50,9 @@ inline bool Capture(const Shape& shape, const std::string& name, engine::Image& 
         engine::RenderSystem::Stop();
         return false;
     }
+    engine::Canvas2D::SetMeasuring(true);  // the layout check reads the last of these frames
     for (int i = 0; i < frames; ++i) engine::Engine::Get().Frame(engine::Application::kHeadlessFrameSeconds);
+    engine::Canvas2D::SetMeasuring(false);
     const bool captured = render.CaptureScreen(shot);
     render.Screenshot(std::string(KESTREL_TEST_PICTURES) + "/" + name + "_" + ShapeName(shape) + ".png");
     engine::RenderSystem::Stop();
@@ -86,9 +89,30 @@ inline void ExpectControlsOnScreenApartAndDrawn(const engine::Image& shot,
     }
 }
 
-// The three screen shapes every scene is laid out for: 4:3, 16:9 and a tall phone's 19.5:9.
+// One frame drawn headless with its texts laid out, for the layout check of a run without pixels.
+inline void MeasuredFrame() {
+    engine::Canvas2D::SetMeasuring(true);
+    engine::Engine::Get().Frame(engine::Application::kHeadlessFrameSeconds);
+    engine::Canvas2D::SetMeasuring(false);
+}
+
+// The layout check of the frame drawn last (by Capture, or MeasuredFrame), against the picture when
+// there is one; each finding is reported.
+inline void ExpectLayoutClear(const engine::Image* shot, const std::vector<layout::LayoutException>& exceptions = {},
+                              const std::string& where = {}) {
+    const auto found = layout::LayoutCheck::Check(layout::LayoutCheck::Gather(), shot, exceptions);
+    EXPECT_TRUE(found.empty()) << where << ": " << found.size() << " layout findings\n"
+                               << layout::LayoutCheck::Report(found);
+}
+
+// The screen shapes every scene is laid out for: 4:3, 16:9, a tall phone's 19.5:9 and 21:9. The arm64
+// build runs its pictures on the software renderer under emulation, ten times slower: 16:9 alone there.
 inline const std::vector<Shape>& Shapes() {
-    static const std::vector<Shape> shapes = {{1024, 768}, {1280, 720}, {2340, 1080}};
+#if defined(__aarch64__)
+    static const std::vector<Shape> shapes = {{1280, 720}};
+#else
+    static const std::vector<Shape> shapes = {{1024, 768}, {1280, 720}, {2340, 1080}, {2560, 1080}};
+#endif
     return shapes;
 }
 

@@ -113,7 +113,9 @@ TEST_F(TuningShopPictures, CaptionsListsPickerAndQuestionReachThePicture) {
     int price = 0;
     for (int y = 322; y < 348; y += 2) price += Count(question, 440, 580, y, Bright);
     EXPECT_GT(price, 12) << "price";
+    // The caption's pixels blend into the dark green ground at this size: light, not quite white.
     int yes = 0;
-    for (int y = 450; y < 470; y += 2) yes += Count(question, 470, 570, y, Bright);
+    const auto light = [](Rgb p) { return p.r > 170 && p.g > 170 && p.b > 170; };
+    for (int y = 450; y < 470; y += 2) yes += Count(question, 470, 570, y, light);
     EXPECT_GT(yes, 10) << "YES caption";
 }

@@ -303,6 +303,11 @@ TEST_F(TuningShop, FullBodyPaintAndWindowTintWriteEveryKeyOfTheirItem) {
 }
 
 TEST_F(TuningShop, PerformancePackagesLockByLeagueAndUnlockWithDiamonds) {
+    // The hub's league colours, one a league.
+    const std::vector<Color> hubColors = TheManager::leagueLabelColors;
+    TheManager::leagueLabelColors.clear();
+    for (int level = 0; level < TheManager::kLeagueCount; ++level)
+        TheManager::leagueLabelColors.emplace_back(0.1f * static_cast<float>(level), 0.5f, 1.0f, 1.0f);
     TuningManager& tm = Open();  // Bob has no cups: UNRANKED, event level 0
     tm.currentButtonName = "PERFORMANCE";
     tm.ClickedCenterButton();
@@ -318,6 +323,7 @@ TEST_F(TuningShop, PerformancePackagesLockByLeagueAndUnlockWithDiamonds) {
     EXPECT_EQ(tm.adjustedPerformanceArrayNumber, 3);
     EXPECT_TRUE(Active(tm.performanceLockedInfoParent));
     EXPECT_EQ(Text(tm.performanceRequiredLevelLabel), "RACER");
+    EXPECT_EQ(tm.performanceRequiredLevelLabel->color, TheManager::leagueLabelColors[5]);
     EXPECT_EQ(Text(tm.unlockPerformanceDiamondLabel), "16");
     EXPECT_FALSE(tm.installButton->GetComponent<widgets::WidgetButton>()->isEnabled);
 
@@ -352,6 +358,8 @@ TEST_F(TuningShop, PerformancePackagesLockByLeagueAndUnlockWithDiamonds) {
     tm.UnlockPerformancePackageYes();  // a stray accept spends nothing
     EXPECT_EQ(Prefs::GetInt("BobDiamond"), 0);
     EXPECT_FALSE(Prefs::HasKey("BobBob0800ENGINE4Unlocked"));
+    EXPECT_EQ(tm.performanceRequiredLevelLabel->color, TheManager::leagueLabelColors[7]);  // SUPERIOR
+    TheManager::leagueLabelColors = hubColors;
 }
 
 TEST_F(TuningShop, PackagesOfTheCareersLeagueAreOpen) {

@@ -173,7 +173,7 @@ void DrawList::AddPolygon(const std::vector<Vec2>& pts, const Rect& r, Vec4 uv, 
 
 void DrawList::Record(DrawnKind kind, const Rect& rect, const Color& color, const std::string& path,
                       std::string text, std::string sprite, int fontSize) {
-    if (!keepRecords_) return;
+    if (!KeepsRecords()) return;
     DrawnItem item;
     item.kind = kind;
     item.path = path;
@@ -183,6 +183,9 @@ void DrawList::Record(DrawnKind kind, const Rect& rect, const Color& color, cons
     item.color = color;
     item.fontSize = fontSize;
     item.visible = color.a > 0.0f && !Culled(rect);
+    item.clipped = !clips_.empty();
+    if (item.clipped) item.clip = clips_.back();
+    item.inked = item.rect;
     items_.push_back(std::move(item));
 }
 
@@ -318,10 +321,37 @@ void DrawList::DrawFilled(const Rect& rect, Vec4 uv, const Color& color, const F
 }
 
 Vec2 DrawList::DrawText(const Rect& rect, const std::string& text, const TextStyle& style, const std::string& path) {
+    const size_t recorded = items_.size();
     Record(DrawnKind::Text, rect, style.color, path, text, {}, style.settings.fontSize);
-    if (!keepGeometry_) return {0.0f, 0.0f};
+    DrawnItem* item = items_.size() > recorded ? &items_.back() : nullptr;
+    if (item && (style.shadow || style.outline)) {
+        item->outlined = true;
+        item->effectColor = style.shadowColor;
+        item->effectColor.a *= style.color.a;
+    }
+    if (!keepGeometry_ && !measuring_) return {0.0f, 0.0f};
     std::shared_ptr<Font> font = style.font ? style.font : Font::Default();
     const LaidOutText laid = TextLayout::Layout(*font, text, style.settings, rect);
+    if (item) {
+        // The glyphs' screen bounds, with the outline or shadow around them.
+        const Vec2 d = style.shadow || style.outline ? glm::abs(style.shadowOffset) : Vec2(0.0f);
+        Vec2 lo{1e30f}, hi{-1e30f};
+        for (const PlacedGlyph& g : laid.glyphs) {
+            const Rect box = ScreenBounds(g.quad);
+            lo = glm::min(lo, box.Min());
+            hi = glm::max(hi, box.Max());
+            if (measuring_) item->glyphs.push_back(box);
+        }
+        if (!laid.glyphs.empty()) {
+            const Rect grown = ScreenBounds(Rect(-d.x, -d.y, 2.0f * d.x, 2.0f * d.y));
+            const Vec2 pad = grown.Size() * 0.5f;
+            item->inked = Rect::MinMax(lo.x - pad.x, lo.y - pad.y, hi.x + pad.x, hi.y + pad.y);
+        } else {
+            item->inked = Rect(item->rect.x, item->rect.y, 0.0f, 0.0f);
+        }
+        item->measured = true;
+    }
+    if (!keepGeometry_) return laid.size;
     if (style.color.a <= 0.0f || text.empty()) return laid.size;
     if (style.clipToRect) PushClip(ScreenBounds(rect));
     const GlyphAtlas* atlas = &font->Atlas();
@@ -343,6 +373,11 @@ Vec2 DrawList::DrawText(const Rect& rect, const std::string& text, const TextSty
     }
     emit({0.0f, 0.0f}, style.color);
     if (style.clipToRect) PopClip();
+    if (item && style.clipToRect) {
+        const Rect box = ScreenBounds(rect);
+        item->clip = item->clipped ? item->clip.Intersect(box) : box;
+        item->clipped = true;
+    }
     return laid.size;
 }
 
@@ -376,6 +411,11 @@ void Canvas2D::SetKeeping(bool geometry, bool records) {
     Canvas().current.SetKeeping(geometry, records);
     Canvas().presented.SetKeeping(geometry, records);
 }
+void Canvas2D::SetMeasuring(bool measuring) {
+    Canvas().current.SetMeasuring(measuring);
+    Canvas().presented.SetMeasuring(measuring);
+}
+bool Canvas2D::Measuring() { return Canvas().current.Measuring(); }
 void Canvas2D::Reset() {
     Canvas().current.Clear();
     Canvas().presented.Clear();

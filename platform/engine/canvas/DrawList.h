@@ -94,6 +94,15 @@ struct DrawnItem {
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     int fontSize = 0;
     bool visible = true;  // false when fully transparent or clipped away
+    bool clipped = false;  // drawn under a clip rectangle
+    Rect clip;             // that rectangle, screen pixels, y down
+    // Texts: the bounds of the laid-out glyphs on the screen, once measured (a list that keeps geometry
+    // always measures; one that keeps none only in a measuring frame), else the text's rectangle.
+    Rect inked;
+    bool measured = false;
+    std::vector<Rect> glyphs;  // in a measuring frame: each glyph's screen box
+    bool outlined = false;     // an outline or a shadow drawn under the glyphs in effectColor
+    Color effectColor{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 // 2D affine transform of the draw list: p' = m * p + t.
@@ -118,8 +127,12 @@ public:
     // alone by the 2D layers.
     void SetKeeping(bool geometry, bool records);
     bool KeepsGeometry() const { return keepGeometry_; }
-    bool KeepsRecords() const { return keepRecords_; }
-    bool KeepsNothing() const { return !keepGeometry_ && !keepRecords_; }
+    bool KeepsRecords() const { return keepRecords_ || measuring_; }
+    bool KeepsNothing() const { return !keepGeometry_ && !KeepsRecords(); }
+    // A measuring list lays out every text it records, geometry kept or not, and records each glyph's
+    // box (the layout check reads them); it keeps records while it measures.
+    void SetMeasuring(bool measuring) { measuring_ = measuring; }
+    bool Measuring() const { return measuring_; }
 
     void DrawRect(const Rect& rect, const Color& color, const std::string& path = {});
     // A texture (or, with none, plain colour) in a rectangle, the uv box u0, v0, u1, v1 of it.
@@ -171,6 +184,7 @@ private:
     std::vector<Rect> clips_;
     bool keepGeometry_ = true;
     bool keepRecords_ = true;
+    bool measuring_ = false;
 };
 
 // The frame's shared draw list: the canvas UI, the widget library and the immediate-mode GUI draw
@@ -184,6 +198,11 @@ public:
     static void Reset();  // both empty (tests)
     // What both lists keep (see DrawList::SetKeeping).
     static void SetKeeping(bool geometry, bool records);
+    // While measuring, every 2D layer lays out and records all it shows, headless too (the layout check
+    // asks for it for the frames it reads; layers that skip their layout when nothing is kept must not
+    // skip it then).
+    static void SetMeasuring(bool measuring);
+    static bool Measuring();
     // Screen size in pixels that the 2D layers lay out against.
     static Vec2 ScreenSize();
     static void SetScreenSize(Vec2 size);

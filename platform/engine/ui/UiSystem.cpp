@@ -84,8 +84,10 @@ std::vector<CanvasEntry> UiSystem::Collect() {
 
 void UiSystem::DrawAll(DrawList* list) {
     DrawList& out = list ? *list : Canvas2D::Current();
-    UpdateLayout();
+    // A list that keeps nothing (a headless run that no script reads) needs no layout either: hit
+    // tests lay the canvases out themselves before they look.
     if (out.KeepsNothing()) return;
+    UpdateLayout();
     for (const CanvasEntry& e : Collect()) {
         Graphic* g = e.graphic;
         if (!g->rectTransform()) continue;

@@ -1,5 +1,7 @@
 #include "racing/ai/driver/ZUVOObstacle.h"
 
+#include <algorithm>
+
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/physics/Collider.h"
@@ -17,6 +19,27 @@ KESTREL_REGISTER(ZUVOObstacle) {
 engine::Transform* ZUVOObstacle::Center() const {
     if (_center) return &_center->transform();
     return transform();
+}
+
+namespace {
+std::vector<ZUVOObstacle*>& AwakeObstacles() {
+    static std::vector<ZUVOObstacle*> list;
+    return list;
+}
+}  // namespace
+
+const std::vector<ZUVOObstacle*>& ZUVOObstacle::Awakened() { return AwakeObstacles(); }
+
+void ZUVOObstacle::Awake() {
+    if (listed_) return;
+    listed_ = true;
+    AwakeObstacles().push_back(this);
+}
+
+ZUVOObstacle::~ZUVOObstacle() {
+    if (!listed_) return;
+    auto& list = AwakeObstacles();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
 void ZUVOObstacle::Start() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
@@ -34,12 +36,20 @@ public:
     float CarDepth() const { return _carDepth; }
     float CarWidth() const { return _carWidth; }
 
+    ~ZUVOObstacle() override;
+    void Awake() override;
     void Start() override;
     void FixedUpdate() override;
+    // Every obstacle that has woken in a scene and is not yet gone, in the order they woke: what the
+    // cars' obstacle sensors look for (most tracks have none).
+    static const std::vector<ZUVOObstacle*>& Awakened();
     // The bounds of the non-trigger colliders on the object and below it, in the object's own axes.
     engine::Bounds GetSize();
     // Measures the obstacle and creates its "Center" object.
     engine::Bounds GetObstacleSize();
+
+private:
+    bool listed_ = false;
 };
 
 // The avoidance's view of one obstacle in one physics step, relative to the car.

@@ -1,9 +1,10 @@
 #include "racing/ai/driver/ZUVOObstacleSensor.h"
 
+#include <algorithm>
+
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/physics/Collider.h"
-#include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
 #include "racing/ai/driver/ZUVOObstacle.h"
@@ -31,38 +32,60 @@ void ZUVOObstacleSensor::Start() {
     StartCoroutine(CheckForOpponents());
 }
 
+namespace {
+bool Tagged(const engine::Collider& c) {
+    return c.gameObject()->CompareTag("obstacle") || c.gameObject()->CompareTag("flag");
+}
+}  // namespace
+
 void ZUVOObstacleSensor::FixedUpdate() {
     if (!queried || !carAI || !obstacleSensor) return;
+    const std::vector<ZUVOObstacle*>& obstacles = ZUVOObstacle::Awakened();
+    // Only what carries an obstacle counts as entering (on its own object or on its root), so the
+    // obstacles are the whole broad phase, and with none about (most tracks) there is nothing to do.
+    if (obstacles.empty() && inside.empty()) return;
     const engine::Bounds box = engine::WorldBounds(*obstacleSensor);
-    std::vector<engine::Ref<engine::Collider>> now;
     const engine::Transform* car = carAI->transform();
-    for (engine::Collider* c : engine::Physics::OverlapSphere(box.center, glm::length(box.extents))) {
-        if (!c->IsEnabled() || c->transform()->Root() == car) continue;
-        if (!c->gameObject()->CompareTag("obstacle") && !c->gameObject()->CompareTag("flag")) continue;
-        if (engine::WorldBounds(*c).Intersects(box)) now.emplace_back(c);
-    }
-    const auto has = [](const std::vector<engine::Ref<engine::Collider>>& list, const engine::Collider* c) {
-        for (const auto& r : list)
-            if (r.Get() == c) return true;
-        return false;
+    std::vector<engine::Collider*> now;
+    const auto consider = [&](engine::Collider* c) {
+        if (!c->IsEnabled() || !c->gameObject()->ActiveInHierarchy() || c->transform()->Root() == car) return;
+        if (Tagged(*c) && engine::WorldBounds(*c).Intersects(box)) now.push_back(c);
     };
+    for (ZUVOObstacle* o : obstacles) {
+        engine::SceneObject* object = o->gameObject();
+        if (!object || object->IsTemplate() || !object->ActiveInHierarchy()) continue;
+        if (object->transform().Parent()) {
+            for (engine::Collider* c : object->GetComponents<engine::Collider>()) consider(c);
+        } else {
+            for (engine::Collider* c : object->GetComponentsInChildren<engine::Collider>()) consider(c);
+        }
+    }
+    // Met in the order the colliders were made, each once.
+    std::sort(now.begin(), now.end(), [](const engine::Collider* a, const engine::Collider* b) {
+        return a->DispatchOrder() < b->DispatchOrder();
+    });
+    now.erase(std::unique(now.begin(), now.end()), now.end());
     for (const auto& r : inside)
-        if (r && !has(now, r.Get())) OnTriggerExit(r.Get());
-    for (const auto& r : now)
-        if (!has(inside, r.Get())) OnTriggerEnter(r.Get());
-    inside = std::move(now);
+        if (r && std::find(now.begin(), now.end(), r.Get()) == now.end()) OnTriggerExit(r.Get());
+    std::vector<engine::Ref<engine::Collider>> entered;
+    entered.reserve(now.size());
+    for (engine::Collider* c : now) {
+        const bool wasInside = std::any_of(inside.begin(), inside.end(),
+                                           [c](const engine::Ref<engine::Collider>& r) { return r.Get() == c; });
+        if (!wasInside) OnTriggerEnter(c);
+        entered.emplace_back(c);
+    }
+    inside = std::move(entered);
 }
 
 void ZUVOObstacleSensor::OnTriggerExit(engine::Collider* other) {
     // What leaves the volume leaves the list, as the car's own trigger exit would have it.
-    if (!other || !carAI) return;
-    if (!other->gameObject()->CompareTag("obstacle") && !other->gameObject()->CompareTag("flag")) return;
+    if (!other || !carAI || !Tagged(*other)) return;
     if (const ZUVOObstacle* obstacle = ObstacleOf(*other)) carAI->RemoveObstacle(obstacle);
 }
 
 void ZUVOObstacleSensor::OnTriggerEnter(engine::Collider* other) {
-    if (!other || !carAI) return;
-    if (!other->gameObject()->CompareTag("obstacle") && !other->gameObject()->CompareTag("flag")) return;
+    if (!other || !carAI || !Tagged(*other)) return;
     if (ZUVOObstacle* obstacle = ObstacleOf(*other)) carAI->AddObstacle(obstacle);
 }
 

@@ -17,8 +17,8 @@ class ZUVOObstacle;
 //
 // The volume reaches far ahead of the car. Were it a live trigger of the car's body, the car would meet
 // pit, checkpoint and sub-track triggers with it long before the car itself got there; so on the car
-// the collider only describes the volume, and the sensor asks the physics each step what lies in it,
-// treating what comes into it and what leaves it as entering and leaving the trigger.
+// the collider only describes the volume, and each step the sensor looks which obstacles' colliders
+// overlap its box, treating what comes into it and what leaves it as entering and leaving the trigger.
 class ZUVOObstacleSensor : public engine::Component {
     KESTREL_COMPONENT(ZUVOObstacleSensor, engine::Component)
 

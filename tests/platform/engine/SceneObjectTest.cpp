@@ -187,3 +187,49 @@ TEST_F(EngineTest, SceneTeardownFreesChildrenBeforeParentsWhateverTheCreationOrd
     EXPECT_LT(at("Wheel"), at("Car"));
     EXPECT_LT(at("Caliper"), at("Wheel"));
 }
+
+namespace {
+// A small family for the lookups by type: a registered base and child, an unregistered grandchild,
+// a registered sibling, and an interface outside the components.
+class Vehicle : public Component {
+    KESTREL_COMPONENT(Vehicle, Component)
+};
+class Truck : public Vehicle {
+    KESTREL_COMPONENT(Truck, Vehicle)
+};
+class Tipper : public Truck {};
+class Boat : public Component {
+    KESTREL_COMPONENT(Boat, Component)
+};
+struct Honks {
+    virtual ~Honks() = default;
+};
+class Van : public Vehicle, public Honks {
+    KESTREL_COMPONENT(Van, Vehicle)
+};
+KESTREL_REGISTER(Vehicle) {}
+KESTREL_REGISTER(Truck) {}
+KESTREL_REGISTER(Boat) {}
+KESTREL_REGISTER(Van) {}
+}  // namespace
+
+TEST_F(EngineTest, ComponentLookupsByTypeSeeBasesAndNoSiblings) {
+    SceneObject* o = SceneObject::Create("Yard");
+    auto* tipper = o->AddComponent<Tipper>();
+    auto* van = o->AddComponent<Van>();
+    EXPECT_EQ(o->GetComponent<Vehicle>(), tipper);
+    EXPECT_EQ(o->GetComponent<Truck>(), tipper);
+    EXPECT_EQ(o->GetComponent<Tipper>(), tipper) << "an unregistered type is found all the same";
+    EXPECT_EQ(o->GetComponent<Van>(), van);
+    EXPECT_EQ(o->GetComponent<Honks>(), static_cast<Honks*>(van)) << "and so is an interface";
+    EXPECT_EQ(o->GetComponent<Boat>(), nullptr);
+    EXPECT_EQ(o->GetComponents<Vehicle>(), (std::vector<Vehicle*>{tipper, van}));
+    EXPECT_EQ(o->GetComponents<Component>().size(), 2u);
+    EXPECT_EQ(SceneObject::FindObjectsOfType<Truck>(), (std::vector<Truck*>{tipper}));
+    SceneObject::DestroyImmediate(tipper);
+    EXPECT_EQ(o->GetComponent<Vehicle>(), van);
+    SceneObject* depot = SceneObject::Create("Depot");
+    depot->AddComponent<Truck>();
+    auto* second = depot->AddComponent<Tipper>();
+    EXPECT_EQ(depot->GetComponent<Tipper>(), second) << "a plain truck is no tipper";
+}

@@ -82,6 +82,47 @@ TEST_F(AIObstacleTest, ObstacleListHoldsEachOnceAndDropsDestroyedOnes) {
     EXPECT_EQ(car.ai->obstaclesInRange.size(), 1u);
 }
 
+// What the car's sensor volume (reaching about 30 m ahead) lets onto the list: tagged colliders that
+// carry an obstacle on their own object or on their root, while they overlap it.
+TEST_F(AIObstacleTest, SensorListsTaggedObstaclesInItsVolumeAndDropsThoseThatLeave) {
+    LoadTrack();
+    aifixture::Racer car = AddRacer("Racer", 0);
+    const engine::Transform& t = car.object->transform();
+    const auto place = [&](const char* name, float ahead, const char* tag, bool obstacle) {
+        engine::SceneObject* o = engine::SceneObject::Create(name);
+        o->tag = tag;
+        o->transform().SetPosition(t.GetPosition() + t.Forward() * ahead + Vec3(0.0f, 0.5f, 0.0f));
+        o->AddComponent<engine::BoxCollider>()->size = Vec3(1.0f);
+        if (obstacle) o->AddComponent<ZUVOObstacle>();
+        return o;
+    };
+    engine::SceneObject* cone = place("Cone", 10.0f, "obstacle", true);
+    place("TaggedOnly", 12.0f, "obstacle", false);  // no obstacle on it: ignored
+    place("Untagged", 14.0f, "Untagged", true);     // an obstacle, but not tagged: ignored
+    place("Far", 80.0f, "obstacle", true);          // out of the volume
+    // A flag whose obstacle sits on its root and whose collider is a child.
+    engine::SceneObject* flag = engine::SceneObject::Create("Flag");
+    flag->transform().SetPosition(t.GetPosition() + t.Forward() * 16.0f);
+    flag->AddComponent<ZUVOObstacle>();
+    engine::SceneObject* pole = engine::SceneObject::Create("Pole");
+    pole->tag = "flag";
+    pole->transform().SetParent(&flag->transform(), false);
+    pole->AddComponent<engine::BoxCollider>()->size = Vec3(0.5f, 3.0f, 0.5f);
+    Steps(2);
+    ASSERT_EQ(car.ai->obstacleVars.size(), 2u);
+    EXPECT_EQ(car.ai->obstacleVars[0].Get(), cone->GetComponent<ZUVOObstacle>());
+    EXPECT_EQ(car.ai->obstacleVars[1].Get(), flag->GetComponent<ZUVOObstacle>());
+    cone->transform().SetPosition(t.GetPosition() - t.Forward() * 40.0f);
+    Steps(1);
+    ASSERT_EQ(car.ai->obstacleVars.size(), 1u) << "the cone left the volume";
+    EXPECT_EQ(car.ai->obstacleVars[0].Get(), flag->GetComponent<ZUVOObstacle>());
+    engine::SceneObject::Destroy(flag);
+    Steps(2);
+    car.ai->GetObstacleAvoidance();
+    EXPECT_TRUE(car.ai->obstacleVars.empty());
+    EXPECT_EQ(ZUVOObstacle::Awakened().size(), 3u) << "a destroyed obstacle is no longer looked for";
+}
+
 TEST_F(AIObstacleTest, TwoConesCloseTogetherFormOneGroup) {
     LoadTrack();
     aifixture::Racer car = AddRacer("Racer", 0);

@@ -1,0 +1,61 @@
+// Drive-script commands of the layout check:
+//   expect-layout-clear [PATH REASON]...   the screen as drawn passes the layout check; each PATH with its
+//                                          REASON is a finding let through on purpose (see LayoutException)
+//   print-layout                           every text and control the check reads, with its rectangle
+// Both lay the next frame out in full (texts measured, headless too) and read that one.
+#include <cstdio>
+#include <string>
+
+#include "platform/engine/canvas/DrawList.h"
+#include "platform/engine/script/DriveScript.h"
+#include "platform/layout/LayoutCheck.h"
+
+namespace layout {
+namespace {
+
+using engine::ScriptCommand;
+using Status = ScriptCommand::Status;
+
+std::string RectText(const engine::Rect& r) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "(%.0f, %.0f) %.0f x %.0f", r.x, r.y, r.width, r.height);
+    return buf;
+}
+
+// The first call asks for a measured frame and waits for it; true once it is there.
+bool Measured(ScriptCommand& cmd) {
+    if (cmd.calls == 0) {
+        engine::Canvas2D::SetMeasuring(true);
+        return false;
+    }
+    engine::Canvas2D::SetMeasuring(false);
+    return true;
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+    engine::DriveScript::RegisterCommand("expect-layout-clear", [](ScriptCommand& cmd) {
+        if (cmd.args.size() % 2 != 0) return cmd.Malformed("expect-layout-clear [PATH REASON]...");
+        if (!Measured(cmd)) return Status::Yield;
+        std::vector<LayoutException> exceptions;
+        for (size_t i = 0; i + 1 < cmd.args.size(); i += 2) exceptions.push_back({cmd.args[i], cmd.args[i + 1]});
+        const std::vector<LayoutFinding> found = LayoutCheck::CheckPresented(exceptions);
+        if (found.empty()) return Status::Next;
+        return cmd.Fail("a clear layout", std::to_string(found.size()) + " findings:\n" + LayoutCheck::Report(found));
+    });
+    engine::DriveScript::RegisterCommand("print-layout", [](ScriptCommand& cmd) {
+        if (!Measured(cmd)) return Status::Yield;
+        const LayoutFrame frame = LayoutCheck::Gather();
+        for (const engine::DrawnItem& t : frame.items) {
+            if (t.kind != engine::DrawnKind::Text || !t.visible) continue;
+            engine::DriveScript::Print("text\t" + t.path + "\t" + t.text + "\t" + RectText(t.inked));
+        }
+        for (const LayoutControl& c : frame.controls) {
+            engine::DriveScript::Print("control\t" + c.path + "\t" + RectText(c.reachable));
+        }
+        return Status::Next;
+    });
+    return true;
+}();
+
+}  // namespace
+}  // namespace layout
