@@ -3,7 +3,7 @@
 
 - assets/Scenes/RaceCircuit.json: a closed circuit of about 2.1 km (two long straights joined by a
   tight and a wide bend, with an S on the back straight), a pit lane with 12 boxes beside the start
-  straight, a standing grid of 12 slots behind the line, 8 checkpoints (checkpoint and speed-trap races)
+  straight, a standing grid of 36 slots behind the line (12 in two columns, then rows of four), 8 checkpoints (checkpoint and speed-trap races)
   and the flag of capture-the-flag races; every race mode runs here.
 - assets/Scenes/RaceSprint.json: an open track of about 1.6 km from a start grid to a finish, without
   pits, with 6 checkpoints (sprint, checkpoint and speed-trap races).
@@ -38,15 +38,20 @@ OWNED = ["Racing/RaceCars", "Racing/PlayerCars", "Racing/Race"]
 
 SPACING = 4.0        # m between racing-line points, about
 WIDTH = 14.0         # m between the track limits
-GRID_SLOTS = 12
+GRID_SLOTS = 36      # the first 12 in two columns, then rows of four to the end of the start straight
 PIT_BOXES = 12
 FIRST_BOX = 3        # pit boxes FIRST_BOX .. FIRST_BOX + PIT_BOXES - 1 of the box spline: the flat of the lane
 BOX_SPANS = 17       # control objects of the box spline; box k starts at pit point k * points / BOX_SPANS
 DRIVERS = ["Alba Reyes", "Bruno Kask", "Chiara Volta", "Dmitri Oren", "Esme Larkin", "Femi Adeyo", "Greta Holm",
-           "Hiro Tanabe", "Ines Varga", "Jonas Brel", "Kai Moreau"]
+           "Hiro Tanabe", "Ines Varga", "Jonas Brel", "Kai Moreau",
+           # enough for a full grid
+           "Lena Sorel", "Marco Duval", "Nadia Petrov", "Oskar Lind", "Paula Serra", "Quentin Ash", "Rosa Kell",
+           "Sven Ahlgren", "Tara Quinn", "Umar Haddad", "Vera Novak", "Wim Decker", "Xenia Lutz", "Yann Corbel",
+           "Zoe Hartley", "Anton Meyer", "Bea Lorca", "Carl Fenner", "Dora Vlahos", "Emil Stark", "Freya Moss",
+           "Gino Ferri", "Hanna Roos", "Igor Salo"]
 COLOURS = [[0.1, 0.35, 0.85, 1], [0.95, 0.75, 0.1, 1], [0.1, 0.7, 0.3, 1], [0.9, 0.45, 0.1, 1],
            [0.55, 0.15, 0.7, 1], [0.9, 0.9, 0.92, 1], [0.15, 0.15, 0.17, 1], [0.0, 0.65, 0.7, 1],
-           [0.85, 0.2, 0.5, 1], [0.5, 0.5, 0.55, 1], [0.6, 0.35, 0.2, 1]]
+           [0.85, 0.2, 0.5, 1], [0.5, 0.5, 0.55, 1], [0.6, 0.35, 0.2, 1]] * 4
 CAR_NAMES = ["RaceCarA", "RaceCarB", "RaceCarC"]
 
 
@@ -226,8 +231,12 @@ def grid(pts, hs, closed):
     rx, rz = right_of(h)
     slots = []
     for k in range(GRID_SLOTS):
-        back = 8.0 + 7.0 * k
-        side = -2.8 if k % 2 == 0 else 2.8
+        if k < 12:
+            back = 8.0 + 7.0 * k
+            side = -2.8 if k % 2 == 0 else 2.8
+        else:  # rows of four, 6.5 m apart, behind the first twelve
+            back = 92.0 + 6.5 * ((k - 12) // 4)
+            side = (-5.1, -1.7, 1.7, 5.1)[(k - 12) % 4]
         slots.append({"name": f"Slot{k}", "transform": {
             "position": r3((x - h[0] * back + rx * side, 0.35, z - h[1] * back + rz * side)), "rotation": [0, yaw(h), 0]}})
     return {"name": "GridPositions", "id": "grid", "children": slots}
