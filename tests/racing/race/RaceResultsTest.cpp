@@ -123,6 +123,32 @@ TEST_P(RaceResultsTest, EveryCarOfAStandingStartWaitsInNeutralForTheGo) {
     }
 }
 
+TEST_P(RaceResultsTest, CopCarsArePlacedChaseTheFieldAndAreNotRanked) {
+    ASSERT_TRUE(LoadBenchCircuit([](ZUVOLevelLoadVariables& s) {
+        s.numberOfAiCars = 5;
+        s.activateCopMode = true;
+        s.numberOfCops = 2;
+    }));
+    std::vector<ZUVOCarControllerAI*> cops;
+    for (ZUVOCarControllerAI* car : engine::SceneObject::FindObjectsOfType<ZUVOCarControllerAI>())
+        if (car->copMode) cops.push_back(car);
+    ASSERT_EQ(cops.size(), 2u) << "two of the five AI cars are cops";
+    const auto& ranked = ZUVOStatistics::Instance()->OpponentsVar;
+    EXPECT_EQ(ranked.size(), 4u);
+    for (const ZUVOCarControllerAI* cop : cops) {
+        EXPECT_EQ(cop->gameObject()->GetName(), "CopCar(Clone)");
+        EXPECT_TRUE(std::none_of(ranked.begin(), ranked.end(), [cop](const auto& r) { return r.Get() == cop; }));
+    }
+    const std::vector<float> steps = FrameTimes(GetParam());
+    float fastest = 0.0f;
+    for (size_t i = 0; engine::Time::Now() < 20.0f; ++i) {
+        engine::Engine::Get().Frame(steps[i % steps.size()]);
+        for (const ZUVOCarControllerAI* cop : cops)
+            fastest = std::max(fastest, cop->GetComponent<ZUVOCarControllInput>()->GetCarSpeed());
+    }
+    EXPECT_GT(fastest, 10.0f) << "the cops drive after the go";
+}
+
 INSTANTIATE_TEST_SUITE_P(FrameTime, RaceResultsTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Uneven" : "Fixed"; });
 
