@@ -275,6 +275,12 @@ std::vector<std::string> PrefsCodec::GetStringArray(const std::string& key) {
     return values;
 }
 
+int PrefsCodec::AddToInt(const std::string& key, long long amount) {
+    const int stored = engine::Mathf::AddSaturated(engine::Prefs::GetInt(key), amount);
+    engine::Prefs::SetInt(key, stored);
+    return stored;
+}
+
 size_t PrefsCodec::Utf16Length(const std::string& text) {
     size_t units = 0;
     for (size_t pos = 0; pos < text.size();) {

@@ -36,6 +36,10 @@ public:
     // An empty list when the key is absent, corrupt or of another type.
     static std::vector<std::string> GetStringArray(const std::string& key);
 
+    // Adds amount to the int stored under key (0 when absent), held at the int range so that a count or
+    // an amount of money never wraps; returns what is stored now.
+    static int AddToInt(const std::string& key, long long amount);
+
     // Length of a UTF-8 text in UTF-16 code units: the unit the stored length bytes count in.
     static size_t Utf16Length(const std::string& text);
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/Keys.h"
+#include "core/PrefsCodec.h"
 #include "core/TheManager.h"
 #include "platform/engine/Prefs.h"
 
@@ -126,7 +127,7 @@ float TheManager::currentLevelPointMultiplier() {
 void TheManager::AddLevelPoints(float points) {
     const std::string key = CareerKey(currentPlayerName, Keys::kLevelPoint);
     const int added = Mathf::RoundToInt(currentLevelPointMultiplier() * points);
-    Prefs::SetInt(key, Saturate(int64_t{Prefs::GetInt(key)} + added));
+    PrefsCodec::AddToInt(key, added);
 }
 
 int TheManager::desiredCashBet() {

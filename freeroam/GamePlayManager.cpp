@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/PrefsCodec.h"
 #include "core/Keys.h"
 #include "core/TheManager.h"
 #include "freeroam/EventProperties.h"
@@ -80,7 +81,7 @@ void GamePlayManager::Awake() {
     TheManager::menuController = menuController;
     ++TheManager::freeroamOpenedCount;
     const std::string openedKey = CareerKeyOf(Keys::kFreeroamOpenedCount);
-    Prefs::SetInt(openedKey, Prefs::GetInt(openedKey) + 1);
+    PrefsCodec::AddToInt(openedKey, 1);
     if (sky::DayNightSky* s = sky.Get()) s->SetHour(TheManager::theGameHour);
     engine::Time::SetTimeScale(1.0f);
 

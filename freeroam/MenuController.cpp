@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/PrefsCodec.h"
 #include "core/CarKeeper.h"
 #include "core/CarPartUtilities.h"
 #include "core/ChildMeshMerger.h"
@@ -163,7 +164,7 @@ void MenuController::Awake() {
     startedDriveKM = Prefs::GetFloat(Career(Keys::kDriveKM));
     const std::string& p = TheManager::currentPlayerName;
     const std::string& car = TheManager::currentCar;
-    startedCarSP = static_cast<int>(Prefs::GetFloat(CarStatisticsKey(p, car, Keys::kCarSP)));
+    startedCarSP = engine::Mathf::TruncToInt(Prefs::GetFloat(CarStatisticsKey(p, car, Keys::kCarSP)));
     startedCarDriveKM = Prefs::GetFloat(CarStatisticsKey(p, car, Keys::kCarDriveKM));
     startedDriftKM = Prefs::GetFloat(CarStatisticsKey(p, car, Keys::kDriftKM));
     startedJumpKM = Prefs::GetFloat(CarStatisticsKey(p, car, Keys::kJumpKM));

@@ -1,6 +1,7 @@
 // Challenge entry: the prompt of a challenge trigger, the bet screen with its stake, win and
 // zero-stake video, cancelling, and accepting, which pays the stake and starts the challenge.
 #include "core/Keys.h"
+#include "core/PrefsCodec.h"
 #include "core/TheManager.h"
 #include "freeroam/ChallengeHelpers.h"
 #include "freeroam/CheckpointRotator.h"
@@ -260,7 +261,7 @@ void MenuController::StartEvent() {
 
     if (!zeroLose) {
         const std::string cash = Career(Keys::kCash);
-        Prefs::SetInt(cash, Prefs::GetInt(cash) - runningEvent.loseCash);
+        PrefsCodec::AddToInt(cash, -static_cast<long long>(runningEvent.loseCash));
     }
     SetActiveAllButtons(true);
     if (GamePlayManager* manager = gpm.Get()) {
@@ -299,7 +300,7 @@ void MenuController::StartEvent() {
     SetActive(carShopTriggerParent, false);
     SetActive(leaveEventButton, true);
     const std::string lose = Career(Keys::kTotalLose);
-    Prefs::SetInt(lose, Prefs::GetInt(lose) + 1);  // taken back by a win
+    PrefsCodec::AddToInt(lose, 1);  // taken back by a win
 }
 
 void MenuController::SetActiveAllButtons(bool enabled) {

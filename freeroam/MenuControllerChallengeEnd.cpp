@@ -1,6 +1,7 @@
 // The ends of a challenge: a win with its rewards, results and league promotion, the failure screen
 // with Retry, leaving, and the tear-down every way out but a win goes through.
 #include "core/AdvertServices.h"
+#include "core/PrefsCodec.h"
 #include "core/Keys.h"
 #include "core/TheManager.h"
 #include "freeroam/ChallengeHelpers.h"
@@ -122,7 +123,7 @@ std::string MenuController::PromotionMessage(int level) const {
 namespace {
 
 void AddToCareer(const std::string& key, int amount) {
-    Prefs::SetInt(key, Prefs::GetInt(key) + amount);
+    PrefsCodec::AddToInt(key, amount);
 }
 
 void Flash(const engine::Ref<SceneObject>& overlay) {

@@ -1,5 +1,6 @@
 // The market overlay over free roam, and the rewarded videos that pay cash.
 #include "core/Keys.h"
+#include "core/PrefsCodec.h"
 #include "core/MarketParent.h"
 #include "core/RewardedAdTimer.h"
 #include "core/TheManager.h"
@@ -28,9 +29,7 @@ constexpr float kCountUpSeconds = 0.6f;  // real time
 
 int AddCash(int amount) {
     const std::string key = CareerKey(TheManager::currentPlayerName, Keys::kCash);
-    const int cash = Prefs::GetInt(key) + amount;
-    Prefs::SetInt(key, cash);
-    return cash;
+    return PrefsCodec::AddToInt(key, amount);
 }
 
 }  // namespace
@@ -147,8 +146,9 @@ void MenuController::HandleShowResult(ads::ShowResult result) {
 engine::Routine MenuController::CountCashUp(int from, int to) {
     // The wallet counts up to its new amount (it may be looked at while the game stands still).
     for (float t = 0.0f; t < kCountUpSeconds; t += engine::Time::UnscaledDeltaTime()) {
-        const float shown = static_cast<float>(from) + static_cast<float>(to - from) * (t / kCountUpSeconds);
-        SetText(cashLabel, engine::Format::N0(static_cast<int>(shown)));
+        // In floats: the two ends may lie the whole int range apart.
+        const float shown = static_cast<float>(from) + (static_cast<float>(to) - static_cast<float>(from)) * (t / kCountUpSeconds);
+        SetText(cashLabel, engine::Format::N0(engine::Mathf::TruncToInt(shown)));
         co_await engine::NextFrame{};
     }
     SetText(cashLabel, engine::Format::N0(to));

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/Keys.h"
+#include "core/PrefsCodec.h"
 #include "core/NOSButton.h"
 #include "core/SceneOpenerButton.h"
 #include "core/TheManager.h"
@@ -37,7 +38,7 @@ namespace {
 constexpr int kCashBundle = 200;
 
 void AddToCareer(const std::string& key, int amount) {
-    Prefs::SetInt(key, Prefs::GetInt(key) + amount);
+    PrefsCodec::AddToInt(key, amount);
 }
 
 void PlayOnce(const engine::Ref<engine::AudioSource>& source,
@@ -325,7 +326,7 @@ bool MenuController::ChargeBoost() {
         OpenMarket();  // too few diamonds: no charge, no boost
         return false;
     }
-    Prefs::SetInt(key, Prefs::GetInt(key) - price);
+    PrefsCodec::AddToInt(key, -static_cast<long long>(price));
     return true;
 }
 

@@ -156,7 +156,7 @@ void MenuController::StartedScore() {
 // ---- Booking ----------------------------------------------------------------------------------------
 
 void MenuController::FinishedScore() {
-    currentScore += engine::Mathf::RoundToInt(scoreToShow * 2.0f);
+    currentScore = engine::Mathf::AddSaturated(currentScore, engine::Mathf::RoundToInt(scoreToShow * 2.0f));
     if (scoreType == "jump") {
         jumpKM += scoreToShow / 1000.0f;
     } else if (scoreType == "drift") {
@@ -219,16 +219,16 @@ void MenuController::UpdateDriveKM() {
 void MenuController::SaveCurrentValues() {
     const std::string& p = TheManager::currentPlayerName;
     const std::string& car = TheManager::currentCar;
-    Prefs::SetInt(Career(Keys::kSP), currentScore + startedScore);
+    Prefs::SetInt(Career(Keys::kSP), engine::Mathf::AddSaturated(startedScore, currentScore));
     Prefs::SetFloat(Career(Keys::kDriveKM), startedDriveKM + driveKM);
-    Prefs::SetFloat(CarStatisticsKey(p, car, Keys::kCarSP), static_cast<float>(currentScore + startedCarSP));
+    Prefs::SetFloat(CarStatisticsKey(p, car, Keys::kCarSP), static_cast<float>(engine::Mathf::AddSaturated(startedCarSP, currentScore)));
     Prefs::SetFloat(CarStatisticsKey(p, car, Keys::kCarDriveKM), startedCarDriveKM + driveKM);
     Prefs::SetFloat(CarStatisticsKey(p, car, Keys::kDriftKM), startedDriftKM + driftKM);
     Prefs::SetFloat(CarStatisticsKey(p, car, Keys::kJumpKM), startedJumpKM + jumpKM);
 
     // Level points for what was gained since the last save; the score difference divides as a float.
     const float points = (driveKM - previousDriveKM) * 10.0f +
-                         static_cast<float>(currentScore - previousScore) / 10.0f +
+                         (static_cast<float>(currentScore) - static_cast<float>(previousScore)) / 10.0f +
                          (driftKM - previousDriftKM) * 10.0f + (jumpKM - previousJumpKM) * 10.0f;
     TheManager::AddLevelPoints(points);
     previousScore = currentScore;

@@ -1,5 +1,6 @@
 #include "garage/AskPermissionButton.h"
 
+#include "core/PrefsCodec.h"
 #include "core/Keys.h"
 #include "garage/MainGarageManager.h"
 #include "garage/MenuHelpers.h"
@@ -48,7 +49,7 @@ void AskPermissionButton::PermissionGranted() {
 }
 
 void AskPermissionButton::PermissionDenied(int askedTime) {
-    engine::Prefs::SetInt(Keys::kDeniedPermission, engine::Prefs::GetInt(Keys::kDeniedPermission) + 1);
+    PrefsCodec::AddToInt(Keys::kDeniedPermission, 1);
     if (!mgm) return;
     if (askedTime == 1) mgm->ShowPermissionDenied();
     if (askedTime == 0) mgm->ShowPermissionAsk();

@@ -103,7 +103,7 @@ void CarShopManager::UnlockNowYes() {
         OpenMarket();
         return;
     }
-    Prefs::SetInt(diamondKey, diamonds - price);
+    Prefs::SetInt(diamondKey, engine::Mathf::AddSaturated(diamonds, -static_cast<long long>(price)));
     menu::Hide(unlockCarConfirmationParent.Get());
     menu::FadeIn(unlockedParent.Get());
     if (unlockedPivot) TheManager::PositionTweener(unlockedPivot.Get());
@@ -116,7 +116,7 @@ void CarShopManager::UnlockNowYes() {
     Prefs::SetInt(CarModelKey(Player(), record->carID, Keys::kUnlocked), 1);
     menu::SetButtonEnabled(purchaseButton.Get(), true);
     SetActiveArrows();
-    menu::SetText(diamondLabel.Get(), engine::Format::N0(diamonds - price));
+    menu::SetText(diamondLabel.Get(), engine::Format::N0(engine::Mathf::AddSaturated(diamonds, -static_cast<long long>(price))));
     menu::Show(priceParent.Get());
     menu::SetText(priceLabel.Get(), engine::Format::N0(record->price));
     menu::SetButtonEnabled(lookButton.Get(), true);
@@ -149,7 +149,7 @@ void CarShopManager::AskConfirmation() {
         menu::Hide(rewardedVideoAskPivot.Get());
         if (notEnoughCashParent) TheManager::AlphaTweener(notEnoughCashParent.Get());
         if (notEnoughCashPivot) TheManager::PositionTweener(notEnoughCashPivot.Get());
-        menu::SetText(youNeedLabel.Get(), engine::Format::N0(currentPrice - currentCash));
+        menu::SetText(youNeedLabel.Get(), engine::Format::N0(engine::Mathf::AddSaturated(currentPrice, -static_cast<long long>(currentCash))));
     }
 }
 
@@ -176,14 +176,13 @@ void CarShopManager::PurchaseCar() {
     }
     const std::string player = Player();
     // 1.-2.
-    Prefs::SetInt(cashKey, cash - currentPrice);
+    Prefs::SetInt(cashKey, engine::Mathf::AddSaturated(cash, -static_cast<long long>(currentPrice)));
     TheManager::AddLevelPoints(static_cast<float>(currentPrice / 20));
     // 3.-6. The new car is the current one, numbered by the model's purchases.
     Prefs::SetString(Career(Keys::kCurrentCarID), record->carID);
     currentCarID = Prefs::GetString(Career(Keys::kCurrentCarID));
     const std::string purchasedKey = CarModelKey(player, currentCarID, Keys::kPurchased);
-    const int purchased = Prefs::GetInt(purchasedKey) + 1;
-    Prefs::SetInt(purchasedKey, purchased);
+    const int purchased = PrefsCodec::AddToInt(purchasedKey, 1);
     Prefs::SetString(Career(Keys::kCurrentCarNo), std::to_string(purchased));
     const std::string carNo = Prefs::GetString(Career(Keys::kCurrentCarNo));
     currentCar = player + currentCarID + carNo;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/PrefsCodec.h"
 #include "core/TheManager.h"
 #include "platform/effects/BlurEffect.h"
 #include "platform/engine/Prefab.h"
@@ -27,11 +28,7 @@ using engine::SceneObject;
 using engine::Vec3;
 
 int AddToStoredInt(const std::string& key, long long amount) {
-    const long long sum = static_cast<long long>(engine::Prefs::GetInt(key)) + amount;
-    const int stored = static_cast<int>(
-        std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-    engine::Prefs::SetInt(key, stored);
-    return stored;
+    return PrefsCodec::AddToInt(key, amount);
 }
 
 void SetActive(SceneObject* object, bool active) {

@@ -72,7 +72,7 @@ void ShopManager::Confirm() {
         return;
     }
     currentCash = menu::AddToStoredInt(Career(Keys::kCash), cashToBuy);
-    Prefs::SetInt(Career(Keys::kDiamond), currentDiamond - requiredDiamond);
+    Prefs::SetInt(Career(Keys::kDiamond), engine::Mathf::AddSaturated(currentDiamond, -static_cast<long long>(requiredDiamond)));
     menu::Hide(confirmationParent.Get());
     SetActiveAllButtons(true);
     SetWalletValues();

@@ -244,6 +244,50 @@ def side_glass_mesh(c, front, x, inward):
     return m
 
 
+def simple_body(length, width, y0, y1, wheels_z, wheel_y, wheel_r, nose=0.5, tail=0.35):
+    """A whole lower body in one piece (for the map's traffic): arches over the wheels at wheels_z, a nose
+    and a tail that slope down over their lengths (m), rounded shoulders."""
+    w = width / 2
+    ar = wheel_r + 0.06
+    zf, zr = length / 2, -length / 2
+
+    def bottom(z):
+        y = y0
+        for wz in wheels_z:
+            d = abs(z - wz)
+            if d < ar:
+                y = max(y, min(y1 - 0.15, wheel_y + math.sqrt(ar * ar - d * d)))
+        return y
+
+    def top(z):
+        if z > zf - nose:
+            return y1 - 0.22 * (z - (zf - nose)) / nose
+        if z < zr + tail:
+            return y1 - 0.12 * ((zr + tail) - z) / tail
+        return y1
+    zs = {zr, zf, zf - nose, zr + tail, 0.0}
+    for wz in wheels_z:
+        for i in range(9):
+            zs.add(wz - ar + 2 * ar * i / 8)
+    sections = []
+    for z in sorted(v for v in zs if zr <= v <= zf):
+        yb, yt = bottom(z), top(z)
+        h = yt - yb
+        sections.append([(-(w - 0.03), yb, z), (w - 0.03, yb, z), (w, yb + 0.35 * h, z), (w - 0.06, yt, z),
+                         (-(w - 0.06), yt, z), (-w, yb + 0.35 * h, z)])
+    m = Mesh()
+    m.loft(sections)
+    return m
+
+
+def unit_glasshouse():
+    """A cabin in a unit box: screen and back window raked, sides leaning in to the roof."""
+    m = Mesh()
+    m.loft([[(-0.5, -0.5, -0.5), (0.5, -0.5, -0.5), (0.5, -0.5, 0.5), (-0.5, -0.5, 0.5)],
+            [(-0.4, 0.5, -0.28), (0.4, 0.5, -0.28), (0.4, 0.5, 0.22), (-0.4, 0.5, 0.22)]])
+    return m.fit()
+
+
 # ---------------------------------------------------------------------------------------------------
 # Shapes every model shares, in a unit box (scaled by the part's box)
 

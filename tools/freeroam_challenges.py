@@ -4,10 +4,12 @@ markers, the challenge clock, the challenge icons and the countdown sounds, and 
 challenge screens (prompt, bet screen, dashboards, countdown, results, failure and promotion) with the
 references the in-game controller takes from them.
 
-Every league uses the same spots on the map; the levels differ in rewards, clocks and goals. Level 0 (the
-test-car career's) has one time trial and one parkour, each paying 5,000 cash and 3 cups, and no speed
-camera: the two wins pay for the cheapest model in the car shop (9,000), as the map's first message
-promises, with a little over for the tuning shop."""
+From NOVICE to LEGEND every league places the same eighteen challenges on the same spots of the open
+roads (five time trials, four parkours, four SMASH-X, five DRIFT-X) and the three speed cameras; the
+leagues differ in rewards, clocks and goals, and a player who wins every one of them has the cups of the
+next league with two wins to spare. Level 0 (the test-car career's) has one challenge of each kind, each
+paying 5,000 cash and 3 cups, and no speed camera: any two wins pay for the cheapest model in the car
+shop (9,000), as the map's first message promises, with a little over for the tuning shop."""
 import math
 
 from assetwriter import wav as write_wav
@@ -244,8 +246,8 @@ def parkour_layout(number, level):
 STREET_SHOWS = {
     # East along the south road, then north up the east road.
     "010": ((60, -120, 90), [(60, -120), (120, -120), (120, -10)]),
-    # North up the middle road's south end and over the boost strip.
-    "020": ((0, -176, 0), [(0, -176), (0, -26)]),
+    # North up the middle road's south end, then east along the south road.
+    "020": ((0, -176, 0), [(0, -176), (0, -120), (110, -120)]),
     # East along the north road, then north to the map's edge.
     "030": ((-88, 120, 90), [(-88, 120), (0, 120), (0, 170)]),
     # North up the west road, then east along the middle road.
@@ -258,25 +260,30 @@ def street_show_required(level):
 
 
 def street_show_layout(number, level):
-    """Point boxes (+200) along the road, left and right of its middle in turn, and anti-boxes (-200) in
-    its middle between every third pair; four more point boxes than the goal needs. The start is
-    checkpoint 0."""
+    """Point boxes (+200) along the road, left and right of its middle in turn, and an anti-box (-200)
+    beside every third one; four more point boxes than the goal needs. The start is checkpoint 0."""
     start, path = STREET_SHOWS[number]
     required = street_show_required(level)
     count = required // 200 + 4
     first = 12.0
     spacing = min(12.0, (polyline_length(path) - first - 4) / count)
+    # The turns of the road, in metres from the start: no anti-box stands in a turn.
+    corners = [polyline_length(path[:n + 1]) for n in range(1, len(path) - 1)]
     boxes, k = [], 0
     for n in range(count):
         s = first + n * spacing
         (x, z), heading = polyline_point(path, s)
-        side = 2.5 if n % 2 else -2.5
+        side = 2.0 if n % 2 else -2.0
         a = math.radians(heading)
         boxes.append(trigger("PointBox%d" % n, [x + side * math.cos(a), 0.75, z - side * math.sin(a)],
                              [1.5, 1.5, 1.5], "pointbox",
                              children=[obj("Box", mesh("box", EVENT_MAT + "PointBox"), scale=[1.5, 1.5, 1.5])]))
-        if n % 3 == 1:
-            (x, z), _ = polyline_point(path, s + spacing / 2)
+        if n % 3 == 1 and all(abs(s + 1.5 - c) > 8 for c in corners):
+            # Just past the box, nearer the road's edge: a car that swings wide for the box meets it.
+            (x, z), heading = polyline_point(path, s + 1.5)
+            a = math.radians(heading)
+            out = 2.25 * side
+            x, z = x + out * math.cos(a), z - out * math.sin(a)
             boxes.append(trigger("AntiBox%d" % k, [x, 0.75, z], [1.5, 1.5, 1.5], "antibox",
                                  children=[obj("Box", mesh("box", EVENT_MAT + "AntiBox"), scale=[1.5, 1.5, 1.5])]))
             k += 1
@@ -446,8 +453,9 @@ def prompt_and_bet_screen(w):
     loser = w.sprite("LoseBackground", [150, 20, 0], 260, 70, [0.55, 0.1, 0.1, 0.9], id="loseBackground", depth=41,
                      extra=[{"type": "TweenColor", "from": [0.55, 0.1, 0.1, 0.9], "to": [0.15, 0.5, 0.2, 0.9],
                              "duration": 0.8, "enabled": False}])
-    pivot = obj("Pivot", [w.tween_position([0, -60, 0], [0, 0, 0], 0.3, enabled=False),
-                          {"type": "WidgetPanel", "depth": 40}], id="acceptBetPivot", children=[
+    # It rises to stand below the message band under the top bar (the band ends 228 pixels down).
+    pivot = obj("Pivot", [w.tween_position([0, -150, 0], [0, -90, 0], 0.3, enabled=False),
+                          {"type": "WidgetPanel", "depth": 40}], id="acceptBetPivot", pos=[0, -90, 0], children=[
         w.sprite("Back", [0, 0, 0], 720, 440, DARK, depth=40),
         w.label("Heading", "PLACE YOUR BET", [0, 180, 0], 600, 50, 40, depth=41),
         w.label("WinTitle", "WIN", [-150, 80, 0], 260, 36, 26, depth=41),
@@ -499,7 +507,8 @@ def dashboards(w):
 
     header = obj("ChallengeBar", [], id="leaveEventButton", active=False, children=[
         w.button("Leave", "LEAVE", [-330, 320, 0], 110, 50, RED, [w.call("LeaveButton")], id="leaveButton", depth=8),
-        w.label("Title", "", [-120, 320, 0], 300, 44, 30, color=GOLD, id="dashboardTitle", depth=8)])
+        # Between LEAVE and the HUD's SHOP button; a long title shrinks to fit.
+        w.label("Title", "", [-172, 320, 0], 190, 44, 30, color=GOLD, id="dashboardTitle", depth=8)])
     time_trial = w.panel("TimeTrialDashboard", [
         w.label("Timer", "00:00:00", [0, 250, 0], 260, 56, 46, id="timeTrialTimer", depth=11),
         w.label("CheckpointsTitle", "CHECKPOINTS", [-230, 262, 0], 160, 24, 18, depth=11),

@@ -15,6 +15,8 @@ drawn the plain way round."""
 import json
 import math
 
+import car_meshes
+import meshkit
 from assetwriter import ASSETS, png, write_json as write
 from make_car_assets import obj, r
 
@@ -44,6 +46,10 @@ DARK = [0.05, 0.06, 0.09, 0.85]
 
 def _mesh(primitive, material):
     return [{"type": "MeshFilter", "primitive": primitive}, {"type": "MeshRenderer", "materials": [material]}]
+
+
+def _shaped(mesh_path, material):
+    return [{"type": "MeshFilter", "mesh": mesh_path}, {"type": "MeshRenderer", "materials": [material]}]
 
 
 def _widget(kind, w, h, color, depth, **extra):
@@ -127,6 +133,7 @@ def write_traffic_cars():
     write(MAT + "Tyre", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.06, 0.06, 0.07, 1]})
     write(MAT + "TailLight", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.9, 0.1, 0.08, 1]})
     write(MAT + "HeadLamp", {"kind": "material", "shader": "Kestrel/Lit", "color": [1, 0.97, 0.8, 1]})
+    meshkit.write("Traffic/Meshes/Cabin", car_meshes.unit_glasshouse())
     for n, paint in enumerate(paints):
         write(MAT + "TrafficPaint%d" % n, {"kind": "material", "shader": "Kestrel/Lit", "color": paint})
         length = [4.2, 4.6, 4.0, 5.2][n]
@@ -134,8 +141,13 @@ def write_traffic_cars():
         wheels = [obj("Wheel%d" % k, _mesh("cylinder", MAT + "Tyre"), pos=[sx * 0.82, 0.33, sz * (length / 2 - 0.8)],
                       rot=[0, 0, 90], scale=[0.66, 0.12, 0.66])
                   for k, (sx, sz) in enumerate([(-1, 1), (1, 1), (-1, -1), (1, -1)])]
-        parts = [obj("Body", _mesh("box", MAT + "TrafficPaint%d" % n), pos=[0, 0.65, 0], scale=[1.8, 0.7, length]),
-                 obj("Cabin", _mesh("box", MAT + "Glass"), pos=[0, 0.65 + height / 2 - 0.05, -0.2],
+        # The body and cabin are shaped meshes in their boxes' space (arches over the wheels, a sloping
+        # nose and tail, a raked glasshouse); the collider stays the box of the whole car.
+        body = car_meshes.simple_body(length, 1.8, 0.3, 1.0, [length / 2 - 0.8, -(length / 2 - 0.8)], 0.33, 0.33)
+        meshkit.write("Traffic/Meshes/Body%d" % n, car_meshes.local(body, [0, 0.65, 0], [1.8, 0.7, length]))
+        parts = [obj("Body", _shaped("Traffic/Meshes/Body%d" % n, MAT + "TrafficPaint%d" % n), pos=[0, 0.65, 0],
+                     scale=[1.8, 0.7, length]),
+                 obj("Cabin", _shaped("Traffic/Meshes/Cabin", MAT + "Glass"), pos=[0, 0.65 + height / 2 - 0.05, -0.2],
                      scale=[1.6, height - 0.75, length * 0.5]),
                  obj("TailLights", _mesh("box", MAT + "TailLight"), pos=[0, 0.8, -length / 2], scale=[1.5, 0.15, 0.05]),
                  obj("HeadLamps", _mesh("box", MAT + "HeadLamp"), pos=[0, 0.75, length / 2], scale=[1.5, 0.15, 0.05])]
@@ -397,8 +409,9 @@ def hud_buttons(grey):
 
 
 def top_bar_video_button():
-    # Just under the bar, with the shared cooldown's fill along its foot.
-    button = _button("RewardedVideo", "+500", [440, 262, 0], 110, 44, [0.8, 0.6, 0.1, 1], [_call("ShowRewardedAd")], 21,
+    # Just under the bar at its right end, clear of the pause panel and the bet screen, with the shared
+    # cooldown's fill along its foot.
+    button = _button("RewardedVideo", "+500", [560, 262, 0], 110, 44, [0.8, 0.6, 0.1, 1], [_call("ShowRewardedAd")], 21,
                      id="rewardedVideoTopBar")
     button["components"].append({"type": "RewardedAdTimer", "sprite": "#rewardedVideoFill",
                                  "button": "#rewardedVideoTopBar"})

@@ -23,6 +23,7 @@ from assetwriter import ASSETS, png, write_json as write
 from assetwriter import wav as write_wav, write_samples
 import groundart
 import hudart
+import meshkit
 import musicsynth
 from make_car_assets import obj, r
 
@@ -69,7 +70,7 @@ def write_materials():
            "Camera": [0.2, 0.2, 0.22, 1], "Barrier": [0.85, 0.15, 0.12, 1], "Cone": [1.0, 0.45, 0.05, 1],
            "Arrow": [1.0, 0.85, 0.1, 1], "ParkedCar": [0.3, 0.32, 0.6, 1], "Lamp": [0.25, 0.25, 0.25, 1],
            "Sand": [0.76, 0.68, 0.48, 1], "Water": [0.15, 0.3, 0.5, 1], "Shop": [0.8, 0.2, 0.2, 1],
-           "Tuning": [0.2, 0.5, 0.85, 1]}
+           "Tuning": [0.2, 0.5, 0.85, 1], "Bark": [0.36, 0.26, 0.18, 1]}
     # The ground, the roads and the buildings are textured (a tile repeated over the face); the
     # pictures are grey so that each material keeps its colour (which the map picture shows).
     textured = {"Grass": ("Freeroam/Textures/Grass", [80, 80]), "Sand": ("Freeroam/Textures/Sand", [60, 60]),
@@ -106,20 +107,20 @@ def write_materials():
 
 
 # The driving HUD's pictures: name, place in the atlas (x, y, width, height) and painter.
-HUD_ATLAS_SIZE = 512
+HUD_ATLAS_SIZE = (512, 256)
 
 
 def hud_atlas_cells():
-    return [("GasPedal", (0, 0, 128, 192), hudart.icon(128, 192, "gas")),
-            ("BrakePedal", (128, 0, 128, 160), hudart.icon(128, 160, "brake")),
-            ("Lever", (256, 0, 32, 128), hudart.plate(32, 128, None, fill=(255, 255, 255), fill_alpha=1.0,
+    return [("GasPedal", (0, 0, 96, 144), hudart.icon(96, 144, "gas")),
+            ("BrakePedal", (96, 0, 96, 128), hudart.icon(96, 128, "brake")),
+            ("Lever", (192, 0, 32, 128), hudart.plate(32, 128, None, fill=(255, 255, 255), fill_alpha=1.0,
                                                       tint=(150, 150, 158))),
-            ("NosButton", (288, 0, 128, 128), hudart.plate(128, 128, "nitro", fill=(215, 215, 222), fill_alpha=1.0,
-                                                           icon_box=(0.32, 0.04, 0.68, 0.34))),
-            ("Badge", (288, 128, 128, 48), hudart.pill(128, 48)),
-            ("SteeringWheel", (0, 192, 256, 256), hudart.steering_wheel(256)),
-            ("RpmDial", (256, 192, 256, 256), hudart.dial(256, 10000, 500, 2000, 4000, 1000, red_from=7000,
-                                                          angle_min=0, angle_max=50, sector=True))]
+            ("NosButton", (224, 0, 96, 96), hudart.plate(96, 96, "nitro", fill=(215, 215, 222), fill_alpha=1.0,
+                                                         icon_box=(0.32, 0.04, 0.68, 0.34))),
+            ("Badge", (320, 0, 128, 48), hudart.pill(128, 48)),
+            ("SteeringWheel", (320, 48, 192, 192), hudart.steering_wheel(192)),
+            ("RpmDial", (96, 144, 112, 112), hudart.dial(112, 10000, 500, 2000, 4000, 1000, red_from=7000,
+                                                         angle_min=0, angle_max=50, sector=True))]
 
 
 def write_hud_atlas():
@@ -130,9 +131,9 @@ def write_hud_atlas():
             if cx <= x < cx + w and cy <= y < cy + h:
                 return paint(x - cx, y - cy)
         return (0, 0, 0, 0)
-    png("Freeroam/HUD/ControlsAtlas", HUD_ATLAS_SIZE, HUD_ATLAS_SIZE, pixel)
+    png("Freeroam/HUD/ControlsAtlas", HUD_ATLAS_SIZE[0], HUD_ATLAS_SIZE[1], pixel)
     write("Freeroam/HUD/Controls", {"kind": "atlas", "texture": "Freeroam/HUD/ControlsAtlas",
-                                    "size": [HUD_ATLAS_SIZE, HUD_ATLAS_SIZE],
+                                    "size": list(HUD_ATLAS_SIZE),
                                     "sprites": [{"name": n, "rect": list(rect)} for n, rect, _ in cells]})
 
 
@@ -178,21 +179,24 @@ def write_sounds():
     write_music()
 
 
+MUSIC_RATE = 16000  # Hz: the loop is long, and what it plays stays well under half of this
+
+
 def write_music():
     """The map's music: a one-bar intro (the chords with a drum fill) into a 16-bar loop of about 31 s
     with a lead, chords, bass and drums; every note ends inside the loop, so that it joins cleanly."""
     progression = [[0, 4, 7], [9, 12, 16], [5, 9, 12], [7, 11, 14]]  # D Bm G A in D
-    loop = musicsynth.Song(22050, 124, 16, seed=3)
+    loop = musicsynth.Song(MUSIC_RATE, 124, 16, seed=3)
     loop.chords(progression, gain=0.08, octave=62)
     loop.bass(progression, gain=0.22, octave=38)
     loop.drums(fill_every=4)
     loop.melody(progression, musicsynth.SCALE_MAJOR, gain=0.13, octave=74)
-    write_samples("Audios/Music/FreeroamLoop", loop.samples(0.75), 22050)
-    intro = musicsynth.Song(22050, 124, 2, seed=4)
+    write_samples("Audios/Music/FreeroamLoop", loop.samples(0.75), MUSIC_RATE)
+    intro = musicsynth.Song(MUSIC_RATE, 124, 2, seed=4)
     intro.chords(progression[:1] + progression[3:], gain=0.08, octave=62)
     intro.bass(progression[:1] + progression[3:], gain=0.2, octave=38)
     intro.drums(fill_every=2, from_bar=1)
-    write_samples("Audios/Music/FreeroamIntro", intro.samples(0.6), 22050)
+    write_samples("Audios/Music/FreeroamIntro", intro.samples(0.6), MUSIC_RATE)
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -350,6 +354,49 @@ def street_lights():
     return posts, points
 
 
+def roadside_props():
+    """Trees along the outer sides of the west and east roads and concrete barriers closing the roads'
+    ends; each stands clear of the roads (at least 3 m beyond an edge, away from the driving lines) and
+    has a collider where a car would hit it."""
+    crown = meshkit.Mesh()
+    # A lumpy crown: four rings of seven corners, each ring turned half a step from the last, capped.
+    secs = []
+    for y, rad in ((-0.75, 0.62), (-0.2, 1.0), (0.4, 0.9), (0.85, 0.45)):
+        secs.append([(rad * math.cos(2 * math.pi * (k + 0.5 * (y > 0)) / 7), y, rad * math.sin(2 * math.pi * (k + 0.5 * (y > 0)) / 7))
+                     for k in range(7)])
+    crown.loft(secs)
+    meshkit.write("Freeroam/Meshes/Crown", crown.fit())
+    barrier = meshkit.Mesh()
+    profile = [(-0.3, -0.5), (0.3, -0.5), (0.3, -0.35), (0.12, -0.1), (0.09, 0.5), (-0.09, 0.5), (-0.12, -0.1),
+               (-0.3, -0.35)]
+    barrier.loft([[(-0.5, y, x) for x, y in profile], [(0.5, y, x) for x, y in profile]])
+    meshkit.write("Freeroam/Meshes/Barrier", barrier.fit())
+    trees, barriers = [], []
+    k = 0
+    for x in (-120, 120):
+        for n, z in enumerate((-100, -75, -50, -25, 25, 50, 75, 100)):
+            tx = x + (13 if x > 0 else -13)  # on the map's outer side of the road
+            trees.append(obj("Tree%d" % k, [{"type": "BoxCollider", "center": [0, 1.5, 0], "size": [0.5, 3, 0.5]}],
+                             pos=[tx, 0, z], rot=[0, (k * 47) % 360, 0], children=[
+                obj("Trunk", mesh("cylinder", MAT + "Bark"), pos=[0, 1.5, 0], scale=[0.4, 1.5, 0.4]),
+                obj("Crown", [{"type": "MeshFilter", "mesh": "Freeroam/Meshes/Crown"},
+                              {"type": "MeshRenderer", "materials": [MAT + "Foliage"]}], pos=[0, 4.2, 0],
+                    scale=[3.4, 2.6, 3.4])]))
+            k += 1
+    k = 0
+    for line in ROAD_LINES:
+        for end in (-1, 1):
+            for piece in (-1, 0, 1):
+                for name, pos, yaw in (("BarrierNS", [line + piece * 4, 0.45, end * 193], 0),
+                                       ("BarrierEW", [end * 193, 0.45, line + piece * 4], 90)):
+                    barriers.append(obj("%s%d" % (name, k), [{"type": "MeshFilter", "mesh": "Freeroam/Meshes/Barrier"},
+                                                            {"type": "MeshRenderer", "materials": [MAT + "Concrete"]},
+                                                            {"type": "BoxCollider"}],
+                                        pos=pos, rot=[0, yaw, 0], scale=[4, 0.9, 0.6]))
+                    k += 1
+    return [obj("RoadsideProps", children=trees + barriers)]
+
+
 def parked_car(name, x, z, yaw):
     return box(name, [x, 0.75, z], [1.8, 1.5, 4.2], MAT + "ParkedCar", rot=[0, yaw, 0])
 
@@ -417,7 +464,7 @@ def write_small_assets():
     write("Misc/GravitySound", obj("GravitySound", [{"type": "AudioSource", "clip": "Audios/GravityLoop",
                                                       "loop": True, "volume": 0.6}]))
     # League icons: a badge in the league's colour with its name, a widget tree under the top bar.
-    colors = [[0.6, 0.6, 0.6, 1], [0.55, 0.8, 0.4, 1], [0.3, 0.7, 0.9, 1], [0.3, 0.4, 0.9, 1], [0.6, 0.35, 0.9, 1],
+    colors = [[0.6, 0.6, 0.6, 1], [0.55, 0.8, 0.4, 1], [0.3, 0.7, 0.9, 1], [0.3, 0.4, 0.9, 1], [0.5, 0.3, 0.85, 1],
               [0.9, 0.35, 0.7, 1], [0.95, 0.4, 0.3, 1], [0.95, 0.6, 0.2, 1], [0.95, 0.8, 0.2, 1], [1, 0.9, 0.5, 1],
               [1, 1, 1, 1]]
     for level, name in enumerate(LEAGUES):
@@ -425,7 +472,9 @@ def write_small_assets():
             {"type": "WidgetSprite", "width": 120, "height": 44, "color": colors[level], "depth": 30,
              **HUD_PICTURE("Badge")}], children=[
             obj("Name", [{"type": "WidgetLabel", "text": name, "width": 116, "height": 40, "fontSize": 20,
-                          "color": [0.05, 0.05, 0.08, 1], "depth": 31}])]))
+                          # Dark on the light badges, white on the dark ones: 4.5:1 or more on each.
+                          "color": [0.05, 0.05, 0.08, 1] if luminance(colors[level]) > 0.18 else [1, 1, 1, 1],
+                          "depth": 31}])]))
 
 
 def speed_cameras(level):
@@ -614,11 +663,14 @@ def hud():
               extra=[tween_alpha(1, 0, 1.2, enabled=False, finished="DisableExtraNosLabel"),
                      tween_position([560, 70, 0], [560, 120, 0], 1.2, enabled=False)]),
         freeroam_map.minimap(),
+        # Beside the minimap it points to; part of the HUD, so that it goes with it under the pause panel.
+        label("ClickMapAdvisor", "Tap the map to see the whole city!", [-420, 60, 0], 360, 40, 22,
+              id="clickMapAdvisor", active=False, depth=8),
     ]
     popup = panel("ScorePopup", [
         label("Type", "JUMP", [0, 30, 0], 500, 50, 40, id="scoreTypeLabel"),
         label("Score", "0 m", [0, -20, 0], 400, 50, 44, id="scoreLabel")],
-        id="scorePopup", depth=0, active=False, pos=[0, 180, 0],
+        id="scorePopup", depth=0, active=False, pos=[0, 70, 0],  # under the message band, above the car
         extra=[tween_alpha(1, 0, 0.6, enabled=False, finished="DisableScorePopup")])
     return panel("HUD", controls + buttons + dash + [popup] + challenges.dashboards(widget_kit()), id="hud", depth=0)
 
@@ -771,10 +823,7 @@ def popups():
             label("Text", "", [0, 0, 0], 700, 50, 34, color=[1, 0.85, 0.3, 1], id="extraTimeLabel", depth=40)])])
     gravity = sprite("GravityEffect", [0, 0, 0], 1280, 720, [0.5, 0.3, 1, 0.5], id="gravityEffect", depth=-5,
                      active=False, extra=[tween_alpha(0, 0.5, 0.6)])
-    map_hint = label("ClickMapAdvisor", "Tap the map to see the whole city!", [-420, 60, 0], 360, 40, 22,
-                     id="clickMapAdvisor", active=False, depth=8)
-    return [message, cash, diamond, map_piece, shop, fast_event, captured, too_slow, flash, extra_time, gravity,
-            map_hint]
+    return [message, cash, diamond, map_piece, shop, fast_event, captured, too_slow, flash, extra_time, gravity]
 
 
 def faders():
@@ -879,7 +928,7 @@ def write_scene():
                       {"type": "MusicPlayer", "intro": "Audios/Music/FreeroamIntro",
                        "loop": "Audios/Music/FreeroamLoop"}], id="music"),
         obj("Lamps", children=posts),
-    ] + roads() + ramps() + buildings() + shops() + spawn_points() + restart_zones() + world_pickups() + zones() + \
+    ] + roads() + roadside_props() + ramps() + buildings() + shops() + spawn_points() + restart_zones() + world_pickups() + zones() + \
         freeroam_map.locked_area_objects()
     freeroam_map.write_map_texture(world)
     world += freeroam_map.traffic_scene_objects()

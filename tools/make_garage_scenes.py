@@ -191,18 +191,18 @@ def sounds():
     """The hub's music: a half-bar lead-in and a 16-bar loop (about 38 s) of lead, chords,
     bass and drums; the menu click."""
     progression = [[9, 12, 16], [5, 9, 12], [0, 4, 7], [7, 11, 14]]  # Am F C G in C
-    loop = musicsynth.Song(22050, 100, 16, seed=11)
+    loop = musicsynth.Song(16000, 100, 16, seed=11)
     loop.chords(progression, gain=0.08, octave=60)
     loop.bass(progression, gain=0.2, octave=36)
     loop.drums(fill_every=8)
     loop.melody(progression, musicsynth.SCALE_MAJOR, gain=0.12, octave=72)
-    write_samples("Sounds/Garage/Loop", loop.samples(0.7), 22050)
+    write_samples("Sounds/Garage/Loop", loop.samples(0.7), 16000)
     # A short lead-in (half a bar): the last chord of the loop under a rising snare roll.
-    intro = musicsynth.Song(22050, 100, 1, beats_per_bar=2, seed=12)
+    intro = musicsynth.Song(16000, 100, 1, beats_per_bar=2, seed=12)
     intro.chords([progression[3]], gain=0.08, octave=60)
     for k in range(8):
         intro.snare(k * intro.beat / 4, 0.1 + 0.04 * k)
-    write_samples("Sounds/Garage/Intro", intro.samples(0.5), 22050)
+    write_samples("Sounds/Garage/Intro", intro.samples(0.5), 16000)
     wav("Sounds/Garage/Click", 0.06, 22050, lambda t: 0.5 * math.sin(2 * math.pi * 1400 * t) * math.exp(-t * 60))
 
 
@@ -370,7 +370,8 @@ def hub_ui():
 
     status = obj("CareerStatusParent", [{"type": "WidgetPanel", "depth": 4}], children=[
         obj("Backdrop", [sprite(340, 210, [0.05, 0.06, 0.09, 0.7], -1)]),
-        label("LeagueLabel", "UNRANKED", (75, 70), w=170, size=26, id="leagueLabel", alignment="MiddleLeft"),
+        # Between the league badge (to x = -55) and the question mark (from x = 132).
+        label("LeagueLabel", "UNRANKED", (40, 70), w=170, size=22, id="leagueLabel", alignment="MiddleLeft"),
         obj("LeagueIconTransform", pos=xy(-110, 70), id="leagueIconAnchor"),
         obj("LeagueSlider", [sprite(280, 14, [0.25, 0.27, 0.32, 1], 0),
                              {"type": "WidgetProgressBar", "foregroundWidget": "#leagueSliderSprite:WidgetSprite",
@@ -471,8 +472,10 @@ def hub_ui():
                                     ("HighButton", "HIGH", "HighGraphics", "high")]),
         slider("AudioVolumeSlider", "VOLUME", -40, "SetAudioVolume", "audioSlider", 1),
         slider("CameraViewDistanceSlider", "CAMERA DISTANCE", -100, "SetCameraViewDistance", "cameraSlider", 0.4),
-        label("UnitLabel", "KM", (420, 170), w=80, size=22, color=MUTED, id="unitLabel"),
-        label("SpeedUnitLabel", "KMH", (520, 170), w=80, size=22, color=MUTED, id="speedUnitLabel"),
+        # The units in use, under the DISTANCE caption they belong to.
+        label("UnitLabel", "KM", (-480, 144), w=60, h=24, size=16, color=MUTED, id="unitLabel", alignment="MiddleLeft"),
+        label("SpeedUnitLabel", "KMH", (-436, 144), w=70, h=24, size=16, color=MUTED, id="speedUnitLabel",
+              alignment="MiddleLeft"),
         button("PrivacyPolicyButton", "PRIVACY POLICY", (-150, -200), [m("OpenPrivacyPolicy")], w=240, h=48,
                color=GREY, text_color=WHITE, size=20),
         button("FollowButton", "FOLLOW US", (120, -200), [m("AskForFollowing")], w=200, h=48, color=GREY,
@@ -487,14 +490,14 @@ def hub_ui():
         e = k + 1
         columns.append(obj("League" + str(e), children=[
             obj("IconTransform", pos=xy(0, 60), id="leagueAnchor" + str(k)),
-            obj("StripePivot", children=[obj("Stripe", [sprite(110, 240, [0, 0, 0, 0.4], -1)], id="stripe" + str(k))],
+            obj("StripePivot", children=[obj("Stripe", [sprite(130, 240, [0, 0, 0, 0.4], -1)], id="stripe" + str(k))],
                 id="stripePivot" + str(k)),
-            obj("StripeTwo", [sprite(110, 240, [0, 0, 0, 0.25], -2)], id="stripeTwo" + str(k)),
+            obj("StripeTwo", [sprite(130, 240, [0, 0, 0, 0.25], -2)], id="stripeTwo" + str(k)),
             obj("Labels", children=[
                 obj("Name", [label_c("", 120, 30, 18, WHITE, 2)], id="leagueName" + str(k)),
                 obj("Cups", [label_c("", 120, 30, 20, MUTED, 2)], pos=xy(0, -30), id="leagueCups" + str(k))],
                 id="leagueLabels" + str(k)),
-        ], pos=xy(-540 + k * 120, 0)))
+        ], pos=xy(-555 + k * 150, 0)))  # a badge (144 wide on this page) per column; the list scrolls
     league_info = panel("LeagueInfoParent", 8, [
         blocker(),
         label("Title", "LEAGUES", (0, 260), w=400, h=60, size=44, color=ACCENT),

@@ -169,7 +169,7 @@ void TuningManager::AskConfirmation() {
     if (currentCash < currentPrice) {
         OpenPanel(notEnoughCashParent);
         Show(bankAskPivot, true);
-        SetText(youNeedLabel, engine::Format::N0(currentPrice - currentCash));
+        SetText(youNeedLabel, engine::Format::N0(engine::Mathf::AddSaturated(currentPrice, -static_cast<long long>(currentCash))));
         Show(rewardedAdAskPivot, false);
         if (bankAskPivot) TheManager::PositionTweener(bankAskPivot.Get());
     } else {
@@ -208,11 +208,11 @@ void TuningManager::ApplyChanges() {
         Enable(backButton, false);
         OpenPanel(notEnoughCashParent);
         Show(bankAskPivot, true);
-        SetText(youNeedLabel, engine::Format::N0(currentPrice - currentCash));
+        SetText(youNeedLabel, engine::Format::N0(engine::Mathf::AddSaturated(currentPrice, -static_cast<long long>(currentCash))));
         Show(rewardedAdAskPivot, false);
         return;
     }
-    Prefs::SetInt(CareerKeyOf(Keys::kCash), currentCash - currentPrice);
+    Prefs::SetInt(CareerKeyOf(Keys::kCash), engine::Mathf::AddSaturated(currentCash, -static_cast<long long>(currentPrice)));
     SetText(cashLabel, engine::Format::N0(Prefs::GetInt(CareerKeyOf(Keys::kCash))));
     TheManager::AddLevelPoints(static_cast<float>(currentPrice) / 10.0f);
 
@@ -427,7 +427,7 @@ void TuningManager::UnlockPerformancePackageYes() {
         UnlockPerformancePackageNo();
         return;
     }
-    Prefs::SetInt(diamondKey, diamonds - requiredDiamondToUnlockPerformance());
+    Prefs::SetInt(diamondKey, engine::Mathf::AddSaturated(diamonds, -static_cast<long long>(requiredDiamondToUnlockPerformance())));
     Prefs::SetInt(PerformanceUnlockKey(TheManager::currentPlayerName, TheManager::currentCar,
                                        currentPartsName, adjustedPerformanceArrayNumber),
                   1);

@@ -72,7 +72,8 @@ bool Browser::IsWebAddress(const std::string& url) {
     // and every byte beyond ASCII, direction overrides included) must come percent-encoded.
     for (size_t i = 0; i < url.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(url[i]);
-        if (std::isalnum(c) || std::strchr("-._~:/?#@+,=", c) != nullptr) continue;
+        // strchr finds the terminating zero too: a NUL byte must not pass as punctuation.
+        if (std::isalnum(c) || (c != 0 && std::strchr("-._~:/?#@+,=", c) != nullptr)) continue;
         if (c == '%' && i + 2 < url.size() && std::isxdigit(static_cast<unsigned char>(url[i + 1])) &&
             std::isxdigit(static_cast<unsigned char>(url[i + 2]))) {
             continue;

@@ -42,8 +42,20 @@ std::string DefaultAssets(const char* argv0) {
 }
 
 int DumpPrefs(const std::string& path) {
-    if (!std::filesystem::exists(path)) {
+    // Only a regular file (or a link to one) is read: a folder, a FIFO (which would wait for a writer
+    // for ever) or a link loop is refused.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        std::fprintf(stderr, "%s: cannot be read: %s\n", path.c_str(), ec.message().c_str());
+        return 1;
+    }
+    if (!std::filesystem::exists(status)) {
         std::fprintf(stderr, "%s: no such save\n", path.c_str());
+        return 1;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        std::fprintf(stderr, "%s: not a regular file; only a save file is read\n", path.c_str());
         return 1;
     }
     // Only reads: a damaged save is reported and left exactly as it is.

@@ -174,6 +174,14 @@ int Mathf::FloorToInt(float v) {
 int Mathf::CeilToInt(float v) {
     return SaturateToInt(std::ceil(v));
 }
+int Mathf::TruncToInt(float v) {
+    return SaturateToInt(v);
+}
+int Mathf::AddSaturated(int a, long long b) {
+    // Any b beyond 2^40 saturates the sum as surely as b itself: held there, the sum fits in 64 bits.
+    const long long clampedB = std::clamp<long long>(b, -(1LL << 40), 1LL << 40);
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(a) + clampedB, INT_MIN, INT_MAX));
+}
 float Mathf::Sign(float v) {
     return v >= 0.0f ? 1.0f : -1.0f;
 }

@@ -53,6 +53,11 @@ struct Mathf {
     static float Round(float v);                  // halves to even
     static int FloorToInt(float v);               // saturates like RoundToInt
     static int CeilToInt(float v);
+    // Towards zero, as a cast does, but saturating at the int range and NaN giving 0: for floats read
+    // from a save or a file, which may hold anything.
+    static int TruncToInt(float v);
+    // a + b held at the int range: sums of stored counts and amounts never wrap.
+    static int AddSaturated(int a, long long b);
     static float Sign(float v);  // 1 for v >= 0, else -1
 };
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <system_error>
@@ -32,6 +33,10 @@ constexpr const char* kCreateTable = "CREATE TABLE prefs(key TEXT PRIMARY KEY, k
 constexpr int kBusyTimeoutMs = 50;
 // How often a file that could not be used is tried again while the game runs.
 constexpr std::chrono::seconds kRetryInterval{2};
+// How often the file on disk is checked for damage while the game runs (a commit only reads the pages
+// it changes, and those from its cache), and how long the player is told what became of a save.
+constexpr std::chrono::seconds kCheckInterval{20};
+constexpr std::chrono::seconds kNoticeTime{30};
 // Side files that belong to a database and must travel with it when it is moved aside. A rollback
 // journal left beside a new file would be played back into it.
 constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
@@ -56,6 +61,9 @@ struct Store {
     std::string wanted;                          // the file asked for, also while it cannot be used
     uint32_t saveId = 0;                         // this save's id, in its header
     std::string problem;                         // why saving does not work now; empty when it does
+    std::string notice;                          // what became of a damaged or newer save, for the player
+    std::chrono::steady_clock::time_point noticeUntil{};
+    std::chrono::steady_clock::time_point nextCheck{};  // when the file on disk is checked again
     std::chrono::steady_clock::time_point nextRetry{};
 };
 
@@ -108,6 +116,7 @@ const char* TypeName(int type) {
 struct Failure {
     std::string reason;
     bool damage = true;
+    bool newer = false;  // written by a newer version of the game: read, but not to be written in place
 };
 
 bool IsDamage(int rc) {
@@ -151,18 +160,19 @@ Failure SqlFailure(sqlite3* db, int rc) {
     return {db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), IsDamage(rc)};
 }
 
-// One row of the file into a value; false (with the error logged) when the row cannot be read.
-bool ReadRow(sqlite3_stmt* stmt, std::string& key, Value& value) {
-    if (sqlite3_column_type(stmt, 0) == SQLITE_NULL) {
+// One row of the file into a value (its key, kind and value in the columns from first on); false (with
+// the error logged) when the row cannot be read.
+bool ReadRow(sqlite3_stmt* stmt, std::string& key, Value& value, int first = 0) {
+    if (sqlite3_column_type(stmt, first) == SQLITE_NULL) {
         Log::Error("Preference file holds a row without a key; skipped it");
         return false;
     }
-    key = ColumnBytes(stmt, 0);
-    const std::string kind = ColumnBytes(stmt, 1);
-    const int type = sqlite3_column_type(stmt, 2);
+    key = ColumnBytes(stmt, first);
+    const std::string kind = ColumnBytes(stmt, first + 1);
+    const int type = sqlite3_column_type(stmt, first + 2);
     bool typeOk = false;
     if (kind == "int") {
-        const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+        const sqlite3_int64 v = sqlite3_column_int64(stmt, first + 2);
         typeOk = type == SQLITE_INTEGER && v >= std::numeric_limits<int32_t>::min() &&
                  v <= std::numeric_limits<int32_t>::max();
         value.kind = PrefKind::Int;
@@ -171,16 +181,16 @@ bool ReadRow(sqlite3_stmt* stmt, std::string& key, Value& value) {
         value.kind = PrefKind::Float;
         if (type == SQLITE_FLOAT) {
             typeOk = true;
-            value.floatValue = static_cast<float>(sqlite3_column_double(stmt, 2));
-        } else if (type == SQLITE_BLOB && sqlite3_column_bytes(stmt, 2) == sizeof(float)) {
+            value.floatValue = static_cast<float>(sqlite3_column_double(stmt, first + 2));
+        } else if (type == SQLITE_BLOB && sqlite3_column_bytes(stmt, first + 2) == sizeof(float)) {
             // A NaN: SQLite stores a NaN real as NULL, so its bits are kept as a blob.
             typeOk = true;
-            std::memcpy(&value.floatValue, sqlite3_column_blob(stmt, 2), sizeof(float));
+            std::memcpy(&value.floatValue, sqlite3_column_blob(stmt, first + 2), sizeof(float));
         }
     } else if (kind == "string") {
         typeOk = type == SQLITE_TEXT;
         value.kind = PrefKind::String;
-        value.stringValue = ColumnBytes(stmt, 2);
+        value.stringValue = ColumnBytes(stmt, first + 2);
     } else {
         Log::Error("Preference key " + Quoted(key) + " has the unknown kind " + Quoted(kind) +
                    "; skipped it");
@@ -201,6 +211,7 @@ struct Loaded {
     std::unordered_set<std::string> unreadable;  // rows that were skipped
     uint32_t saveId = 0;                         // 0: a file from before saves carried one
     bool created = false;                        // the file was new (or had no tables)
+    bool newerLayout = false;                    // its table has columns after ours (a newer version's)
 };
 
 uint32_t NewSaveId() {
@@ -304,10 +315,12 @@ bool CheckAndLoad(sqlite3* db, Loaded& loaded, Failure& failure, bool mayCreate)
         loaded.created = true;
         return true;
     }
-    if (columns != std::size(kColumns) || !columnsMatch) {
+    if (columns < std::size(kColumns) || !columnsMatch) {
         failure = {"its prefs table has other columns than key, kind, value"};
         return false;
     }
+    // Columns after ours come from a newer version of the game: ours are read as they are.
+    loaded.newerLayout = columns > std::size(kColumns);
 
     rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &stmt, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
@@ -380,11 +393,13 @@ std::string FreeName(const std::string& base, const std::string& marker) {
     return "";
 }
 
-// Renames path and its side files to path.corrupt-N with the first N that none of them uses.
-bool MoveAside(const std::string& path, std::string& aside, std::string& reason) {
-    const std::string target = FreeName(path, ".corrupt-");
+// Renames path and its side files to path.corrupt-N (or another marker) with the first N that none of
+// them uses.
+bool MoveAside(const std::string& path, std::string& aside, std::string& reason,
+               const std::string& marker = ".corrupt-") {
+    const std::string target = FreeName(path, marker);
     if (target.empty()) {
-        reason = "every .corrupt-N name is taken";
+        reason = "every " + marker + "N name is taken";
         return false;
     }
     std::error_code ec;
@@ -425,6 +440,248 @@ bool SetLogAside(const std::string& path, std::string& aside, std::string& reaso
     }
     aside = target + "-wal";
     return true;
+}
+
+// ---- Salvage --------------------------------------------------------------------------------------
+// What can still be read of a damaged save: rows reached through the key index, then rows reached by
+// walking the table, each read resumed past the damage where it stopped. A save whose first page (the
+// header and the list of tables) is damaged is read with a first page made afresh, since the game's
+// table and index always have the same places in the file.
+
+struct Salvage {
+    std::unordered_map<std::string, Value> values;
+    int lost = 0;            // rows known to exist that could not be read
+    bool lostKnown = false;  // lost counts every row lost (the index or the table was read whole)
+    uint32_t saveId = 0;
+};
+
+// Far more rows than any save holds: a damaged file read in circles stops here.
+constexpr size_t kMaxSalvageRows = 1000000;
+
+uint32_t BigEndian32(const std::string& bytes, size_t at) {
+    if (bytes.size() < at + 4) return 0;
+    return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
+           (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint8_t(bytes[at + 3]);
+}
+
+void PutBigEndian32(std::string& bytes, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((v >> (24 - 8 * i)) & 0xff);
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+// The page size the file was written with: its header's when that is one SQLite writes and fits the
+// file, else the one the game's saves use.
+uint32_t PageSizeOf(const std::string& bytes) {
+    uint32_t size = bytes.size() >= 18 ? (uint32_t(uint8_t(bytes[16])) << 8) | uint8_t(bytes[17]) : 0;
+    if (size == 1) size = 65536;
+    const bool power = size >= 512 && size <= 65536 && (size & (size - 1)) == 0;
+    if (power && bytes.size() % size == 0) return size;
+    for (uint32_t candidate : {4096u, 1024u, 2048u, 8192u, 16384u, 32768u, 65536u, 512u}) {
+        if (bytes.size() >= candidate && bytes.size() % candidate == 0) return candidate;
+    }
+    return 4096;
+}
+
+// The damaged file with its first page taken from a fresh save of the same page size (its table at
+// page 2, its index at page 3, as in every save the game writes) and its page count and save id kept.
+bool WithFreshFirstPage(const std::string& damaged, const std::string& into) {
+    std::string bytes = ReadAll(damaged);
+    const uint32_t pageSize = PageSizeOf(bytes);
+    if (bytes.size() < 2u * pageSize) return false;
+    bytes.resize(bytes.size() - bytes.size() % pageSize);
+    const std::string templatePath = into + ".template";
+    std::error_code ec;
+    fs::remove(templatePath, ec);
+    sqlite3* db = nullptr;
+    bool made = sqlite3_open(templatePath.c_str(), &db) == SQLITE_OK;
+    const std::string create = "PRAGMA page_size=" + std::to_string(pageSize) + "; " + kCreateTable;
+    made = made && sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    const std::string fresh = ReadAll(templatePath);
+    fs::remove(templatePath, ec);
+    if (!made || fresh.size() < pageSize) return false;
+    const uint32_t saveId = BigEndian32(bytes, 60);
+    bytes.replace(0, pageSize, fresh.substr(0, pageSize));
+    const uint32_t pages = static_cast<uint32_t>(bytes.size() / pageSize);
+    PutBigEndian32(bytes, 28, pages);
+    PutBigEndian32(bytes, 32, 0);  // no free-page list: its pages are read as what they are
+    PutBigEndian32(bytes, 36, 0);
+    PutBigEndian32(bytes, 60, saveId);
+    PutBigEndian32(bytes, 92, BigEndian32(bytes, 24));  // the page count is valid for this version
+    return WriteAll(into, bytes);
+}
+
+// Rows of one copy of the save. Every read is resumed past the place where damage stopped it.
+void SalvageCopy(sqlite3* db, Salvage& out) {
+    sqlite3_exec(db, "PRAGMA cell_size_check=ON", nullptr, nullptr, nullptr);
+    ReadSaveId(db, out.saveId);
+    std::unordered_map<int64_t, std::string> keyOfRow;  // rowids the index names
+    bool indexWhole = false;
+
+    // Through the index: every key with its rowid, in key order; each value then found by its rowid.
+    sqlite3_stmt* byKey = nullptr;
+    sqlite3_stmt* byRow = nullptr;
+    sqlite3_prepare_v2(db, "SELECT key, rowid FROM prefs INDEXED BY sqlite_autoindex_prefs_1 ORDER BY key", -1,
+                       &byKey, nullptr);
+    sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs WHERE rowid = ?1", -1, &byRow, nullptr);
+    std::vector<std::string> indexKeys;
+    if (byKey) {
+        int rc = 0;
+        while (indexKeys.size() < kMaxSalvageRows && (rc = sqlite3_step(byKey)) == SQLITE_ROW) {
+            const std::string key = ColumnBytes(byKey, 0);
+            keyOfRow[sqlite3_column_int64(byKey, 1)] = key;
+            indexKeys.push_back(key);
+        }
+        indexWhole = rc == SQLITE_DONE;
+    }
+    for (const auto& [rowid, key] : keyOfRow) {
+        if (!byRow) break;
+        sqlite3_bind_int64(byRow, 1, rowid);
+        if (sqlite3_step(byRow) == SQLITE_ROW) {
+            std::string rowKey;
+            Value value;
+            if (ReadRow(byRow, rowKey, value) && rowKey == key) out.values.emplace(rowKey, std::move(value));
+        }
+        sqlite3_reset(byRow);
+    }
+    sqlite3_finalize(byKey);
+    sqlite3_finalize(byRow);
+
+    // By the table: in rowid order, resumed after damage at the next rowids (one by one, then in
+    // growing steps).
+    sqlite3_stmt* scan = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rowid, key, kind, value FROM prefs NOT INDEXED WHERE rowid >= ?1 ORDER BY rowid",
+                       -1, &scan, nullptr);
+    bool tableWhole = false;
+    int unreadableRows = 0;
+    if (scan) {
+        int64_t from = std::numeric_limits<int64_t>::min();
+        int misses = 0;
+        // Damaged pages may give rowids out of order: every restart begins further on than the last
+        // one, and the reading stops after a bound of rows and restarts.
+        size_t rowsRead = 0;
+        for (int restarts = 0; restarts < 4096 && rowsRead < kMaxSalvageRows; ++restarts) {
+            sqlite3_bind_int64(scan, 1, from);
+            int rc = 0;
+            bool any = false;
+            int64_t last = from;
+            while (rowsRead < kMaxSalvageRows && (rc = sqlite3_step(scan)) == SQLITE_ROW) {
+                ++rowsRead;
+                any = true;
+                last = sqlite3_column_int64(scan, 0);
+                std::string key;
+                Value value;
+                if (ReadRow(scan, key, value, 1)) {
+                    out.values.emplace(std::move(key), std::move(value));  // the index's reading stays
+                } else {
+                    ++unreadableRows;
+                }
+            }
+            sqlite3_reset(scan);
+            if (rc == SQLITE_DONE && from == std::numeric_limits<int64_t>::min() && misses == 0) {
+                tableWhole = true;
+                break;
+            }
+            if (rc == SQLITE_DONE) break;
+            // Damage: go on after the last row read.
+            if (any) misses = 0;
+            ++misses;
+            if (misses > 80) break;
+            const int64_t base = std::max(any ? last : from, from == std::numeric_limits<int64_t>::min() ? 0 : from);
+            const int64_t step = misses <= 16 ? 1 : (int64_t{1} << std::min(misses - 16, 62));
+            if (base > std::numeric_limits<int64_t>::max() - step) break;
+            from = base + step;
+        }
+    }
+    sqlite3_finalize(scan);
+
+    if (indexWhole) {
+        out.lost = 0;
+        for (const std::string& key : indexKeys) out.lost += out.values.count(key) == 0 ? 1 : 0;
+        out.lostKnown = true;
+    } else if (tableWhole) {
+        out.lost = unreadableRows;
+        out.lostKnown = true;
+    } else {
+        int named = 0;
+        for (const std::string& key : indexKeys) named += out.values.count(key) == 0 ? 1 : 0;
+        out.lost = std::max(named, unreadableRows);
+    }
+}
+
+// Salvages the damaged save at path (and its log) through copies, so that the damaged file stays
+// exactly as it was found.
+Salvage SalvageFile(const std::string& path) {
+    Salvage best;
+    std::error_code ec;
+    static int counter = 0;
+    const fs::path folder = fs::temp_directory_path(ec) /
+                            ("kestrel-salvage-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+    fs::remove_all(folder, ec);
+    fs::create_directories(folder, ec);
+    const std::string copy = (folder / "save.db").string();
+    const bool withLog = NonEmpty(path + "-wal");
+    // With its log (its latest commits) and without; the file alone, then with a fresh first page.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const bool log = attempt % 2 == 0;
+        const bool freshFirstPage = attempt >= 2;
+        if (log && !withLog) continue;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(copy + suffix, ec);
+        bool copied = false;
+        if (freshFirstPage) {
+            copied = WithFreshFirstPage(path, copy);
+        } else {
+            fs::copy_file(path, copy, ec);
+            copied = !ec;
+        }
+        if (copied && log) {
+            fs::copy_file(path + "-wal", copy + "-wal", ec);
+            copied = !ec;
+        }
+        if (!copied) continue;
+        sqlite3* db = nullptr;
+        Salvage found;
+        if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            SalvageCopy(db, found);
+        }
+        sqlite3_close(db);
+        if (found.values.size() > best.values.size() ||
+            (found.values.size() == best.values.size() && found.lostKnown && !best.lostKnown)) {
+            if (found.saveId == 0) found.saveId = best.saveId;
+            best = std::move(found);
+        }
+        // Whole with every row: nothing better is to be had.
+        if (best.lostKnown && best.lost == 0 && !best.values.empty()) break;
+    }
+    fs::remove_all(folder, ec);
+    return best;
+}
+
+// What the player is told of a salvaged save, in one line.
+std::string SalvageNotice(const Salvage& salvage, const std::string& aside) {
+    const std::string kept = "the damaged file is kept as " + fs::path(aside).filename().string();
+    const size_t n = salvage.values.size();
+    auto values = [](size_t count) { return std::to_string(count) + (count == 1 ? " value" : " values"); };
+    if (n == 0) return "The save file was damaged and nothing of it could be read; " + kept + ".";
+    if (salvage.lostKnown && salvage.lost == 0) {
+        return "The save file was damaged; all of its " + values(n) + " were recovered (" + kept + ").";
+    }
+    if (salvage.lostKnown) {
+        return "The save file was damaged: " + values(n) + " recovered, " + std::to_string(salvage.lost) +
+               " lost; " + kept + ".";
+    }
+    return "The save file was damaged: " + values(n) + " recovered, others may be lost; " + kept + ".";
 }
 
 // Opens the file at path (created when absent and create is set), checks and loads it. On success
@@ -488,9 +745,14 @@ bool OpenFile(const std::string& path, bool create, Loaded& loaded, Failure& fai
         char version[2] = {0, 0};
         header.seekg(18);
         header.read(version, 2);
-        const bool unwritable = header && static_cast<unsigned char>(version[0]) > 2;
-        failure = {unwritable ? "its header names a file format no writer knows" : "the file is read-only",
-                   unwritable};
+        const bool newer = header && static_cast<unsigned char>(version[0]) > 2;
+        failure = {newer ? "its header asks for a newer writer than this version has" : "the file is read-only",
+                   false, newer};
+        CloseDb(store);
+        return false;
+    }
+    if (loaded.newerLayout) {
+        failure = {"its table has columns that a newer version of the game added", false, true};
         CloseDb(store);
         return false;
     }
@@ -583,6 +845,65 @@ void Merge(Store& store, Loaded&& loaded) {
 }
 
 bool OpenOrRecover(const std::string& path, bool logFailures);
+bool CommitPending(Store& store, bool logEveryFailure);
+
+void Notify(Store& store, const std::string& notice) {
+    store.notice = notice;
+    store.noticeUntil = std::chrono::steady_clock::now() + kNoticeTime;
+}
+
+// The file went bad under the game: it is moved aside as it is and every value (the store holds them
+// all) is written to a new file.
+bool RewriteDamaged(Store& store, const std::string& message, bool logEveryFailure) {
+    const std::string path = store.path;
+    if (store.db) sqlite3_db_config(store.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    CloseDb(store);
+    store.path.clear();
+    std::string aside;
+    std::string reason;
+    if (!MoveAside(path, aside, reason)) {
+        Log::Error("Preference file " + path + " turned out damaged while saving (" + message +
+                   ") and could not be moved aside (" + reason + "); preferences are kept in memory");
+        SetProblem(store, "the save file is damaged");
+        store.failing = true;
+        return false;
+    }
+    Log::Error("Preference file " + path + " turned out damaged while saving (" + message + "); moved it to " +
+               aside + " and wrote every preference to a new file");
+    Notify(store, "The save file was damaged while the game ran; every value was written to a new file "
+                  "(the damaged file is kept as " + fs::path(aside).filename().string() + ").");
+    for (const auto& [key, value] : store.values) store.dirty.insert(key);
+    store.clearPending = false;
+    store.unreadable.clear();
+    store.nextRetry = {};
+    return CommitPending(store, logEveryFailure);
+}
+
+// Reads the whole file on disk through a connection of its own (the store's own connection keeps
+// pages in its cache): empty when it is sound, else what is wrong. Only damage counts; a file that
+// cannot be read now is left to the next check.
+std::string DamageOnDisk(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string damage;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check(8)", -1, &stmt, nullptr);
+        std::string check;
+        while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            check += (check.empty() ? "" : "; ") + ColumnBytes(stmt, 0);
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(stmt);
+        if (IsDamage(rc)) {
+            damage = sqlite3_errmsg(db);
+        } else if (rc == SQLITE_DONE && check != "ok") {
+            damage = "integrity check: " + check;
+        }
+    }
+    sqlite3_close(db);
+    return damage;
+}
 
 // Writes every pending change in one transaction. On failure nothing of it reaches the file and
 // every change stays pending for the next attempt; a failure that shows the file damaged moves it
@@ -624,33 +945,19 @@ bool CommitPending(Store& store, bool logEveryFailure) {
         store.clearPending = false;
         store.failing = false;
         store.problem.clear();
+        // Now and then (and at every explicit save) the whole file on disk is read for damage.
+        const auto now = std::chrono::steady_clock::now();
+        if (logEveryFailure || now >= store.nextCheck) {
+            store.nextCheck = now + kCheckInterval;
+            if (const std::string damage = DamageOnDisk(store.path); !damage.empty()) {
+                return RewriteDamaged(store, damage, logEveryFailure);
+            }
+        }
         return true;
     }
     const std::string message = sqlite3_errmsg(db);
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    if (IsDamage(rc)) {
-        // The file went bad under the game. Its copy is left as it is; the store holds every value.
-        const std::string path = store.path;
-        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        CloseDb(store);
-        store.path.clear();
-        std::string aside;
-        std::string reason;
-        if (!MoveAside(path, aside, reason)) {
-            Log::Error("Preference file " + path + " turned out damaged while saving (" + message +
-                       ") and could not be moved aside (" + reason + "); preferences are kept in memory");
-            SetProblem(store, "the save file is damaged");
-            store.failing = true;
-            return false;
-        }
-        Log::Error("Preference file " + path + " turned out damaged while saving (" + message +
-                   "); moved it to " + aside + " and wrote every preference to a new file");
-        for (const auto& [key, value] : store.values) store.dirty.insert(key);
-        store.clearPending = false;
-        store.unreadable.clear();
-        store.nextRetry = {};
-        return CommitPending(store, logEveryFailure);
-    }
+    if (IsDamage(rc)) return RewriteDamaged(store, message, logEveryFailure);
     if (logEveryFailure || !store.failing) {
         Log::Error("Could not save preferences to " + store.path + ": " + message + "; " +
                    std::to_string(store.dirty.size()) + " changed keys are kept for the next attempt");
@@ -688,7 +995,26 @@ bool OpenOrRecover(const std::string& path, bool logFailures) {
             Merge(store, std::move(loaded));
             return true;
         }
-        if (!failure.damage) {
+        if (failure.newer) {
+            // A newer version's save is never written in this version's form in its place: it is kept
+            // as it is, and what this version reads of it goes to a new file.
+            std::string aside;
+            std::string reason;
+            if (!MoveAside(path, aside, reason, ".newer-")) {
+                Merge(store, std::move(loaded));
+                return unavailable("Preference file " + path + " was written by a newer version of the game (" +
+                                       failure.reason + ") and could not be set aside (" + reason +
+                                       "); its values are kept in memory only",
+                                   "the save is from a newer version of the game");
+            }
+            Log::Warning("Preference file " + path + " was written by a newer version of the game (" +
+                         failure.reason + "); kept it as " + aside + " and read its " +
+                         std::to_string(loaded.values.size()) + " preferences into a new file");
+            for (auto& [key, value] : loaded.values) store.values.try_emplace(key, std::move(value));
+            Notify(store, "This save was written by a newer version of the game: its values were read into a new "
+                          "file, and the newer file is kept as " + fs::path(aside).filename().string() + ".");
+            loaded = Loaded();
+        } else if (!failure.damage) {
             // What could be read stays readable in the game.
             if (store.values.empty() && loaded.values.empty()) {
                 Loaded alone;
@@ -701,16 +1027,23 @@ bool OpenOrRecover(const std::string& path, bool logFailures) {
                     "); left it as it is, preferences are kept in memory and saving is retried",
                 failure.reason);
         }
-        std::string aside;
-        std::string reason;
-        if (!MoveAside(path, aside, reason)) {
-            return unavailable("Preference file " + path + " is unreadable (" + failure.reason +
-                                   ") and could not be moved aside (" + reason +
-                                   "); preferences are kept in memory only",
-                               "the save file is damaged");
+        if (!failure.newer) {
+            std::string aside;
+            std::string reason;
+            if (!MoveAside(path, aside, reason)) {
+                return unavailable("Preference file " + path + " is unreadable (" + failure.reason +
+                                       ") and could not be moved aside (" + reason +
+                                       "); preferences are kept in memory only",
+                                   "the save file is damaged");
+            }
+            // What can still be read of it is taken into the new file; the player is told what was lost.
+            const Salvage salvage = SalvageFile(aside);
+            Log::Error("Preference file " + path + " is unreadable (" + failure.reason + "); moved it to " +
+                       aside + " and recovered " + std::to_string(salvage.values.size()) + " preferences of it (" +
+                       (salvage.lostKnown ? std::to_string(salvage.lost) : "an unknown number") + " lost)");
+            for (const auto& [key, value] : salvage.values) store.values.try_emplace(key, value);
+            Notify(store, SalvageNotice(salvage, aside));
         }
-        Log::Error("Preference file " + path + " is unreadable (" + failure.reason + "); moved it to " +
-                   aside + " and started with empty preferences");
     }
     if (OpenFile(path, true, loaded, failure)) {
         for (const auto& [key, value] : store.values) store.dirty.insert(key);
@@ -818,6 +1151,12 @@ bool Prefs::Inspect(const std::string& path, std::vector<PrefEntry>& entries, st
 
 const std::string& Prefs::Problem() {
     return TheStore().problem;
+}
+
+const std::string& Prefs::Notice() {
+    Store& store = TheStore();
+    if (!store.notice.empty() && std::chrono::steady_clock::now() >= store.noticeUntil) store.notice.clear();
+    return store.notice;
 }
 
 const std::string& Prefs::Path() {

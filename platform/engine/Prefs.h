@@ -24,7 +24,9 @@ class Prefs {
 public:
     // Opens (or creates) the store at path. A damaged file (SQLite finds it corrupt or not a database,
     // it fails the integrity check, or its table is not ours) is moved aside (its name gets a
-    // ".corrupt-N" suffix), an error names where it went, and the store starts empty. A file that
+    // ".corrupt-N" suffix), an error names where it went, every row that can still be read of it
+    // (through its key index, then by walking its table) is taken into a new file, and Notice() tells
+    // the player what was recovered and lost. A file that
     // cannot be used now (a full disk, no permission, read-only, locked by another process) is left as
     // it is: what could be read of it is kept, the store goes on in memory, Problem() says why, and
     // Flush tries the file again every few seconds (Save at once), writing what changed meanwhile. A
@@ -37,6 +39,10 @@ public:
     static bool Inspect(const std::string& path, std::vector<PrefEntry>& entries, std::string& problem);
     // Why changes cannot be saved now, in words for the player; empty while saving works.
     static const std::string& Problem();
+    // What became of a damaged or newer save (what was recovered and lost, where the old file is
+    // kept), in one line for the player; empty when there is nothing to tell or it has been told for
+    // half a minute.
+    static const std::string& Notice();
     // Commits what is pending and closes the file; the store is then empty and in memory only.
     static void Close();
     // The file in use; empty while the store is in memory only.
@@ -59,8 +65,9 @@ public:
     // Commits now.
     static void Save();
     // Commits what changed since the last commit; cheap when nothing did. A commit that finds the file
-    // damaged moves it aside and writes every value to a new file (the store holds them all); one that
-    // fails otherwise keeps every change for the next attempt.
+    // damaged (it reads the whole file on disk now and then, and at every Save) moves it aside and
+    // writes every value to a new file (the store holds them all); one that fails otherwise keeps
+    // every change for the next attempt.
     static void Flush();
     // Every entry, keys in byte order.
     static std::vector<PrefEntry> All();

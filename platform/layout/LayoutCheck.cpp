@@ -11,6 +11,7 @@
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Selectable.h"
+#include "platform/engine/ui/UiSystem.h"
 #include "platform/widgets/Widget.h"
 #include "platform/widgets/WidgetSystem.h"
 
@@ -231,10 +232,9 @@ float LayoutCheck::Contrast(const Color& a, const Color& b) {
     return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
-LayoutFrame LayoutCheck::Gather() {
-    LayoutFrame frame;
-    frame.screen = Canvas2D::ScreenSize();
-    frame.items = Canvas2D::Presented().Items();
+namespace {
+
+void AddControls(LayoutFrame& frame) {
     AddCanvasControls(frame.controls);
     if (!widgets::WidgetSystem::IsBlocked()) {
         for (const widgets::WidgetTouchArea& a : widgets::WidgetSystem::TouchAreas()) {
@@ -242,6 +242,40 @@ LayoutFrame LayoutCheck::Gather() {
         }
     }
     AddGuiControls(frame.controls);
+}
+
+}  // namespace
+
+LayoutFrame LayoutCheck::Gather() {
+    LayoutFrame frame;
+    frame.screen = Canvas2D::ScreenSize();
+    frame.items = Canvas2D::Presented().Items();
+    AddControls(frame);
+    return frame;
+}
+
+LayoutFrame LayoutCheck::GatherNow() {
+    LayoutFrame frame;
+    frame.screen = Canvas2D::ScreenSize();
+    DrawList scratch;
+    scratch.SetKeeping(false, true);
+    scratch.SetMeasuring(true);
+    const bool measuring = Canvas2D::Measuring();
+    Canvas2D::SetMeasuring(true);  // a layer that reads the frame's canvas lays out in full as well
+    ui::UiSystem::DrawAll(&scratch);
+    widgets::WidgetSystem::DrawAll(&scratch);
+    Canvas2D::SetMeasuring(measuring);
+    frame.items = scratch.Items();
+    // The immediate-mode GUI runs game code as it draws: its texts are those of its last pass.
+    for (const DrawnItem& item : Canvas2D::Presented().Items()) {
+        for (const GuiRecord& r : GuiSystem::Recorded()) {
+            if (!r.owner.empty() && Under(item.path, r.owner)) {
+                frame.items.push_back(item);
+                break;
+            }
+        }
+    }
+    AddControls(frame);
     return frame;
 }
 
@@ -284,7 +318,8 @@ std::vector<LayoutFinding> LayoutCheck::Check(const LayoutFrame& frame, const Im
     }
 
     for (const DrawnItem* t : texts) {
-        if (!Inside(t->inked, screen)) {
+        // What its clipping leaves is what must be on the screen.
+        if (!Inside(t->clipped ? t->inked.Intersect(t->clip) : t->inked, screen)) {
             add(Finding(FindingKind::OffScreen, t->path, t->text, t->inked));
         } else if (t->clipped && !Inside(t->inked, t->clip) && t->inked.Intersect(t->clip).width > 0.0f) {
             LayoutFinding f = Finding(FindingKind::Clipped, t->path, t->text, t->inked);
@@ -292,8 +327,9 @@ std::vector<LayoutFinding> LayoutCheck::Check(const LayoutFrame& frame, const Im
             add(f);
         }
     }
-    for (const LayoutControl* c : controls) {
-        if (Meet(c->reachable, screen) && !Inside(c->reachable, screen)) add(Finding(FindingKind::OffScreen, c->path, {}, c->reachable));
+    for (size_t k = 0; k < controls.size(); ++k) {
+        const LayoutControl* c = controls[k];
+        if (!backdrop[k] && !Inside(c->reachable, screen)) add(Finding(FindingKind::OffScreen, c->path, {}, c->reachable));
     }
 
     // Text over text.
@@ -345,7 +381,7 @@ std::vector<LayoutFinding> LayoutCheck::Check(const LayoutFrame& frame, const Im
 }
 
 std::vector<LayoutFinding> LayoutCheck::CheckPresented(const std::vector<LayoutException>& exceptions) {
-    const LayoutFrame frame = Gather();
+    const LayoutFrame frame = GatherNow();
     Image picture;
     RenderSystem* render = RenderSystem::Get();
     const bool pixels = render && render->DrawsPixels() && render->CaptureScreen(picture);

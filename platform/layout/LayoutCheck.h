@@ -50,17 +50,21 @@ struct LayoutException {
 // against the pixels behind it (an outlined or shadowed text by its outline). Without a picture only the
 // geometry is checked.
 //
-// Texts are read as laid out, which a headless run skips: a frame drawn while Canvas2D is measuring
-// (`MeasureFrames`) has them.
+// Texts are read as laid out, which a headless run skips: `GatherNow` lays the screen out itself, and a
+// frame drawn while Canvas2D is measuring has them too.
 class LayoutCheck {
 public:
     static constexpr float kMinContrast = 4.5f;
 
     // The frame last presented, and the controls of the scene as it stands.
     static LayoutFrame Gather();
+    // The screen as it stands, laid out now into a list of its own (the canvas interface and the widgets,
+    // measured, headless too; the immediate-mode GUI as its last pass drew it), with its controls. It
+    // advances nothing, so a drive script's timing stays as it was.
+    static LayoutFrame GatherNow();
     static std::vector<LayoutFinding> Check(const LayoutFrame& frame, const engine::Image* picture,
                                             const std::vector<LayoutException>& exceptions = {});
-    // The findings of the frame last presented, with the picture on the screen when there is one.
+    // The findings of the screen as it stands (GatherNow), with the picture on the screen when there is one.
     static std::vector<LayoutFinding> CheckPresented(const std::vector<LayoutException>& exceptions = {});
     // One line a finding.
     static std::string Report(const std::vector<LayoutFinding>& findings);

@@ -1,8 +1,9 @@
 // Drive-script commands of the layout check:
 //   expect-layout-clear [PATH REASON]...   the screen as drawn passes the layout check; each PATH with its
 //                                          REASON is a finding let through on purpose (see LayoutException)
-//   print-layout                           every text and control the check reads, with its rectangle
-// Both lay the next frame out in full (texts measured, headless too) and read that one.
+//   print-layout                           every text and control the check reads, with its rectangle, and
+//                                          what the check finds (without failing)
+// Both lay the screen out as it stands (texts measured, headless too) without running a frame.
 #include <cstdio>
 #include <string>
 
@@ -22,29 +23,17 @@ std::string RectText(const engine::Rect& r) {
     return buf;
 }
 
-// The first call asks for a measured frame and waits for it; true once it is there.
-bool Measured(ScriptCommand& cmd) {
-    if (cmd.calls == 0) {
-        engine::Canvas2D::SetMeasuring(true);
-        return false;
-    }
-    engine::Canvas2D::SetMeasuring(false);
-    return true;
-}
-
 [[maybe_unused]] const bool kRegistered = [] {
     engine::DriveScript::RegisterCommand("expect-layout-clear", [](ScriptCommand& cmd) {
         if (cmd.args.size() % 2 != 0) return cmd.Malformed("expect-layout-clear [PATH REASON]...");
-        if (!Measured(cmd)) return Status::Yield;
         std::vector<LayoutException> exceptions;
         for (size_t i = 0; i + 1 < cmd.args.size(); i += 2) exceptions.push_back({cmd.args[i], cmd.args[i + 1]});
         const std::vector<LayoutFinding> found = LayoutCheck::CheckPresented(exceptions);
         if (found.empty()) return Status::Next;
         return cmd.Fail("a clear layout", std::to_string(found.size()) + " findings:\n" + LayoutCheck::Report(found));
     });
-    engine::DriveScript::RegisterCommand("print-layout", [](ScriptCommand& cmd) {
-        if (!Measured(cmd)) return Status::Yield;
-        const LayoutFrame frame = LayoutCheck::Gather();
+    engine::DriveScript::RegisterCommand("print-layout", [](ScriptCommand&) {
+        const LayoutFrame frame = LayoutCheck::GatherNow();
         for (const engine::DrawnItem& t : frame.items) {
             if (t.kind != engine::DrawnKind::Text || !t.visible) continue;
             engine::DriveScript::Print("text\t" + t.path + "\t" + t.text + "\t" + RectText(t.inked));
@@ -52,6 +41,7 @@ bool Measured(ScriptCommand& cmd) {
         for (const LayoutControl& c : frame.controls) {
             engine::DriveScript::Print("control\t" + c.path + "\t" + RectText(c.reachable));
         }
+        for (const LayoutFinding& f : LayoutCheck::CheckPresented()) engine::DriveScript::Print("finding\t" + f.Describe());
         return Status::Next;
     });
     return true;

@@ -144,11 +144,12 @@ protected:
             for (engine::Transform* child : menu->streetShowParent->transform().Children()) {
                 if (child->gameObject()->tag == "pointbox") boxes.push_back(child->GetPosition());
             }
-            for (const Vec3& box : boxes) {
-                if (won()) break;
+            for (size_t n = 0; n < boxes.size() && !won(); ++n) {
+                // On the box, facing along the road to the next one.
+                const Vec3 box = boxes[n], ahead = n + 1 < boxes.size() ? boxes[n + 1] - box : box - boxes[n - 1];
                 const int points = menu->smashPoints;
-                PutCar(Vec3(box.x, 0.3f, box.z), TheManager::carObject->transform().GetRotation());
-                EXPECT_TRUE(Until([&] { return menu->smashPoints != points; }, 0.5f));
+                PutCar(Vec3(box.x, 0.3f, box.z), engine::QuatOps::LookRotation(Vec3(ahead.x, 0.0f, ahead.z)));
+                EXPECT_TRUE(Until([&] { return menu->smashPoints > points; }, 0.5f)) << "box " << n;
             }
         } else if (e->eventType == "DriftExtreme" && !e->driftCheckpointMode) {
             Drifted(e->requiredPointsToComplete + 10.0f);

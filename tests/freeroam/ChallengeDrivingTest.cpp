@@ -137,3 +137,38 @@ TEST_F(ChallengeDriving, TheFirstCarWinsEveryTimeTrialAndParkourOfLegendOnTheKey
         }
     }
 }
+
+TEST_F(ChallengeDriving, TheFirstCarWinsEveryTimedDriftOfLegendCirclingOnTheKeys) {
+    stored_cars::StoreCar(kPlayer, "010", "1", "000", "Stock", "010", "040");
+    engine::Prefs::SetFloat(CarKey(kPlayer, "010", "1", Keys::kCurrentCarPointMultiplier), 1.0f);
+    LoadCareer(TheManager::requiredCups[10], 1000000);
+    Keyboard keys;
+    int timed = 0;
+    for (const char* number : {"010", "020", "030", "040", "050"}) {
+        EventProperties* e = Challenge("DriftExtreme", number);
+        if (!e || e->driftCheckpointMode) continue;
+        SCOPED_TRACE(std::string("DriftExtreme") + number);
+        ++timed;
+        Teleport(Vec3(0.0f, 0.3f, -20.0f));
+        StartChallenge(e, 1000, 100);
+        Step();
+        Step();
+        // Full throttle and full right from the start: the car slides round in a circle.
+        const int cups = CareerInt(Keys::kCup);
+        keys.Hold(KeyCode::UpArrow, true);
+        keys.Hold(KeyCode::RightArrow, true);
+        int frame = 0;
+        for (; frame < static_cast<int>(e->time * 0.95f * 60.0f) && CareerInt(Keys::kCup) == cups; ++frame) Step();
+        keys.ReleaseAll();
+        EXPECT_NE(CareerInt(Keys::kCup), cups) << Menu()->currentDriftPoints << " of " << e->requiredPointsToComplete
+                                               << " points in " << e->time * 0.95f << " s";
+        Seconds(16.0f);
+        Menu()->FinishedContinue();
+        Seconds(1.0f);
+        if (Menu()->eventFailed) {
+            Menu()->LeaveButton();
+            Seconds(1.0f);
+        }
+    }
+    EXPECT_EQ(timed, 3);
+}

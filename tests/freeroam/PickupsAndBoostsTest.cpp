@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "freeroam/TimerObject.h"
 #include "freeroam/WorldScripts.h"
 #include "platform/widgets/WidgetProgressBar.h"
@@ -206,4 +208,26 @@ TEST_F(PickupsTest, LeavingANoGravityZoneRestoresGravityAndAnEarlyExitNeverStart
     EXPECT_TRUE(menu->gravitySoundObject->ActiveSelf());
     menu->ExitNoGravityZone();
     EXPECT_FALSE(menu->gravitySoundObject->ActiveSelf());
+}
+
+// Stored counts and amounts at the limits of the int range: every sum holds there instead of wrapping,
+// and a stored float beyond the int range is held to it when the visit starts from it.
+TEST_F(FreeroamTest, StoredSumsHoldAtTheIntLimits) {
+    SetCareerInt(Keys::kFreeroamOpenedCount, INT_MAX);
+    SetCareerInt(Keys::kCash, INT_MAX - 50);
+    SetCareerInt(Keys::kDiamond, INT_MAX);
+    SetCareerInt(Keys::kSP, INT_MAX);
+    Load();
+    engine::Prefs::SetFloat(CarStatisticsKey(kPlayer, TheManager::currentCar, Keys::kCarSP), 1e30f);
+    MenuController* menu = Menu();
+    menu->Awake();  // the visit's start, read again from the values above
+    EXPECT_EQ(menu->startedCarSP, INT_MAX);
+    EXPECT_EQ(CareerInt(Keys::kFreeroamOpenedCount), INT_MAX);
+    menu->GeneralCash();  // +200
+    EXPECT_EQ(CareerInt(Keys::kCash), INT_MAX);
+    menu->DiamondCollect("limit");
+    EXPECT_EQ(CareerInt(Keys::kDiamond), INT_MAX);
+    menu->currentScore = 1000;
+    menu->SaveCurrentValues();
+    EXPECT_EQ(CareerInt(Keys::kSP), INT_MAX);
 }

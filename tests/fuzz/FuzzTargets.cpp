@@ -18,6 +18,10 @@
 #include "platform/engine/Prefab.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/audio/AudioClip.h"
+#include "platform/engine/canvas/Font.h"
+#include "platform/engine/render/Image.h"
+#include "platform/engine/render/Mesh.h"
 #include "platform/engine/script/DriveScript.h"
 
 namespace fuzz {
@@ -212,12 +216,56 @@ int SaveFile(const uint8_t* data, size_t size) {
     return 0;
 }
 
+int FontFile(const uint8_t* data, size_t size) {
+    Prepare();
+    engine::Font font(std::vector<uint8_t>(data, data + size), "fuzz.ttf");
+    const uint32_t text[] = {'A', 'B', ' ', 'g', 0xE9, 0x20AC, 0x1F697, 0, 0xFFFF, 'A'};
+    for (int pixels : {1, 11, 64, 512}) {
+        for (size_t i = 0; i + 1 < std::size(text); ++i) {
+            font.GetGlyph(text[i], pixels);
+            font.Kerning(text[i], text[i + 1], pixels);
+        }
+        font.LineHeight(pixels);
+    }
+    Done();
+    return 0;
+}
+
+int ImageFile(const uint8_t* data, size_t size) {
+    Prepare();
+    engine::Image image;
+    if (engine::Image::LoadMemory(data, size, image, "fuzz.png") &&
+        image.rgba.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4) {
+        Broken("a decoded picture's pixels do not match its size");
+    }
+    Done();
+    return 0;
+}
+
+int SoundFile(const uint8_t* data, size_t size) {
+    Prepare();
+    engine::AudioClip::FromWav(std::vector<uint8_t>(data, data + size), "fuzz.wav");
+    Done();
+    return 0;
+}
+
+int MeshFile(const uint8_t* data, size_t size) {
+    Prepare();
+    if (auto mesh = engine::Mesh::FromObj(std::string(AsText(data, size)), "fuzz.obj")) mesh->RecalculateBounds();
+    Done();
+    return 0;
+}
+
 const std::vector<Target>& Targets() {
     static const std::vector<Target> targets = {
         {"save_codec", &SaveCodec},
         {"scene_json", &SceneJson},
         {"drive_script", &DriveScriptText},
         {"save_file", &SaveFile},
+        {"font_file", &FontFile},
+        {"image_file", &ImageFile},
+        {"sound_file", &SoundFile},
+        {"mesh_file", &MeshFile},
     };
     return targets;
 }

@@ -26,6 +26,14 @@ int SceneJson(const uint8_t* data, size_t size);
 int DriveScriptText(const uint8_t* data, size_t size);
 // A save file: opened, written to and opened again; a kept file must pass the integrity check.
 int SaveFile(const uint8_t* data, size_t size);
+// A font file: checked, laid out and drawn at a few sizes with kerning.
+int FontFile(const uint8_t* data, size_t size);
+// A picture file (PNG, JPEG, TGA, BMP): decoded within the size limits.
+int ImageFile(const uint8_t* data, size_t size);
+// A sound file (WAV): decoded into a clip.
+int SoundFile(const uint8_t* data, size_t size);
+// A mesh file (OBJ text): read into a mesh.
+int MeshFile(const uint8_t* data, size_t size);
 
 const std::vector<Target>& Targets();
 

@@ -50,9 +50,7 @@ inline bool Capture(const Shape& shape, const std::string& name, engine::Image& 
         engine::RenderSystem::Stop();
         return false;
     }
-    engine::Canvas2D::SetMeasuring(true);  // the layout check reads the last of these frames
     for (int i = 0; i < frames; ++i) engine::Engine::Get().Frame(engine::Application::kHeadlessFrameSeconds);
-    engine::Canvas2D::SetMeasuring(false);
     const bool captured = render.CaptureScreen(shot);
     render.Screenshot(std::string(KESTREL_TEST_PICTURES) + "/" + name + "_" + ShapeName(shape) + ".png");
     engine::RenderSystem::Stop();
@@ -89,18 +87,11 @@ inline void ExpectControlsOnScreenApartAndDrawn(const engine::Image& shot,
     }
 }
 
-// One frame drawn headless with its texts laid out, for the layout check of a run without pixels.
-inline void MeasuredFrame() {
-    engine::Canvas2D::SetMeasuring(true);
-    engine::Engine::Get().Frame(engine::Application::kHeadlessFrameSeconds);
-    engine::Canvas2D::SetMeasuring(false);
-}
-
-// The layout check of the frame drawn last (by Capture, or MeasuredFrame), against the picture when
-// there is one; each finding is reported.
+// The layout check of the screen as it stands, against the picture (of Capture) when there is one;
+// each finding is reported.
 inline void ExpectLayoutClear(const engine::Image* shot, const std::vector<layout::LayoutException>& exceptions = {},
                               const std::string& where = {}) {
-    const auto found = layout::LayoutCheck::Check(layout::LayoutCheck::Gather(), shot, exceptions);
+    const auto found = layout::LayoutCheck::Check(layout::LayoutCheck::GatherNow(), shot, exceptions);
     EXPECT_TRUE(found.empty()) << where << ": " << found.size() << " layout findings\n"
                                << layout::LayoutCheck::Report(found);
 }

@@ -1,11 +1,13 @@
 #include "platform/engine/canvas/Font.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/canvas/FontTables.h"
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -33,6 +35,7 @@ uint64_t GlyphKey(uint32_t codepoint, int size) { return (static_cast<uint64_t>(
 
 struct Font::Impl {
     stbtt_fontinfo info{};
+    FontTables tables;  // checked: every read stb_truetype makes of the font lies inside it
     float unitsPerEm = 1.0f;
 };
 
@@ -42,9 +45,15 @@ Font::Font(std::vector<uint8_t> data, std::string name) : name_(std::move(name))
         Log::Error("Font " + name_ + ": no data; text is laid out with plain metrics and not drawn");
         return;
     }
-    const int offset = stbtt_GetFontOffsetForIndex(data_.data(), 0);
     auto impl = std::make_unique<Impl>();
-    if (offset < 0 || !stbtt_InitFont(&impl->info, data_.data(), offset)) {
+    // stb_truetype trusts every offset and length of a font: a damaged one is refused before it reads it.
+    std::string reason;
+    if (!impl->tables.Check(data_.data(), data_.size(), reason)) {
+        Log::Error("Font " + name_ + " is damaged or not a TrueType font (" + reason +
+                   "); text is laid out with plain metrics and not drawn");
+        return;
+    }
+    if (!stbtt_InitFont(&impl->info, data_.data(), static_cast<int>(impl->tables.FontStart()))) {
         Log::Error("Font " + name_ + ": not a TrueType font; text is laid out with plain metrics and not drawn");
         return;
     }
@@ -111,7 +120,8 @@ float Font::Kerning(uint32_t left, uint32_t right, int pixelSize) const {
     const uint64_t key = (static_cast<uint64_t>(left) << 32) | right;
     auto it = kerning_.find(key);
     if (it == kerning_.end()) {
-        const int kern = stbtt_GetCodepointKernAdvance(&info_->info, static_cast<int>(left), static_cast<int>(right));
+        const FontTables& tables = info_->tables;
+        const int kern = tables.KernAdvance(tables.GlyphIndex(left), tables.GlyphIndex(right));
         it = kerning_.emplace(key, static_cast<float>(kern) * info_->unitsPerEm).first;
     }
     return it->second * static_cast<float>(ClampSize(pixelSize));
@@ -154,12 +164,20 @@ Glyph Font::GetGlyph(uint32_t codepoint, int pixelSize) {
     }
     const stbtt_fontinfo* info = &info_->info;
     const float scale = info_->unitsPerEm * static_cast<float>(size);
-    const int index = stbtt_FindGlyphIndex(info, static_cast<int>(codepoint));
+    const int index = info_->tables.GlyphIndex(codepoint);
     int advance = 0, lsb = 0;
     stbtt_GetGlyphHMetrics(info, index, &advance, &lsb);
     g.advance = static_cast<float>(advance) * scale;
+    // The box of the glyph's points as well as of its header, so that every point falls inside the
+    // bitmap it is drawn into (y grows downwards there).
+    const FontTables::Box& box = info_->tables.GlyphBox(index);
     int bx0 = 0, by0 = 0, bx1 = 0, by1 = 0;
-    stbtt_GetGlyphBitmapBox(info, index, scale, scale, &bx0, &by0, &bx1, &by1);
+    if (!box.empty) {
+        bx0 = static_cast<int>(std::floor(static_cast<float>(box.x0) * scale));
+        by0 = static_cast<int>(std::floor(static_cast<float>(-box.y1) * scale));
+        bx1 = static_cast<int>(std::ceil(static_cast<float>(box.x1) * scale));
+        by1 = static_cast<int>(std::ceil(static_cast<float>(-box.y0) * scale));
+    }
     const int w = bx1 - bx0, h = by1 - by0;
     if (w > 0 && h > 0) {
         int px = 0, py = 0;
@@ -172,8 +190,11 @@ Glyph Font::GetGlyph(uint32_t codepoint, int pixelSize) {
                 return glyphs_.emplace(key, g).first->second;
             }
         }
-        stbtt_MakeGlyphBitmap(info, &atlas_.pixels[static_cast<size_t>(py) * atlas_.width + px], w, h, atlas_.width,
-                              scale, scale, index);
+        stbtt_vertex* vertices = nullptr;
+        const int count = stbtt_GetGlyphShape(info, index, &vertices);
+        stbtt__bitmap bitmap{w, h, atlas_.width, &atlas_.pixels[static_cast<size_t>(py) * atlas_.width + px]};
+        if (count > 0) stbtt_Rasterize(&bitmap, 0.35f, vertices, count, scale, scale, 0.0f, 0.0f, bx0, by0, 1, nullptr);
+        stbtt_FreeShape(info, vertices);
         ++atlas_.version;
         const float aw = static_cast<float>(atlas_.width), ah = static_cast<float>(atlas_.height);
         g.x0 = static_cast<float>(bx0);

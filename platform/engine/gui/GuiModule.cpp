@@ -36,13 +36,16 @@ public:
     // What a component draws is recorded under its object's path ("Settings/Race Settings").
     void GuiCallback(Component* c) override { GuiSystem::BeginOwner(c->gameObject()->transform().Path()); }
     void EndGui() override {
-        // A save that cannot be written is said on screen, over everything else, until it can.
-        if (const std::string& problem = Prefs::Problem(); !problem.empty()) {
+        // A save that cannot be written is said on screen, over everything else, until it can; else
+        // what became of a damaged or newer save, for a while, in the same place.
+        const std::string& problem = Prefs::Problem();
+        const std::string& said = problem.empty() ? Prefs::Notice() : problem;
+        if (!said.empty()) {
             GuiSystem::BeginOwner("Save");
             const Vec2 screen = Canvas2D::ScreenSize();
             GUIStyle style = GUI::Skin().box;
             style.wordWrap = true;
-            GUI::Box(Rect(10.0f, 10.0f, std::max(0.0f, screen.x - 20.0f), 60.0f), GUIContent(problem), style);
+            GUI::Box(Rect(10.0f, 10.0f, std::max(0.0f, screen.x - 20.0f), 60.0f), GUIContent(said), style);
         }
         GuiSystem::EndPass();
     }

@@ -1,6 +1,7 @@
 #include "platform/engine/render/Image.h"
 
 #include <cstring>
+#include <limits>
 
 #include "platform/engine/Log.h"
 
@@ -12,6 +13,8 @@
 #define STBI_ONLY_JPEG
 #define STBI_ONLY_TGA
 #define STBI_ONLY_BMP
+// Far beyond any picture of the game; a header asking for more is refused before anything is decoded.
+#define STBI_MAX_DIMENSIONS 8192
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic push
@@ -40,8 +43,22 @@ static bool FromStb(stbi_uc* pixels, int w, int h, Image& out) {
     return true;
 }
 
+// A picture's size as its header gives it, checked against the limits before a byte of it is
+// decoded: a few bytes of header can ask for gigabytes.
+static bool SizeAllowed(int w, int h, const std::string& name) {
+    if (w > 0 && h > 0 && w <= Image::kMaxSide && h <= Image::kMaxSide &&
+        static_cast<int64_t>(w) * h <= Image::kMaxPixels) {
+        return true;
+    }
+    Log::Error("Image: \"" + name + "\" is " + std::to_string(w) + " x " + std::to_string(h) +
+               " pixels, more than the " + std::to_string(Image::kMaxSide) + " pixels a side and " +
+               std::to_string(Image::kMaxPixels) + " pixels in all an image may have; not decoded");
+    return false;
+}
+
 bool Image::LoadFile(const std::string& path, Image& out) {
     int w = 0, h = 0, n = 0;
+    if (stbi_info(path.c_str(), &w, &h, &n) && !SizeAllowed(w, h, path)) return false;
     stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!pixels) {
         Log::Error("Image: cannot read \"" + path + "\": " + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
@@ -52,6 +69,13 @@ bool Image::LoadFile(const std::string& path, Image& out) {
 
 bool Image::LoadMemory(const uint8_t* data, size_t size, Image& out, const std::string& nameForLog) {
     int w = 0, h = 0, n = 0;
+    if (size > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        Log::Error("Image: \"" + nameForLog + "\" is too large a file to decode");
+        return false;
+    }
+    if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n) && !SizeAllowed(w, h, nameForLog)) {
+        return false;
+    }
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
     if (!pixels) {
         Log::Error("Image: cannot decode \"" + nameForLog + "\": " +

@@ -1,5 +1,8 @@
 #include "racing/race/frontend/MenuManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneManager.h"
@@ -69,8 +72,13 @@ void MenuManager::LoadSettings() {
         if (Prefs::HasKey(kPlayerNameKey)) first.playerName = Prefs::GetString(kPlayerNameKey);
         if (Prefs::HasKey(kDefaultCarKey)) first.selectedCar = Prefs::GetString(kDefaultCarKey);
     }
-    if (Prefs::HasKey(kFXVolumeKey)) SetFXVolume(Prefs::GetFloat(kFXVolumeKey));
-    if (Prefs::HasKey(kMusicVolumeKey)) SetMusicVolume(Prefs::GetFloat(kMusicVolumeKey));
+    // A stored volume outside 0..1 (or not a number) is held to the range; NaN is full volume.
+    auto storedVolume = [](const char* key) {
+        const float v = Prefs::GetFloat(key, 1.0f);
+        return std::isnan(v) ? 1.0f : std::clamp(v, 0.0f, 1.0f);
+    };
+    if (Prefs::HasKey(kFXVolumeKey)) SetFXVolume(storedVolume(kFXVolumeKey));
+    if (Prefs::HasKey(kMusicVolumeKey)) SetMusicVolume(storedVolume(kMusicVolumeKey));
 }
 
 void MenuManager::SaveSettings() {

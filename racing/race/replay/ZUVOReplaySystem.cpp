@@ -242,7 +242,27 @@ void ZUVOReplaySystem::EndPlayback() {
 // ---------------------------------------------------------------------------------------------------
 // Recording and playback
 
+void ZUVOReplaySystem::DropOldestKeyFrames() {
+    const int limit = std::max(maxKeyFrames, 10);
+    size_t most = 0;
+    for (const ZUVOCarDetail& d : carsKeyFrames) most = std::max(most, d.keyFrames.size());
+    if (most < static_cast<size_t>(limit)) return;
+    const size_t drop = static_cast<size_t>(limit / 10);
+    if (!toldOfLimit_) {
+        toldOfLimit_ = true;
+        engine::Log::Info("Replay: the recording keeps the latest " + std::to_string(limit) +
+                          " key frames of each car; older ones are dropped as the race goes on");
+    }
+    for (ZUVOCarDetail& d : carsKeyFrames) {
+        d.keyFrames.erase(d.keyFrames.begin(),
+                          d.keyFrames.begin() + static_cast<std::ptrdiff_t>(std::min(drop, d.keyFrames.size())));
+    }
+    // Key frames are counted from the oldest kept.
+    currentFramePlay = std::max(0, currentFramePlay - static_cast<int>(drop));
+}
+
 void ZUVOReplaySystem::TakeKeyFrame() {
+    DropOldestKeyFrames();
     for (size_t c = 0; c < cars.size() && c < carsKeyFrames.size(); ++c) {
         const ZUVOCarControllerAI* car = cars[c].Get();
         if (!car) continue;  // a car removed from the race keeps what it has

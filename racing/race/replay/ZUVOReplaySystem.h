@@ -67,6 +67,10 @@ public:
     engine::Ref<engine::SceneObject> mainButtonPanels;
     bool disableButtonsWhileRaceNotFinished = true;
     bool autoStartRecording = true;
+    // The most key frames kept per car (ten minutes of the race at a key frame every fifth step): a
+    // longer race keeps its latest stretch, dropping its oldest key frames a tenth at a time, so that
+    // memory stays flat however many laps are driven.
+    int maxKeyFrames = 6000;
 
     bool Paused() const { return paused; }
     bool IsRecording() const { return isRecording; }
@@ -96,6 +100,7 @@ private:
     int Rate() const;
     void BuildCarRecords();
     void TakeKeyFrame();
+    void DropOldestKeyFrames();
     void EndPlayback();
     void Apply(ZUVOCarControllerAI& car, const ZUVOKeyFrame& a, const ZUVOKeyFrame& b, float t,
                bool throughTransform) const;
@@ -104,5 +109,6 @@ private:
     static void SetPlayerControls(ZUVOCarControllerAI& car, bool enabled);
 
     bool started_ = false;
+    bool toldOfLimit_ = false;
     uint64_t restartHook_ = 0;
 };

@@ -53,6 +53,13 @@ TEST(Browser, OnlyWebAddressesAreHandedOn) {
         if (c.ok) accepted.push_back(c.url);
     }
     EXPECT_EQ(launched, accepted);
+    // A NUL byte inside the address (the shell would see the address cut short there).
+    using namespace std::string_literals;
+    for (const std::string& url : {"https://example.com/\0"s, "https://example.com/a\0b"s, "https://\0example.com"s}) {
+        EXPECT_FALSE(device::Browser::IsWebAddress(url)) << url.size();
+        EXPECT_FALSE(device::Browser::OpenUrl(url));
+    }
+    EXPECT_EQ(launched, accepted);
     device::Browser::Reset();
 }
 

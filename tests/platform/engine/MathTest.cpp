@@ -38,6 +38,27 @@ void ExpectInRange360(Vec3 e) {
 
 }  // namespace
 
+// Stored values meet arithmetic: sums hold at the int range, floats are cut to ints without wrapping.
+TEST(Mathf, SumsAndCastsOfStoredValuesSaturate) {
+    const struct {
+        int a;
+        long long b;
+        int sum;
+    } sums[] = {{INT_MAX, 200, INT_MAX},          {INT_MAX - 199, 200, INT_MAX},    {INT_MAX - 200, 200, INT_MAX},
+                {INT_MAX - 201, 200, INT_MAX - 1}, {INT_MIN, -1, INT_MIN},          {INT_MIN, INT_MAX, -1},
+                {INT_MAX, INT_MIN, -1},            {0, 1LL << 40, INT_MAX},          {5, -(1LL << 40), INT_MIN},
+                {-10, 3, -7},                      {INT_MAX, LLONG_MIN, INT_MIN}, {INT_MIN, LLONG_MAX, INT_MAX}};
+    for (const auto& c : sums) EXPECT_EQ(Mathf::AddSaturated(c.a, c.b), c.sum) << c.a << " + " << c.b;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float v;
+        int expected;
+    } casts[] = {{2.9f, 2},   {-2.9f, -2},  {3e9f, INT_MAX}, {-3e9f, INT_MIN}, {inf, INT_MAX},
+                 {-inf, INT_MIN}, {nan, 0}, {2147483520.0f, 2147483520}, {2147483648.0f, INT_MAX}};
+    for (const auto& c : casts) EXPECT_EQ(Mathf::TruncToInt(c.v), c.expected) << c.v;
+}
+
 TEST(Mathf, RoundToIntHalvesToEvenAndSaturates) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();

@@ -123,7 +123,17 @@ TEST_F(PrefsDamageTest, DamagedFilesAreMovedAsideUnchanged) {
         EXPECT_TRUE(Prefs::Open(path_));
         EXPECT_TRUE(log.Contains(LogLevel::Error, "moved it to " + path_ + ".corrupt-1"));
         EXPECT_EQ(ReadFile(path_ + ".corrupt-1"), damaged);
-        EXPECT_TRUE(Prefs::All().empty());
+        // What could be read of it is kept, each value as it was saved, and the player is told.
+        for (const engine::PrefEntry& e : Prefs::All()) {
+            if (e.key == "Cash") {
+                EXPECT_EQ(e.intValue, 2500);
+            } else if (e.key == "Nick") {
+                EXPECT_EQ(e.stringValue, "Zoe Q");
+            } else {
+                EXPECT_EQ(e.stringValue, "paint " + e.key.substr(3));
+            }
+        }
+        EXPECT_NE(Prefs::Notice().find("The save file was damaged"), std::string::npos);
         EXPECT_EQ(Prefs::Problem(), "");
         Prefs::SetInt("Fresh", 1);
         Prefs::Close();

@@ -172,7 +172,7 @@ TEST_F(PrefsTest, ChangesReachTheFileOnFlushInOneReadableTable) {
     EXPECT_EQ(Query(path_, "PRAGMA journal_mode"), (Rows{{"wal"}}));
 }
 
-TEST_F(PrefsTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
+TEST_F(PrefsTest, UnreadableFileIsMovedAsideAndWhatCanBeReadIsKept) {
     struct Case {
         const char* name;
         std::function<void(const std::string&)> write;
@@ -204,7 +204,10 @@ TEST_F(PrefsTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
         LogCapture capture;
         EXPECT_TRUE(Prefs::Open(path));
         EXPECT_TRUE(capture.Contains(LogLevel::Error, "moved it to " + path + ".corrupt-1"));
-        EXPECT_TRUE(Prefs::All().empty());
+        // Only the cut save has rows left to read; each is kept as it was written.
+        const std::vector<engine::PrefEntry> kept = Prefs::All();
+        EXPECT_EQ(kept.empty(), std::string(cases[i].name) != "truncated");
+        for (const engine::PrefEntry& e : kept) EXPECT_EQ(e.stringValue, std::string(40, 'v')) << e.key;
         EXPECT_EQ(ReadFile(path + ".corrupt-1"), original);
 
         // The new file at the path works like any other.

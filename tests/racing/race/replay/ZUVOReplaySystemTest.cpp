@@ -202,3 +202,29 @@ TEST_F(ReplayTest, GivingControlBackRecordsOnFromTheReplayedMoment) {
 }
 
 }  // namespace
+
+// A long race keeps a bounded recording: past the limit the oldest tenth is dropped, the latest
+// stretch stays in order, and it still plays and hands the cars back.
+TEST_F(ReplayTest, ALongRaceKeepsItsLatestKeyFramesWithinTheLimit) {
+    AddReplay();
+    replay->maxKeyFrames = 20;
+    engine::LogCapture log;
+    Drive(5 * 200);  // 200 key frames' worth
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_LE(replay->KeyFrameCount(c), 20);
+        EXPECT_GE(replay->KeyFrameCount(c), 18);
+        const int n = replay->KeyFrameCount(c);
+        EXPECT_EQ(Key(c, n - 1).frame, 1000) << "the newest key frame is kept";
+        for (int k = 1; k < n; ++k) EXPECT_EQ(Key(c, k).frame - Key(c, k - 1).frame, 5);
+    }
+    int told = 0;
+    for (const engine::LogEntry& e : log.Entries()) told += e.text.find("keeps the latest 20 key frames") != std::string::npos;
+    EXPECT_EQ(told, 1) << "the limit is told once";
+    replay->Rewind();
+    replay->Play();
+    for (int s = 0; s < 200 && !replay->Paused(); ++s) navfixture::Step();
+    EXPECT_TRUE(replay->Paused());
+    EXPECT_NEAR(Z(0), Key(0, replay->KeyFrameCount(0) - 1).position.z, 1e-3f);
+    replay->GiveControlBack(true);
+    EXPECT_TRUE(replay->IsRecording());
+}
