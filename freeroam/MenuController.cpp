@@ -62,14 +62,14 @@ KESTREL_REGISTER(MenuController) {
         nosTankRate, nosTankRateTwo, nosTankRateThree, nosTankOne, nosTankTwo, nosTankThree, extraNosLabel,
         nosDif, extraNos, bountyLabel, cashLabel, diamondLabel, cupLabel, playerNameLabel, leagueIconPosition,
         leagueIcon, eventLevelTopBar, miniMapPositionPivot, miniMapRotationPivot, miniMapCursors,
-        lockedMapMiniMapCursors, scorePopupParent, scoreLabel, scoreTypeLabel, scoreToShow, scoreType,
-        jumpActivated, driftActivated, jumpedPoint, prevDriftPoint, resetingCar, restartingCar, currentScore,
-        startedScore, driftMultiplier, currentDriftPoints, lastCarPosition, currentCarPosition, driveKM,
-        driftKM, jumpKM, startedDriveKM, startedCarSP, startedCarDriveKM, startedDriftKM, startedJumpKM,
-        previousScore, previousDriveKM, previousDriftKM, previousJumpKM, paused, pausedCount,
-        pauseGeneralParent, pauseSettingsParent, pauseGeneralActivatedSprite, pauseSettingsActivatedSprite,
-        pauseDriveLabel, pauseDriftLabel, pauseJumpLabel, kmButton, mileButton, audioVolumeSlider,
-        cameraViewDistanceSlider, arrowSensitivitySlider, steeringWheelSensitivitySlider,
+        lockedMapMiniMapCursors, miniMapCursorScale, scorePopupParent, scoreLabel, scoreTypeLabel,
+        scoreToShow, scoreType, jumpActivated, driftActivated, jumpedPoint, prevDriftPoint, resetingCar,
+        restartingCar, currentScore, startedScore, driftMultiplier, currentDriftPoints, lastCarPosition,
+        currentCarPosition, driveKM, driftKM, jumpKM, startedDriveKM, startedCarSP, startedCarDriveKM,
+        startedDriftKM, startedJumpKM, previousScore, previousDriveKM, previousDriftKM, previousJumpKM,
+        paused, pausedCount, pauseGeneralParent, pauseSettingsParent, pauseGeneralActivatedSprite,
+        pauseSettingsActivatedSprite, pauseDriveLabel, pauseDriftLabel, pauseJumpLabel, kmButton, mileButton,
+        audioVolumeSlider, cameraViewDistanceSlider, arrowSensitivitySlider, steeringWheelSensitivitySlider,
         tiltSensitivitySlider, guiSizeSlider, guiScalePivots, manualGearShiftingParent,
         EnableAutomaticShiftingButton, EnableManualShiftingButton, headLightButton, headLightsOn, absButton,
         tcsButton, espButton, mainTerrain, cityPropsParent, audioReverbZone, currentCameraMode,
@@ -112,10 +112,10 @@ KESTREL_REGISTER(MenuController) {
         DestroyFader, CheckFirstChallangesCompleted, InstantiateNavArrow, SpeedCamera, DisableCapturedSpeed,
         DisableTooSlow, DisableFlash, EventInfo, eventBoostDiamond, ExtraTime, ExtraTimeSmash,
         NextParkourCheckpoint, DoubleDrift, DisableExtraTimeParent, EnterNoGravityZone, ExitNoGravityZone,
-        DisableGravityEffect, RecreateMiniMapObjects, UpdateMiniMapCursors, OpenMap, UpdateMapCursors, CloseMap,
-        UiCenterMap, DisableMainCamera, LockedMapInfo, DisableLockedMapInfo, OpenMarket, CloseMarket,
-        CloseMarketAsk, ShowRewardedAd, ShowRewardedAdGameplay, ShowRewardedVideoEngineAds, RewardVideo,
-        RewardVideoGameplay);
+        DisableGravityEffect, RecreateMiniMapObjects, UpdateMiniMapCursors, OpenMap, UpdateMapCursors,
+        CloseMap, UiCenterMap, DisableMainCamera, LockedMapInfo, DisableLockedMapInfo, OpenMarket,
+        CloseMarket, CloseMarketAsk, ShowRewardedAd, ShowRewardedAdGameplay, ShowRewardedVideoEngineAds,
+        RewardVideo, RewardVideoGameplay);
     MenuController::DescribeChallengeFlow(t);
 }
 

@@ -115,6 +115,9 @@ public:
     // ---- Minimap -------------------------------------------------------------------------------------
     TransformRef miniMapPositionPivot, miniMapRotationPivot;
     std::vector<TransformRef> miniMapCursors, lockedMapMiniMapCursors;
+    // The local scale of the minimap's challenge cursors: their icons keep a size of their own while the
+    // map is drawn metres to pixels.
+    float miniMapCursorScale = 1.0f;
 
     // ---- Scoring -------------------------------------------------------------------------------------
     ObjectRef scorePopupParent;
@@ -202,6 +205,8 @@ public:
     engine::RoutineHandle disableCameraCo;
     std::vector<ObjectRef> miniMapLockedParents, mapLockedParents;  // parallel: the same locked areas
     ObjectRef mapCollectedParent, mapCollectedBackground;
+    // A map piece taken while a challenge's results were up: its panel follows them.
+    bool mapPieceWaiting = false;
     ObjectRef navArrow;
     ObjectRef shopEnterParent, shopEnterPivot;
     LabelRef shopEnterTitle, shopEnterDescriptionLabel;
@@ -336,6 +341,8 @@ public:
     void GeneralCash();
     void GeneralItem(std::string itemType, std::string itemID);
     void MapCollected();
+    // Shows the "MAP PIECE FOUND!" panel of a piece that waited for the results to close.
+    void ShowWaitingMapPiece();
     void UnlockMapLocked();
     void DiamondCollect(std::string diamondID);
     void DisableGeneralCash();
@@ -482,6 +489,9 @@ public:
     void StreetShowPointDown(int points);
     void SetStreetShowSliderValue();
     engine::Routine SmashPointsCoroutine();
+    // A challenge's results or failure screen is up (from the win or the failure until the player
+    // continues or leaves).
+    bool ResultsShowing() const;
     // A challenge clock counts down now: not during the countdown, after a win or once it ran out.
     bool ChallengeClockRuns() const;
     // Seconds added to the running challenge's clock; false when no challenge clock runs.

@@ -301,6 +301,11 @@ engine::Routine MenuController::FinishedEventCoroutine(bool finished) {
     SetActive(eventFinishedCupParent, false);
     SetActive(eventFinishedCashParent, false);
     SetActive(finishedEventCinematicFade, false);
+    // A map piece's panel still open gives way to the results and comes back after them.
+    if (SceneObject* piece = mapCollectedParent.Get(); piece && piece->ActiveSelf()) {
+        piece->SetActive(false);
+        mapPieceWaiting = true;
+    }
     Flash(flashEvent);
     co_await WaitRealSeconds{0.1f};
 
@@ -477,6 +482,8 @@ engine::Routine MenuController::FinishedContinueCo() {
     ResetCarInputs();
     engine::AssetStore::UnloadUnused();
 
+    ShowWaitingMapPiece();
+
     if (++finishedEventCount > 2) {
         if (Prefs::GetInt(Keys::kGameStatus) != 2) AdvertServices::Get().ShowInterstitial();
         finishedEventCount = 0;
@@ -595,5 +602,6 @@ void MenuController::CancelEvent() {
     ResetCarInputs();
     if (vehicle::CarController* car = vpkController.Get()) car->canControl = true;
     engine::AssetStore::UnloadUnused();
+    ShowWaitingMapPiece();
     if (Prefs::GetInt(Keys::kGameStatus) != 2) AdvertServices::Get().ShowInterstitial();
 }

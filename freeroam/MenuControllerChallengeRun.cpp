@@ -581,6 +581,10 @@ engine::Routine MenuController::SmashPointsCoroutine() {
     tempSmashPoints = 0;
 }
 
+bool MenuController::ResultsShowing() const {
+    return !runningEvent.eventType.empty() && (eventFinished || eventFailed);
+}
+
 bool MenuController::ChallengeClockRuns() const {
     const SceneObject* clock = timerObject.Get();
     return timerClass && clock && clock->ActiveSelf() && !eventFinished && !eventFailed;

@@ -93,6 +93,7 @@ void MenuController::MakeEventCursors(EventKeeper& keeper, SceneObject* parent, 
             cursor->transform().SetLocalPosition(MapPosition(element->transform().GetPosition()));
             if (auto* props = cursor->GetComponent<CursorProperties>()) props->eventProperties = event;
             if (miniMap) {
+                cursor->transform().SetLocalScale(engine::Vec3(miniMapCursorScale, miniMapCursorScale, 1.0f));
                 event->cursorForMiniMap = cursor;
                 if (engine::Transform* info = cursor->transform().Find("InfoButton"))
                     SceneObject::Destroy(info->gameObject());
@@ -166,8 +167,10 @@ void MenuController::OpenMap() {
         hint->SetActive(false);
     }
 
-    // 4. The game stops, and the visit so far is saved.
+    // 4. The game stops, and the visit so far is saved. The driving screen's popups go: the locked
+    // area's note closes with the map rather than lying over it.
     SetActive(eventTriggerParent, false);
+    DisableLockedMapInfo();
     if (paused) SetActive(pauseParent, false);
     EnableCarSounds(false);
     SetActive(gamePlayParent, false);

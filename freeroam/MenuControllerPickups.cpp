@@ -85,9 +85,16 @@ void MenuController::GeneralItem(std::string itemType, std::string itemID) {
 }
 
 void MenuController::MapCollected() {
+    UnlockMapLocked();
+    mapPieceWaiting = true;
+    if (!ResultsShowing()) ShowWaitingMapPiece();  // one panel at a time: the piece's after the results
+}
+
+void MenuController::ShowWaitingMapPiece() {
+    if (!mapPieceWaiting) return;
+    mapPieceWaiting = false;
     FadeIn(mapCollectedParent.Get());
     if (mapCollectedBackground) TheManager::ScaleTweener(mapCollectedBackground.Get());
-    UnlockMapLocked();
 }
 
 void MenuController::UnlockMapLocked() {

@@ -30,7 +30,10 @@ LANE_OFFSET = 3.0  # m from the road's centre line to a lane's
 
 MAP_METRES = 400  # the picture covers the whole ground
 MAP_PIXELS = 512
-MINIMAP_SCALE = 0.8  # virtual pixels per metre
+MINIMAP_SCALE = 2.4  # virtual pixels per metre
+# The minimap's icons at a size of their own: a challenge icon 12 px across, so that a car that has left
+# an 8 m trigger by a few metres is drawn beside it, not on it.
+MINIMAP_ICON_SCALE = 0.3125
 FULL_MAP_SCALE = 2.4
 
 # Locked areas: name, centre (x, z), size (x, z), the map piece that opens the mark ("" for none).
@@ -261,7 +264,9 @@ def _locked_mark(name, centre, size, item, depth, minimap):
     components = [{"type": "ItemProperties", "itemType": "LockedMap", "itemID": item or name}]
     icon = _sprite("Lock", [0, 0, 0], 14, 14, [1, 0.85, 0.2, 1], depth + 1, rot=[0, 0, 180],
                    id=("miniLock" if minimap else "mapLock") + name.title())
-    if not minimap:
+    if minimap:
+        _minimap_icon(icon)
+    else:
         icon["children"] = [_label("Name", name, [0, -16, 0], 120, 16, 12, depth + 2)]
     return obj("Locked" + name.title(), components, w + [icon], pos=[-cx, -cz, 0],
                id=("miniLocked" if minimap else "mapLocked") + name.title())
@@ -303,6 +308,11 @@ def _shop_cursor(name, x, z, colour, depth, id):
                    children=[_label("Letter", name[0], [0, 0, 0], 16, 16, 14, depth + 1)])
 
 
+def _minimap_icon(o):
+    o.setdefault("transform", {})["scale"] = [MINIMAP_ICON_SCALE, MINIMAP_ICON_SCALE, 1]
+    return o
+
+
 SHOPS = [("TuningShop", 30, -150, [0.2, 0.5, 0.85, 1]), ("CarShop", -30, 150, [0.8, 0.2, 0.2, 1])]
 
 
@@ -310,8 +320,8 @@ def minimap():
     """The HUD's minimap: the picture and its cursors turn under an upright car mark. A tap opens the map."""
     layer = obj("Cursors", [], pos=[0, 0, 0], rot=[0, 0, 180], children=[
         obj("EventCursors", id="miniMapEventCursors"),
-        _shop_cursor("TuningShop", 30, -150, SHOPS[0][3], 6, "tuningShopMiniMapCursor"),
-        _shop_cursor("CarShop", -30, 150, SHOPS[1][3], 6, "carShopMiniMapCursor")] + [
+        _minimap_icon(_shop_cursor("TuningShop", 30, -150, SHOPS[0][3], 6, "tuningShopMiniMapCursor")),
+        _minimap_icon(_shop_cursor("CarShop", -30, 150, SHOPS[1][3], 6, "carShopMiniMapCursor"))] + [
         _locked_mark(name, c, s, item, 5, True) for name, c, s, item in LOCKED_AREAS])
     position = obj("Position", [], id="miniMapPosition", children=[
         obj("Picture", [{"type": "WidgetTexture", "width": MAP_METRES, "height": MAP_METRES, "depth": 4,
@@ -392,6 +402,7 @@ def menu_controller_refs():
         "mapLockedParents": ["#mapLocked" + name.title() for name, _, _, _ in LOCKED_AREAS],
         "lockedMapMiniMapCursors": ["#miniLock" + name.title() for name, _, _, _ in LOCKED_AREAS],
         "miniMapCursors": ["#tuningShopMiniMapCursor", "#carShopMiniMapCursor"],
+        "miniMapCursorScale": MINIMAP_ICON_SCALE,
         "lockedMapParent": "#lockedMapParent", "lockedMapTitle": "#lockedMapTitle", "lockedMapInfo": "#lockedMapInfo",
         "rewardedVideoButton": "#rewardedVideoTopBar", "rewardAdSuccessParent": "#rewardAdSuccess",
     }

@@ -1,4 +1,5 @@
 #include "core/AdvertServices.h"
+#include "platform/engine/canvas/DrawList.h"
 #include "tests/freeroam/ChallengeFixture.h"
 
 using engine::Prefs;
@@ -105,6 +106,30 @@ TEST_F(ChallengeTest, APromotionShowsTheLeagueAndBringsTheNextSet) {
     ASSERT_NE(menu->nextLeagueIcon.Get(), nullptr);
     Seconds(3.1f);
     EXPECT_TRUE(Shown(menu->nextLeagueContinueButton.Get()->gameObject()));
+    // Nothing is drawn over "PROMOTED!", the league's name or the league's icon, and nothing else of the
+    // promotion panel lies under the two texts (a backing the colour of the title would hide it).
+    const std::vector<engine::DrawnItem>& drawn = engine::Canvas2D::Presented().Items();
+    const std::string panel = menu->nextLevelParent->transform().Path();
+    const auto startsWith = [](const std::string& path, const std::string& prefix) {
+        return path.size() >= prefix.size() && path.compare(0, prefix.size(), prefix) == 0;
+    };
+    const auto uncovered = [&](const std::string& what, bool text) {
+        size_t n = 0;
+        while (n < drawn.size() && !(startsWith(drawn[n].path, what) && drawn[n].visible)) ++n;
+        ASSERT_LT(n, drawn.size()) << what << " is not drawn";
+        const engine::Rect r = drawn[n].rect;
+        for (size_t k = 0; k < drawn.size(); ++k) {
+            const engine::DrawnItem& item = drawn[k];
+            if (startsWith(item.path, what) || !item.visible || item.color.a < 0.05f) continue;
+            if (k < n && !(text && startsWith(item.path, panel))) continue;
+            const engine::Rect o = item.rect;
+            const bool overlap = o.x < r.XMax() && r.x < o.XMax() && o.y < r.YMax() && r.y < o.YMax();
+            EXPECT_FALSE(overlap) << item.path << (k > n ? " is drawn over " : " lies under ") << what;
+        }
+    };
+    uncovered(panel + "/Title", true);
+    uncovered(panel + "/League", true);
+    uncovered(menu->nextLeagueIcon->transform().Path(), false);
 
     menu->FinishedContinue();
     Seconds(0.3f);
@@ -335,4 +360,39 @@ TEST_F(ChallengeTest, TheLeagueCheckPromotesOnceAndNeverPastLegend) {
               "Now my friend, you are THE LEGEND! There is nothing left to say...");
     EXPECT_EQ(Menu()->PromotionMessage(1),
               "Wow! You have been promoted again! Just continue, you are learning fast!");
+}
+
+TEST_F(ChallengeTest, AMapPieceFoundDuringAChallengeShowsAfterItsResultsNeverWithThem) {
+    LoadCareer(20, 5000);
+    MenuController* menu = Menu();
+    const auto together = [&] { return Shown(menu->finishedParent) && Shown(menu->mapCollectedParent); };
+    for (const bool beforeTheWin : {true, false}) {
+        SCOPED_TRACE(beforeTheWin ? "taken during the run" : "taken on the results");
+        Prefs::DeleteKey(CollectibleKey(kPlayer, Keys::kCollectibleMap, "PORT"));
+        EventProperties* trial = Challenge("TimeTrial", beforeTheWin ? "010" : "020");
+        ASSERT_NE(trial, nullptr);
+        StartChallenge(trial, 300, 60);
+        if (beforeTheWin) {
+            menu->GeneralItem(Keys::kCollectibleMap, "PORT");
+            EXPECT_TRUE(Shown(menu->mapCollectedParent)) << "shown at once while driving";
+        }
+        const int laps = std::max(trial->lap, 1);
+        for (int n = 0; n < laps * static_cast<int>(menu->checkpoints.size()); ++n)
+            menu->MoveCheckpointCollider();
+        ASSERT_TRUE(menu->eventFinished);
+        Seconds(0.2f);
+        if (!beforeTheWin) menu->GeneralItem(Keys::kCollectibleMap, "PORT");
+        // Through the whole results sequence the two never show at once.
+        for (int step = 0; step < 40; ++step) {
+            Seconds(0.5f);
+            ASSERT_FALSE(together()) << step * 0.5f << " s into the results";
+        }
+        EXPECT_TRUE(Shown(menu->finishedParent));
+        EXPECT_FALSE(Shown(menu->mapCollectedParent));
+        menu->FinishedContinue();
+        Seconds(0.3f);
+        EXPECT_FALSE(Shown(menu->finishedParent));
+        EXPECT_TRUE(Shown(menu->mapCollectedParent)) << "the piece's panel follows the results";
+        menu->DisableMapCollected();
+    }
 }

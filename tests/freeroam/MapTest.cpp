@@ -1,8 +1,13 @@
+#include <algorithm>
+
 #include "freeroam/EventProperties.h"
 #include "freeroam/MapCursors.h"
 #include "platform/engine/Format.h"
+#include "platform/engine/canvas/DrawList.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/widgets/WidgetPanel.h"
 #include "platform/widgets/WidgetScrollView.h"
+#include "platform/widgets/WidgetSystem.h"
 #include "tests/freeroam/FreeroamFixture.h"
 
 using engine::Prefs;
@@ -54,8 +59,9 @@ TEST_F(MapTest, TheMinimapTurnsWithTheCarUnderUprightCursors) {
     MenuController* menu = Menu();
     // A cursor for each challenge of the league's set, after the two shop cursors.
     const EventKeeper* keeper = TheManager::currentEventParent->GetComponent<EventKeeper>();
-    const size_t challenges = keeper->parkours.size() + keeper->timeTrials.size() + keeper->speedCameras.size() +
-                              keeper->streetShows.size() + keeper->driftExtremes.size();
+    const size_t challenges = keeper->parkours.size() + keeper->timeTrials.size() +
+                              keeper->speedCameras.size() + keeper->streetShows.size() +
+                              keeper->driftExtremes.size();
     ASSERT_GT(challenges, 0u);
     ASSERT_EQ(static_cast<size_t>(menu->miniMapEventCursorParent->transform().ChildCount()), challenges);
     ASSERT_EQ(menu->miniMapCursors.size(), challenges + 2);
@@ -85,7 +91,8 @@ TEST_F(MapTest, TheMinimapTurnsWithTheCarUnderUprightCursors) {
     const Vec3 ahead =
         minimap->InverseTransformPoint(layer->TransformPoint(Vec3(-(at.x + 30.0f), -at.z, 0.0f)));
     EXPECT_NEAR(ahead.x, 0.0f, 0.5f);
-    EXPECT_NEAR(ahead.y, 30.0f * 0.8f, 0.5f) << "30 m at 0.8 px a metre";
+    const float scale = menu->miniMapRotationPivot->GetLocalScale().x;  // px a metre
+    EXPECT_NEAR(ahead.y, 30.0f * scale, 0.5f) << "30 m straight ahead";
 }
 
 TEST_F(MapTest, CursorsShowTheHeatOfTheirBetsAndCompletedChallengesHaveNone) {
@@ -281,4 +288,127 @@ TEST_F(MapTest, LockedAreasShowOnBothMapsUntilTheirPieceIsTakenAndExplainThemsel
     Teleport(Vec3(0.0f, 0.3f, 60.0f));
     Frames(3);
     EXPECT_FALSE(menu->lockedMapParent->ActiveSelf());
+
+    // The note goes with the map: opened at the closed area, the map does not show it, nor does the
+    // road after the map has closed.
+    Teleport(Vec3(-170.0f, 0.3f, 160.0f));
+    Frames(3);
+    ASSERT_TRUE(menu->lockedMapParent->ActiveSelf());
+    menu->OpenMap();
+    Frames(3);
+    EXPECT_FALSE(menu->lockedMapParent->ActiveSelf());
+    menu->CloseMap();
+    Frames(3);
+    EXPECT_FALSE(menu->lockedMapParent->ActiveSelf());
+}
+
+namespace {
+
+bool Overlap(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.XMax() && b.x < a.XMax() && a.y < b.YMax() && b.y < a.YMax();
+}
+bool Within(const engine::Rect& inner, const engine::Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.XMax() <= outer.XMax() &&
+           inner.YMax() <= outer.YMax();
+}
+// The screen rect of a map cursor's own icon.
+engine::Rect IconRect(SceneObject* cursor) {
+    engine::Transform* icon = cursor ? cursor->transform().Find("Icon") : nullptr;
+    auto* widget = icon ? icon->gameObject()->GetComponent<widgets::Widget>() : nullptr;
+    return widget ? widget->ScreenRect() : engine::Rect();
+}
+
+}  // namespace
+
+TEST_F(MapTest, TheMinimapDrawsTheCarOffAChallengeOnceItHasLeftItsTrigger) {
+    Load();
+    MenuController* menu = Menu();
+    const EventKeeper* keeper = TheManager::currentEventParent->GetComponent<EventKeeper>();
+    ASSERT_FALSE(keeper->timeTrials.empty());
+    EventProperties* event = keeper->timeTrials[0]->GetComponent<EventProperties>();
+    const Vec3 at = event->transform()->GetPosition();
+    SceneObject* carMark = Find("UI Root/HUD/Minimap/Car");
+    ASSERT_NE(carMark, nullptr);
+    // The car's mark with its nose.
+    const auto carRect = [&] {
+        const engine::Rect body = carMark->GetComponent<widgets::Widget>()->ScreenRect();
+        const engine::Rect nose =
+            Find("UI Root/HUD/Minimap/Car/Nose")->GetComponent<widgets::Widget>()->ScreenRect();
+        const float x0 = std::min(body.x, nose.x), y0 = std::min(body.y, nose.y);
+        return engine::Rect(x0, y0, std::max(body.XMax(), nose.XMax()) - x0,
+                            std::max(body.YMax(), nose.YMax()) - y0);
+    };
+    const auto place = [&](Vec3 offset, float yaw) {
+        TheManager::carObject->transform().SetPositionAndRotation(Vec3(at.x, 0.3f, at.z) + offset,
+                                                                  engine::QuatOps::Euler(0.0f, yaw, 0.0f));
+        Frames(1);
+    };
+    // In the trigger the car stands on the icon; 9 m away, outside it, the two are apart whichever way.
+    place(Vec3(0.0f), 0.0f);
+    EXPECT_TRUE(Overlap(carRect(), IconRect(event->cursorForMiniMap.Get())));
+    for (const float yaw : {0.0f, 90.0f, 225.0f}) {
+        for (const Vec3 offset : {Vec3(0, 0, 9), Vec3(0, 0, -9), Vec3(9, 0, 0), Vec3(-9, 0, 0)}) {
+            SCOPED_TRACE(testing::Message() << "yaw " << yaw << " offset " << offset.x << ", " << offset.z);
+            place(offset, yaw);
+            EXPECT_FALSE(Overlap(carRect(), IconRect(event->cursorForMiniMap.Get())));
+        }
+    }
+    EXPECT_TRUE(menu->miniMapEventCursorParent->ActiveInHierarchy());
+}
+
+TEST_F(MapTest, FromTheStartTheFullMapPansToEveryChallengeOfTheSet) {
+    const engine::Vec2 screen = engine::Canvas2D::ScreenSize();
+    for (const engine::Vec2 shape :
+         {engine::Vec2(1280, 720), engine::Vec2(1024, 768), engine::Vec2(2340, 1080)}) {
+        SCOPED_TRACE(testing::Message() << shape.x << "x" << shape.y);
+        engine::Canvas2D::SetScreenSize(shape);
+        Load();
+        MenuController* menu = Menu();
+        menu->OpenMap();
+        Frames(40);
+        // What shows of the map: its clipped view on the screen, below the top bar.
+        const auto* panel = menu->mapPanel->GetComponent<widgets::WidgetPanel>();
+        const engine::Rect bar = Find("UI Root/TopBar/Back")->GetComponent<widgets::Widget>()->ScreenRect();
+        const auto visible = [&] {
+            engine::Rect view = panel->ScreenClipRect();
+            const float top = std::min({view.YMax(), shape.y, bar.y});
+            const float left = std::max(view.x, 0.0f), right = std::min(view.XMax(), shape.x);
+            const float bottom = std::max(view.y, 0.0f);
+            return engine::Rect(left, bottom, right - left, top - bottom);
+        };
+        std::vector<SceneObject*> cursors;
+        for (engine::Transform* c : menu->mapEventCursorParent->transform().Children())
+            cursors.push_back(c->gameObject());
+        ASSERT_GT(cursors.size(), 4u);
+        std::vector<bool> seen(cursors.size(), false);
+        const auto look = [&] {
+            for (size_t n = 0; n < cursors.size(); ++n)
+                seen[n] = seen[n] || Within(IconRect(cursors[n]), visible());
+        };
+        look();
+        // Drags as far as a finger goes, each way and across, from the middle of the view.
+        const engine::Rect view = visible();
+        const engine::Vec2 middle(view.x + view.width * 0.5f, view.y + view.height * 0.5f);
+        for (const engine::Vec2 way :
+             {engine::Vec2(0, 1), engine::Vec2(0, -1), engine::Vec2(1, 0), engine::Vec2(-1, 0),
+              engine::Vec2(1, 1), engine::Vec2(-1, -1), engine::Vec2(1, -1), engine::Vec2(-1, 1)}) {
+            widgets::WidgetSystem::PointerDown(1, middle);
+            for (int step = 1; step <= 12; ++step) {
+                widgets::WidgetSystem::PointerMove(1, middle + way * (view.height * 0.5f * step / 12.0f));
+                Frames(1);
+            }
+            Frames(10);  // the finger rests before it lifts: no fling
+            widgets::WidgetSystem::PointerUp(1, middle + way * (view.height * 0.5f));
+            Frames(90);  // any spring back settles
+            look();
+        }
+        for (size_t n = 0; n < cursors.size(); ++n) {
+            const auto* props = cursors[n]->GetComponent<CursorProperties>();
+            const EventProperties* e = props ? props->eventProperties.Get() : nullptr;
+            EXPECT_TRUE(seen[n]) << "never shown: "
+                                 << (e ? e->eventType + e->eventNo : cursors[n]->GetName());
+        }
+        menu->CloseMap();
+    }
+    engine::Canvas2D::SetScreenSize(screen);
 }
