@@ -414,6 +414,16 @@ def unit_wheel(segments=16, chamfer=0.0):
     return m.fit((-0.125, -0.5, -0.5), (0.125, 0.5, 0.5))
 
 
+def unit_annulus(r0, r1, segments=16):
+    """A flat ring facing -x (a wheel's outer side) between radii r0 and r1 of a 1 m disc."""
+    m = Mesh()
+    for i in range(segments):
+        a0, a1 = 2 * math.pi * i / segments, 2 * math.pi * (i + 1) / segments
+        m.quad((0, r0 * math.sin(a0), r0 * math.cos(a0)), (0, r0 * math.sin(a1), r0 * math.cos(a1)),
+               (0, r1 * math.sin(a1), r1 * math.cos(a1)), (0, r1 * math.sin(a0), r1 * math.cos(a0)), (-1, 0, 0))
+    return m
+
+
 def unit_cylinder(segments=8):
     """A cylinder like the built-in one (1 m across, 2 m tall along y) with few sides, for small parts."""
     def ring(y):
@@ -446,4 +456,5 @@ def write_shared(root):
     put("Wheel16", unit_wheel(16))
     put("Tread", unit_wheel(18, 0.06))
     put("Cylinder8", unit_cylinder(8))
+    put("TyreStripe", unit_annulus(0.37, 0.42))
     return paths

@@ -107,6 +107,7 @@ M = {  # shared car materials by short name
     "chrome": "CarMaterials/chrome", "headlight": "CarMaterials/headlight_glass",
     "interior": "CarMaterials/interior", "gauge": "CarMaterials/gauge", "needle": "CarMaterials/needle",
     "shadow": "CarMaterials/car_shadow", "indicator": "CarMaterials/indicator_glass", "plate": "CarMaterials/plate",
+    "tire_stripe": "CarMaterials/tire_stripe",
 }
 
 def plate_texture():
@@ -134,6 +135,7 @@ def write_materials():
         write(M[key], glass)
     write(M["tire_side"], {"kind": "material", "shader": "Kestrel/Lit", "color": [0.16, 0.16, 0.17, 1]})
     write(M["tire"], {"kind": "material", "shader": "Kestrel/Lit", "color": [0.07, 0.07, 0.07, 1]})
+    write(M["tire_stripe"], {"kind": "material", "shader": "Kestrel/Lit", "color": [0.95, 0.75, 0.1, 1]})
     write(M["disk"], {"kind": "material", "shader": "Kestrel/Lit", "color": [0.45, 0.45, 0.47, 1]})
     write(M["diskDiffuse"], {"kind": "material", "shader": "Kestrel/Lit", "color": [0.58, 0.57, 0.55, 1],
                              "floats": {"_Glossiness": 0.3}})
@@ -800,6 +802,9 @@ def tires():
                            SHARED["Tread"]),
                     shaped("Sidewall", M["tire_side"], [-width / 2, 0, 0],
                            [0.02, WHEEL_RADIUS * 2 - 0.01, WHEEL_RADIUS * 2 - 0.01], SHARED["Wheel16"])]
+            if tread == 1:  # a sport tyre's coloured band on its outer wall
+                kids.append(shaped("Stripe", M["tire_stripe"], [-width / 2 - 0.012, 0, 0],
+                                   [1, WHEEL_RADIUS * 2, WHEEL_RADIUS * 2], SHARED["TyreStripe"]))
             if tread == 2:
                 for s in range(8):
                     a = 45 * s

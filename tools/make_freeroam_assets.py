@@ -26,6 +26,7 @@ import hudart
 import meshkit
 import musicsynth
 from make_car_assets import obj, r
+from widgetdock import dock
 
 # Sounds are written one by one over the old ones: other generators keep theirs under "Audios" too.
 OWNED = ["Freeroam", "CashParents", "Misc/CarParents", "Misc/LeagueIcons", "Audios/CrashHuman", "Audios/Music", "Events",
@@ -168,7 +169,7 @@ def write_sounds():
         return lambda t: (math.sin(2 * math.pi * freq * t) * (1 - noise) + (rng.random() * 2 - 1) * noise) * \
             math.exp(-t * decay)
 
-    wav("Audios/GeneralClick", 0.06, tone(1800, 60))
+    write_samples("Audios/GeneralClick", musicsynth.click(22050, pitch=1.15), 22050)
     wav("Audios/SpeedCaptured", 0.5, lambda t: math.sin(2 * math.pi * (900 + 600 * (t > 0.12)) * t) * math.exp(-t * 5))
     wav("Audios/GravityLoopUp", 0.9, lambda t: math.sin(2 * math.pi * (200 + 500 * t) * t) * 0.6 * (1 - t / 0.9))
     wav("Audios/GravityDown", 0.7, lambda t: math.sin(2 * math.pi * (700 - 600 * t) * t) * 0.6 * (1 - t / 0.7))
@@ -672,6 +673,9 @@ def hud():
         label("Score", "0 m", [0, -20, 0], 400, 50, 44, id="scoreLabel")],
         id="scorePopup", depth=0, active=False, pos=[0, 70, 0],  # under the message band, above the car
         extra=[tween_alpha(1, 0, 0.6, enabled=False, finished="DisableScorePopup")])
+    # On a screen wider than 16:9 the controls and readouts keep to its sides.
+    for o in controls + buttons + dash:
+        dock(o)
     return panel("HUD", controls + buttons + dash + [popup] + challenges.dashboards(widget_kit()), id="hud", depth=0)
 
 

@@ -156,3 +156,16 @@ class Song:
         peak = max(1e-9, max(abs(x) for x in self.buf))
         k = level / peak
         return [math.tanh(x * k * 1.2) / math.tanh(1.2) for x in self.buf]
+
+
+def click(rate, pitch=1.0, seed=5):
+    """A menu click: a short tick of noise over a fast-falling bright tone and a soft low knock, 50 ms."""
+    rng = random.Random(seed)
+    out = []
+    for i in range(int(0.05 * rate)):
+        t = i / rate
+        tick = rng.uniform(-1.0, 1.0) * math.exp(-t * 900)
+        tone = math.sin(2 * math.pi * 2300 * pitch * t) * math.exp(-t * 120)
+        knock = math.sin(2 * math.pi * 520 * pitch * t) * math.exp(-t * 70)
+        out.append(0.35 * tick + 0.3 * tone + 0.3 * knock)
+    return out

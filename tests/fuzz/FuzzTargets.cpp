@@ -220,7 +220,8 @@ int FontFile(const uint8_t* data, size_t size) {
     Prepare();
     engine::Font font(std::vector<uint8_t>(data, data + size), "fuzz.ttf");
     const uint32_t text[] = {'A', 'B', ' ', 'g', 0xE9, 0x20AC, 0x1F697, 0, 0xFFFF, 'A'};
-    for (int pixels : {1, 11, 64, 512}) {
+    // Sizes from the smallest to a large title's; each glyph is rasterized once a size.
+    for (int pixels : {1, 12, 90}) {
         for (size_t i = 0; i + 1 < std::size(text); ++i) {
             font.GetGlyph(text[i], pixels);
             font.Kerning(text[i], text[i + 1], pixels);

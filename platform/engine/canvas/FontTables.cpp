@@ -217,9 +217,11 @@ bool FontTables::CheckGlyph(int glyph, int depth, std::string& reason) {
             uint64_t pos = 10 + 2 * static_cast<uint64_t>(contours);
             if (pos + 2 > length) return broken("has more contours than bytes");
             int last = -1;
+            std::vector<int> singles;  // contours of one point
             for (int c = 0; c < contours; ++c) {
                 const int endPoint = U16(base + 10 + 2 * static_cast<uint64_t>(c));
                 if (endPoint <= last) return broken("has its contours out of order");
+                if (endPoint == last + 1) singles.push_back(endPoint);
                 last = endPoint;
             }
             const uint32_t n = static_cast<uint32_t>(last) + 1;
@@ -233,6 +235,11 @@ bool FontTables::CheckGlyph(int glyph, int depth, std::string& reason) {
                     if (pos >= length) return broken("has fewer flags than points");
                     for (int repeat = U8(base + pos++); repeat > 0 && i + 1 < n; --repeat) flags[++i] = f;
                 }
+            }
+            // A contour of a single point off the curve makes the outline reader look at the point after
+            // it (past the outline for the last contour): such a contour outlines nothing anyway.
+            for (int point : singles) {
+                if (!(flags[static_cast<size_t>(point)] & 1)) return broken("has a contour of one point off the curve");
             }
             // Coordinates are deltas, summed the way the outline reader sums them.
             std::vector<int16_t> xs(n), ys(n);

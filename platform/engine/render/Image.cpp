@@ -1,6 +1,8 @@
 #include "platform/engine/render/Image.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 #include "platform/engine/Log.h"
@@ -56,19 +58,50 @@ static bool SizeAllowed(int w, int h, const std::string& name) {
     return false;
 }
 
+// A PNG's chunks walked before decoding: one that claims to run past the end of the file makes the
+// decoder set aside memory for all it claims (gigabytes from a few bytes), so the file is refused; empty
+// picture-data chunks (allowed, and holding nothing) are left out, since the decoder copies the first
+// into a buffer it has not made yet. False when refused; kept stays empty for a file that is no PNG.
+static bool WalkPng(const uint8_t* data, size_t size, std::vector<uint8_t>& kept) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    kept.clear();
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return true;
+    kept.assign(data, data + 8);
+    size_t at = 8;
+    while (at + 12 <= size) {
+        const uint32_t length = (uint32_t(data[at]) << 24) | (uint32_t(data[at + 1]) << 16) |
+                                (uint32_t(data[at + 2]) << 8) | data[at + 3];
+        if (size - at - 12 < length) return false;
+        if (!(length == 0 && std::memcmp(data + at + 4, "IDAT", 4) == 0)) {
+            kept.insert(kept.end(), data + at, data + at + 12 + length);
+        }
+        at += 12 + size_t(length);
+    }
+    kept.insert(kept.end(), data + at, data + size);
+    return true;
+}
+
 bool Image::LoadFile(const std::string& path, Image& out) {
-    int w = 0, h = 0, n = 0;
-    if (stbi_info(path.c_str(), &w, &h, &n) && !SizeAllowed(w, h, path)) return false;
-    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!pixels) {
-        Log::Error("Image: cannot read \"" + path + "\": " + (stbi_failure_reason() ? stbi_failure_reason() : "?"));
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Error("Image: cannot read \"" + path + "\"");
         return false;
     }
-    return FromStb(pixels, w, h, out);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return LoadMemory(bytes.data(), bytes.size(), out, path);
 }
 
 bool Image::LoadMemory(const uint8_t* data, size_t size, Image& out, const std::string& nameForLog) {
     int w = 0, h = 0, n = 0;
+    std::vector<uint8_t> png;
+    if (!WalkPng(data, size, png)) {
+        Log::Error("Image: cannot decode \"" + nameForLog + "\": a PNG chunk runs past the end of the file");
+        return false;
+    }
+    if (!png.empty()) {
+        data = png.data();
+        size = png.size();
+    }
     if (size > static_cast<size_t>(std::numeric_limits<int>::max())) {
         Log::Error("Image: \"" + nameForLog + "\" is too large a file to decode");
         return false;

@@ -16,6 +16,9 @@ using Scores = ChampionShipSystem::ChampionShipScores;
 
 namespace {
 
+// The points columns hold their headers on one line.
+constexpr float kPointsWidth = 70.0f, kTotalPointsWidth = 110.0f;
+
 // Points as text: whole numbers without a decimal point, fractions with their digits.
 std::string PointsText(float points) {
     return engine::Format::RoundTrip(points);
@@ -234,8 +237,8 @@ void ChampionShipSystem::ShowDriversResults() {
     GUILayout::Label("Team", {GUILayout::Width(150)});
     GUILayout::Label("Total time", {GUILayout::Width(120)});
     GUILayout::Label("Best time", {GUILayout::Width(120)});
-    GUILayout::Label("Points", {GUILayout::Width(50)});
-    GUILayout::Label("Total points", {GUILayout::Width(50)});
+    GUILayout::Label("Points", {GUILayout::Width(kPointsWidth)});
+    GUILayout::Label("Total points", {GUILayout::Width(kTotalPointsWidth)});
     GUILayout::EndHorizontal();
     // The rows are what was scored, in points order (equal points in the order of the finish), and
     // each total is the sum of the driver's points in the races of this championship.
@@ -250,8 +253,8 @@ void ChampionShipSystem::ShowDriversResults() {
         GUILayout::Label(d->team, {GUILayout::Width(150)});
         GUILayout::Label(d->tTime, {GUILayout::Width(120)});
         GUILayout::Label(d->fTime, {GUILayout::Width(120)});
-        GUILayout::Label(PointsText(d->points), {GUILayout::Width(50)});
-        GUILayout::Label(PointsText(currentChampionshipScore->GetTotalDriverScore(d->name)), {GUILayout::Width(50)});
+        GUILayout::Label(PointsText(d->points), {GUILayout::Width(kPointsWidth)});
+        GUILayout::Label(PointsText(currentChampionshipScore->GetTotalDriverScore(d->name)), {GUILayout::Width(kTotalPointsWidth)});
         GUILayout::EndHorizontal();
     }
 }
@@ -269,8 +272,8 @@ const ChampionShipSystem::RaceScores* ChampionShipSystem::ScoredRace() const {
 void ChampionShipSystem::ShowTeamsResults() {
     GUILayout::BeginHorizontal();
     GUILayout::Label("Team", {GUILayout::Width(200)});
-    GUILayout::Label("Points", {GUILayout::Width(50)});
-    GUILayout::Label("Total points", {GUILayout::Width(50)});
+    GUILayout::Label("Points", {GUILayout::Width(kPointsWidth)});
+    GUILayout::Label("Total points", {GUILayout::Width(kTotalPointsWidth)});
     GUILayout::EndHorizontal();
     const ChampionShipData* champ = currentChampionShip.get();
     const RaceScores* race = ScoredRace();
@@ -286,8 +289,8 @@ void ChampionShipSystem::ShowTeamsResults() {
     for (const ChampionShipTeam* team : rows) {
         GUILayout::BeginHorizontal();
         GUILayout::Label(team->teamName, {GUILayout::Width(200)});
-        GUILayout::Label(PointsText(race->GetTeamScore(team->teamName)), {GUILayout::Width(50)});
-        GUILayout::Label(PointsText(currentChampionshipScore->GetTotalTeamScore(team->teamName)), {GUILayout::Width(50)});
+        GUILayout::Label(PointsText(race->GetTeamScore(team->teamName)), {GUILayout::Width(kPointsWidth)});
+        GUILayout::Label(PointsText(currentChampionshipScore->GetTotalTeamScore(team->teamName)), {GUILayout::Width(kTotalPointsWidth)});
         GUILayout::EndHorizontal();
     }
 }
