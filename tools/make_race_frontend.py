@@ -152,6 +152,7 @@ def skin():
                    "onNormal": state(FIELD, ACCENT_DOWN), "onHover": state(WHITE, ACCENT_DOWN)},
         # The frame behind the chosen course, team or championship.
         "customStyles": [{"name": "selected", "normal": state(ACCENT, BLACK)},
+                         {"name": "cellLabel", "normal": state([0, 0, 0, 0], WHITE), "fontSize": 14, "wordWrap": False},
                          {"name": "picture", "normal": state([0.22, 0.24, 0.3, 1], WHITE),
                           "hover": state([0.3, 0.32, 0.38, 1], WHITE), "active": state([0.4, 0.42, 0.48, 1], WHITE),
                           "padding": [4, 4, 4, 4]}]})

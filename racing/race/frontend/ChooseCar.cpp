@@ -261,7 +261,9 @@ void ChooseCar::LateUpdate() {
 }
 
 void ChooseCar::Label(const Rect& rect, const std::string& text) {
-    engine::GUIStyle style = GUI::Skin().label;
+    // A grid cell's caption keeps to one line over its picture (the skin's "cellLabel" style).
+    const engine::GUIStyle* cell = rect.height < 30.0f ? GUI::Skin().FindStyle("cellLabel") : nullptr;
+    engine::GUIStyle style = cell ? *cell : GUI::Skin().label;
     ShadowAndOutline::DrawShadow(rect, text, style, engine::Color(1.0f),
                                  engine::Color(0.0f, 0.0f, 0.0f, 1.0f), engine::Vec2(2.0f, 2.0f));
 }
