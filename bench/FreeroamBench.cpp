@@ -82,9 +82,13 @@ void BM_FreeroamFrame(benchmark::State& state) {
 BENCHMARK(BM_FreeroamFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // A scene load with its first frame, from cold (no asset cached): the hub, free roam and the test
-// race track.
+// race track; args: scene, drawn offscreen (0/1).
 void BM_LoadScene(benchmark::State& state) {
-    Career career("headless");
+    Career career(state.range(1) != 0 ? "offscreen" : "headless");
+    if (state.range(1) != 0 && !career.Presented()) {
+        state.SkipWithError("no offscreen rendering here");
+        return;
+    }
     const char* names[] = {"MainGarage", "Freeroam", "TestTrack"};
     const char* scene = names[state.range(0)];
     if (state.range(0) == 2) engine::AssetStore::SetRoot(KESTREL_FIXTURES);
@@ -99,7 +103,7 @@ void BM_LoadScene(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(engine::Engine::Get().CurrentScene().ObjectCount());
     state.SetLabel(scene);
 }
-BENCHMARK(BM_LoadScene)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadScene)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Peak resident memory of 8 s of free roam drawn offscreen (the process's peak so far).
 void BM_FreeroamOffscreenPeakMemory(benchmark::State& state) {

@@ -1,10 +1,12 @@
 // Cost of the racing framework's own car model per physics step: cars on the flat test track with the
 // input hub, drivetrain, four wheels, visuals, sound and skid marks, one physics step and one frame per
-// iteration, headless.
+// iteration, through the headless presenter (null renderer, null sound) as `kestrel --headless` runs.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
+#include "platform/engine/Application.h"
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
@@ -38,6 +40,8 @@ void BM_RacingCarsPhysicsStep(benchmark::State& state) {
     Log::SetEcho(false);
     Engine::Get().Reset();
     Physics::ResetWorld();
+    const std::unique_ptr<Presenter> presenter = Application::CreatePresenter("headless");
+    if (presenter) presenter->Start(RunOptions{});
     Random::Seed(1);
     AssetStore::SetRoot(KESTREL_ASSETS);
     ZUVOStatistics::SetCanRace(true);
@@ -81,6 +85,7 @@ void BM_RacingCarsPhysicsStep(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(count),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     Engine::Get().Reset();
+    if (presenter) presenter->Shutdown();
     Physics::ResetWorld();
 }
 BENCHMARK(BM_RacingCarsPhysicsStep)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);

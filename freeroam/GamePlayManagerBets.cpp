@@ -129,5 +129,9 @@ void GamePlayManager::UpdateChallengeStatus() {
             static_cast<float>(Mathf::RoundToInt(static_cast<float>(event.loseCash) * randomizeLoseBet)));
         Prefs::SetInt(BetKey(*keeper, event), event.winCash);
     });
-    if (MenuController* menu = menuController.Get()) menu->RefreshChallengeCursors();
+    // The cursors stay; their heat bars follow the new wins.
+    if (MenuController* menu = menuController.Get()) {
+        if (menu->map) menu->UpdateMapCursors();
+        menu->UpdateMiniMapCursors();
+    }
 }

@@ -81,6 +81,8 @@ public:
     bool IsLive() const { return live_; }  // OnEnable called and OnDisable not since
     // Which per-frame callbacks the component's type has (all of them when it was made without its type).
     uint8_t FrameCallbacks() const { return frameCallbacks_; }
+    // Which physics callbacks it has (ContactCallback bits; all of them when made without its type).
+    uint8_t ContactCallbacks() const { return contactCallbacks_; }
     // Creation order across scenes: the order the engine calls and serves components in.
     uint64_t DispatchOrder() const { return dispatchOrder_; }
 
@@ -96,6 +98,7 @@ private:
     bool started_ = false;
     bool live_ = false;
     uint8_t frameCallbacks_ = kAllFrameCallbacks;
+    uint8_t contactCallbacks_ = kAllContactCallbacks;
     uint8_t listed_ = 0;  // the scene's frame lists it is in
     size_t dispatchIndex_ = static_cast<size_t>(-1);
     uint64_t dispatchOrder_ = 0;
@@ -117,6 +120,7 @@ template <class T>
 std::unique_ptr<Component> NewComponent() {
     std::unique_ptr<Component> c(new T());
     c->frameCallbacks_ = FrameCallbacksOf<T>();
+    c->contactCallbacks_ = ContactCallbacksOf<T>();
     return c;
 }
 }  // namespace detail

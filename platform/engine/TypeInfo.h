@@ -16,6 +16,8 @@
 namespace engine {
 
 class Component;
+class Collider;
+struct Collision;
 class Routine;
 
 // The per-frame callbacks of a component type; the scene calls each one only on the components whose
@@ -26,6 +28,17 @@ enum FrameCallback : uint8_t {
     kLateUpdateCallback = 4,
     kGuiCallback = 8,
     kAllFrameCallbacks = 15,
+};
+// The physics callbacks of a component type, for the same purpose: contact and trigger pairs reach
+// only the components that have the callback.
+enum ContactCallback : uint8_t {
+    kTriggerEnterCallback = 1,
+    kTriggerStayCallback = 2,
+    kTriggerExitCallback = 4,
+    kCollisionEnterCallback = 8,
+    kCollisionStayCallback = 16,
+    kCollisionExitCallback = 32,
+    kAllContactCallbacks = 63,
 };
 
 // How a value is written as words of a drive script: numbers, vectors and colours as separate numbers,
@@ -142,6 +155,26 @@ constexpr uint8_t FrameCallbacksOf() {
                                 (KESTREL_OVERRIDES(T, LateUpdate) ? kLateUpdateCallback : 0) |
                                 (KESTREL_OVERRIDES(T, OnGUI) ? kGuiCallback : 0));
 }
+#define KESTREL_OVERRIDES_WITH(T, callback, Signature)                             \
+    [] {                                                                           \
+        if constexpr (requires { &T::callback; })                                  \
+            return !std::is_same_v<decltype(&T::callback), Signature>;             \
+        else                                                                       \
+            return true;                                                           \
+    }()
+template <class T>
+constexpr uint8_t ContactCallbacksOf() {
+    using Trigger = void (::engine::Component::*)(Collider*);
+    using Contact = void (::engine::Component::*)(const Collision&);
+    return static_cast<uint8_t>(
+        (KESTREL_OVERRIDES_WITH(T, OnTriggerEnter, Trigger) ? kTriggerEnterCallback : 0) |
+        (KESTREL_OVERRIDES_WITH(T, OnTriggerStay, Trigger) ? kTriggerStayCallback : 0) |
+        (KESTREL_OVERRIDES_WITH(T, OnTriggerExit, Trigger) ? kTriggerExitCallback : 0) |
+        (KESTREL_OVERRIDES_WITH(T, OnCollisionEnter, Contact) ? kCollisionEnterCallback : 0) |
+        (KESTREL_OVERRIDES_WITH(T, OnCollisionStay, Contact) ? kCollisionStayCallback : 0) |
+        (KESTREL_OVERRIDES_WITH(T, OnCollisionExit, Contact) ? kCollisionExitCallback : 0));
+}
+#undef KESTREL_OVERRIDES_WITH
 #undef KESTREL_OVERRIDES
 // Creates a T that the scene calls back only for the frame callbacks T has.
 template <class T>

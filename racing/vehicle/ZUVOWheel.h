@@ -284,6 +284,7 @@ public:
     // Tyre force in the contact-patch frame (x lateral, z longitudinal); sets unitSlip, unitAngle, Fx, Fy.
     engine::Vec3 CombinedForce(float Fz, float slip, float slipAngleDeg);
     void InitSlipMaxima();
+    void SearchSlipMaxima();  // what InitSlipMaxima keeps per tyre set
     // x: peak slip angle in degrees, y: peak slip ratio, at the load (N).
     engine::Vec2 CalcMaxLongitudinalLateralSlips(float load);
     void UpdateMaxSlips();

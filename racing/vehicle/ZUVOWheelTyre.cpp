@@ -1,7 +1,10 @@
 // The wheel's tyre: load-dependent force curves for slip ratio and slip angle, their combination, the
 // peak slips by load, temperature and wear, and the surface under the wheel.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <map>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
@@ -24,6 +27,17 @@ constexpr int kMaxLongitudinalSearchSteps = 1000;  // 0.001 steps up to a slip r
 
 float Lerp(float a, float b, float t) {
     return a + (b - a) * Mathf::Clamp01(t);
+}
+
+// The peak-slip tables already searched, by everything the search reads (bit for bit): the wheels of
+// a field share a few tyre sets, so a scene searches each set once.
+struct SlipTables {
+    std::vector<float> slipR, slipA;
+};
+constexpr size_t kMaxKeptSlipTables = 64;
+std::map<std::vector<uint32_t>, SlipTables>& KeptSlipTables() {
+    static std::map<std::vector<uint32_t>, SlipTables> kept;
+    return kept;
 }
 
 }  // namespace
@@ -121,6 +135,33 @@ Vec2 ZUVOWheel::CalcMaxLongitudinalLateralSlips(float load) {
 }
 
 void ZUVOWheel::InitSlipMaxima() {
+    std::vector<uint32_t> key;
+    key.reserve(a.size() + b.size() + 8);
+    const auto add = [&key](float v) { key.push_back(std::bit_cast<uint32_t>(v)); };
+    key.push_back(static_cast<uint32_t>(a.size()));
+    for (const float v : a) add(v);
+    key.push_back(static_cast<uint32_t>(b.size()));
+    for (const float v : b) add(v);
+    add(materialFriction);
+    add(CamberAngle);
+    add(fullCompressionSpringForce);
+    add(std::fabs(angularVelocity * radius));  // the lateral curve's rolling factor
+    key.push_back(static_cast<uint32_t>(suspensionType));
+    auto& kept = KeptSlipTables();
+    if (const auto it = kept.find(key); it != kept.end()) {
+        slipR = it->second.slipR;
+        slipA = it->second.slipA;
+        // The searches also leave the friction estimates behind, which depend on the wheel's own load.
+        CalcLateralForce(fullCompressionSpringForce, 0.0f, CamberAngle);
+        CalcLongitudinalForce(fullCompressionSpringForce, 0.0f);
+        return;
+    }
+    SearchSlipMaxima();
+    if (kept.size() >= kMaxKeptSlipTables) kept.clear();
+    kept.emplace(std::move(key), SlipTables{slipR, slipA});
+}
+
+void ZUVOWheel::SearchSlipMaxima() {
     slipR.assign(kSlipTableSize, 0.0f);
     slipA.assign(kSlipTableSize, 0.0f);
     for (int i = 0; i < kSlipTableSize; ++i) {

@@ -1,5 +1,6 @@
 #include <map>
 
+#include "freeroam/MapCursors.h"
 #include "tests/freeroam/ChallengeFixture.h"
 
 using engine::Prefs;
@@ -115,6 +116,33 @@ TEST_F(ChallengeTest, TheDriftPassMovesBetsWithinTheirBoundsUnlessAnOfferIsOpen)
     trial->winCash = 0;
     manager->UpdateChallengeStatus();
     EXPECT_EQ(trial->winCash, 0);
+}
+
+// A drift pass keeps the minimap's cursors and sets their heat bars from the new wins.
+TEST_F(ChallengeTest, TheDriftPassRefreshesTheMinimapCursorsHeatInPlace) {
+    LoadCareer(200, 1000);
+    MenuController* menu = Menu();
+    std::vector<std::pair<EventProperties*, engine::SceneObject*>> cursors;
+    for (EventProperties* e :
+         TheManager::currentEventParent->GetComponentsInChildren<EventProperties>(true)) {
+        if (e->eventType != "SpeedCamera" && e->cursorForMiniMap) cursors.emplace_back(e, e->cursorForMiniMap.Get());
+    }
+    ASSERT_FALSE(cursors.empty());
+    const int children = menu->miniMapEventCursorParent->transform().ChildCount();
+    for (int pass = 0; pass < 3; ++pass) {
+        Manager()->UpdateChallengeStatus();
+        Frames(1);
+    }
+    EXPECT_EQ(menu->miniMapEventCursorParent->transform().ChildCount(), children);
+    for (const auto& [event, cursor] : cursors) {
+        SCOPED_TRACE(event->eventType + event->eventNo);
+        ASSERT_EQ(event->cursorForMiniMap.Get(), cursor) << "the same cursor";
+        const auto* props = cursor->GetComponent<CursorProperties>();
+        ASSERT_NE(props, nullptr);
+        const int heat = TheManager::currentChallengeHeat(event->winCash);
+        for (size_t k = 0; k < props->heatBars.size(); ++k)
+            EXPECT_EQ(props->heatBars[k]->ActiveSelf(), heat >= static_cast<int>(k) + 1) << "bar " << k + 1;
+    }
 }
 
 TEST_F(ChallengeTest, ATestCarCareerGetsNoBets) {

@@ -1051,14 +1051,18 @@ bool AliveBody(const Rigidbody* b) {
     return b && b->State().registered && !b->IsDestroying();
 }
 
-// Calls fn on every live component of the object (a snapshot: callbacks may add, remove or destroy
-// components and objects, even at once).
+// Calls fn on every live component of the object whose type has the callback (a snapshot: callbacks
+// may add, remove or destroy components and objects, even at once).
 template <class F>
-void ForEachReceiver(const Ref<SceneObject>& target, F fn) {
+void ForEachReceiver(const Ref<SceneObject>& target, uint8_t callback, F fn) {
     SceneObject* object = target.Get();
     if (!object || object->IsDestroying()) return;
+    // Only the components whose type has the callback: most pairs stay for many steps and nobody
+    // listens to their stays.
     std::vector<Ref<Component>> list;
-    for (const auto& c : object->Components()) list.emplace_back(c.get());
+    for (const auto& c : object->Components()) {
+        if (c->ContactCallbacks() & callback) list.emplace_back(c.get());
+    }
     for (const Ref<Component>& r : list) {
         Component* c = r.Get();
         if (c && c->IsActiveAndEnabled() && !c->IsDestroying()) fn(c);
@@ -1143,9 +1147,12 @@ void PhysicsWorld::AfterFixedStep() {
         } else {
             side.emplace_back(other->gameObject());
         }
+        const uint8_t bit = phase == Phase::Enter  ? kTriggerEnterCallback
+                            : phase == Phase::Stay ? kTriggerStayCallback
+                                                   : kTriggerExitCallback;
         for (const Ref<SceneObject>& o : ReceiversOf(trig.Get()))
-            ForEachReceiver(o, [&](Component* c) { call(c, other); });
-        for (const Ref<SceneObject>& o : side) ForEachReceiver(o, [&](Component* c) { call(c, trig); });
+            ForEachReceiver(o, bit, [&](Component* c) { call(c, other); });
+        for (const Ref<SceneObject>& o : side) ForEachReceiver(o, bit, [&](Component* c) { call(c, trig); });
     };
 
     for (auto& [key, pair] : previous) {
@@ -1185,10 +1192,13 @@ void PhysicsWorld::AfterFixedStep() {
             else
                 c->OnCollisionExit(col);
         };
+        const uint8_t bit = phase == Phase::Enter  ? kCollisionEnterCallback
+                            : phase == Phase::Stay ? kCollisionStayCallback
+                                                   : kCollisionExitCallback;
         const auto receiversA = ReceiversOf(a);
         const auto receiversB = ReceiversOf(b);
-        for (const Ref<SceneObject>& o : receiversA) ForEachReceiver(o, [&](Component* c) { call(c, forA); });
-        for (const Ref<SceneObject>& o : receiversB) ForEachReceiver(o, [&](Component* c) { call(c, forB); });
+        for (const Ref<SceneObject>& o : receiversA) ForEachReceiver(o, bit, [&](Component* c) { call(c, forA); });
+        for (const Ref<SceneObject>& o : receiversB) ForEachReceiver(o, bit, [&](Component* c) { call(c, forB); });
     };
     for (auto& [key, pair] : previousContacts) {
         if (currentContacts.count(key) == 0 && validContact(pair)) {

@@ -20,15 +20,16 @@ ZUVOObstacle* ZUVOObstacleSensor::ObstacleOf(const engine::Collider& other) {
 }
 
 void ZUVOObstacleSensor::Start() {
-    carAI = engine::Ref<ZUVOCarControllerAI>(
-        transform()->Root()->gameObject()->GetComponent<ZUVOCarControllerAI>());
-    if (!carAI) return;
+    engine::SceneObject* root = transform()->Root()->gameObject();
     if (!obstacleSensor) obstacleSensor = engine::Ref<engine::Collider>(GetComponent<engine::Collider>());
     engine::Collider* volume = obstacleSensor.Get();
-    if (volume && volume->attachedRigidbody() == carAI->GetComponent<engine::Rigidbody>()) {
-        volume->SetEnabled(false);
-        queried = true;
-    }
+    // On the car's body the volume is never a live trigger, with a driver or without one.
+    const bool onBody = volume && volume->attachedRigidbody() &&
+                        volume->attachedRigidbody() == root->GetComponent<engine::Rigidbody>();
+    if (onBody) volume->SetEnabled(false);
+    carAI = engine::Ref<ZUVOCarControllerAI>(root->GetComponent<ZUVOCarControllerAI>());
+    if (!carAI) return;
+    queried = onBody;
     StartCoroutine(CheckForOpponents());
 }
 
