@@ -21,12 +21,23 @@ bool Held(KeyCode a, KeyCode b) {
     return Input::GetKey(a) || Input::GetKey(b);
 }
 
-// Presses or releases a control when its key changed; a control the scene lacks is passed over.
+// Presses the control while its key is held and the control is shown, and lets it go when the key
+// goes up; a control the scene lacks is passed over.
 template <class Control>
-void Follow(bool held, bool& was, Control* control) {
-    if (held == was) return;
-    was = held;
-    if (control && control->gameObject()->ActiveInHierarchy()) control->OnPress(held);
+void Follow(bool held, bool live, DesktopControls::Hold& hold, Control* control) {
+    if (!control) {
+        hold = {};
+        return;
+    }
+    if (!held) {
+        if (hold.pressed) control->OnPress(false);
+        hold = {};
+    } else if (!live || !control->IsActiveAndEnabled()) {
+        hold.lapsed = hold.pressed;
+    } else if (!hold.pressed || hold.lapsed) {
+        control->OnPress(true);
+        hold = {true, false};
+    }
 }
 
 }  // namespace
@@ -45,28 +56,23 @@ void DesktopControls::Update() {
     if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::P)) {
         if (menu) menu->paused ? menu->PlayGame() : menu->PauseGame();
     }
-    if (menu && menu->paused) return;
-    if (Input::GetKeyDown(KeyCode::C) && menu) menu->ChangeCamera();
+    // Under the pause menu the controls are out of reach: held keys press them again after it.
+    const bool playing = !(menu && menu->paused);
+    if (playing && Input::GetKeyDown(KeyCode::C) && menu) menu->ChangeCamera();
 
-    Follow(Held(KeyCode::UpArrow, KeyCode::W), gas_, menu ? menu->gasButton.Get() : nullptr);
-    Follow(Held(KeyCode::DownArrow, KeyCode::S), brake_, brakeButton_.Get());
-    Follow(Input::GetKey(KeyCode::Space), handBrake_, menu ? menu->handBrakeButton.Get() : nullptr);
-    Follow(Held(KeyCode::LeftShift, KeyCode::N), nitrous_, nosButton_.Get());
+    Follow(Held(KeyCode::UpArrow, KeyCode::W), playing, gas_, menu ? menu->gasButton.Get() : nullptr);
+    Follow(Held(KeyCode::DownArrow, KeyCode::S), playing, brake_, brakeButton_.Get());
+    Follow(Input::GetKey(KeyCode::Space), playing, handBrake_, menu ? menu->handBrakeButton.Get() : nullptr);
+    Follow(Held(KeyCode::LeftShift, KeyCode::N), playing, nitrous_, nosButton_.Get());
 
-    const bool left = Held(KeyCode::LeftArrow, KeyCode::A);
-    const bool right = Held(KeyCode::RightArrow, KeyCode::D);
+    steerLeft_ = Held(KeyCode::LeftArrow, KeyCode::A);
+    steerRight_ = Held(KeyCode::RightArrow, KeyCode::D);
     ArrowsControlButton* leftArrow = menu ? menu->leftButton.Get() : nullptr;
     ArrowsControlButton* rightArrow = menu ? menu->rightButton.Get() : nullptr;
-    if (leftArrow && rightArrow && leftArrow->gameObject()->ActiveInHierarchy() &&
-        rightArrow->gameObject()->ActiveInHierarchy()) {
-        Follow(left, steerLeft_, leftArrow);
-        Follow(right, steerRight_, rightArrow);
-        steerByArrows_ = true;
-        return;
-    }
-    steerByArrows_ = false;
-    steerLeft_ = left;
-    steerRight_ = right;
+    steerByArrows_ =
+        leftArrow && rightArrow && leftArrow->IsActiveAndEnabled() && rightArrow->IsActiveAndEnabled();
+    Follow(steerLeft_, playing && steerByArrows_, leftArrow_, leftArrow);
+    Follow(steerRight_, playing && steerByArrows_, rightArrow_, rightArrow);
 }
 
 void DesktopControls::LateUpdate() {

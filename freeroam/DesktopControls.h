@@ -21,10 +21,18 @@ public:
     void Update() override;
     void LateUpdate() override;
 
+    // A key's hold on its on-screen control, as a finger's: the key presses the control whenever the
+    // control is shown, lets go when the key goes up, shown or not, and presses again when the control
+    // shows after being hidden, since the game resets the controls it hides.
+    struct Hold {
+        bool pressed = false;  // the key pressed the control and has not let it go
+        bool lapsed = false;   // the control was hidden since it was pressed
+    };
+
 private:
-    bool gas_ = false, brake_ = false, handBrake_ = false, nitrous_ = false;
-    bool steerLeft_ = false, steerRight_ = false;
-    bool steerByArrows_ = false;  // the arrows are on screen and take the steering keys
+    Hold gas_, brake_, handBrake_, nitrous_, leftArrow_, rightArrow_;
+    bool steerLeft_ = false, steerRight_ = false;  // the steering keys, for the wheel or tilt
+    bool steerByArrows_ = false;                   // the arrows are on screen and take the steering keys
     // Found at the start: the scene's controller and the pedals it holds no handle of.
     engine::Ref<MenuController> menu_;
     engine::Ref<BrakeButton> brakeButton_;

@@ -427,7 +427,7 @@ def write_content(speed_cameras):
 # Widgets of the challenge screens, built with the free-roam generator's widget helpers (passed in as
 # w: label, sprite, button, panel, call, tween_alpha, tween_position).
 
-GREEN = [0.2, 0.6, 0.25, 1]
+GREEN = [0.15, 0.5, 0.2, 1]  # white reads on it at 4.5:1
 RED = [0.7, 0.2, 0.2, 1]
 GOLD = [1, 0.85, 0.3, 1]
 DARK = [0.05, 0.06, 0.09, 0.9]
@@ -465,9 +465,10 @@ def prompt_and_bet_screen(w):
         loser,
         w.label("Lose", "0", [150, 20, 0], 250, 60, 44, id="acceptLoseCash", depth=42),
         w.label("Tip", "", [0, -45, 0], 680, 36, 24, color=GOLD, id="acceptBetTip", depth=41),
-        w.button("Accept", "ACCEPT", [-130, -150, 0], 220, 64, GREEN, [w.call("StartEvent")], id="acceptButton",
+        # A clear gap below the video offer, so that the two are not taken for one control.
+        w.button("Accept", "ACCEPT", [-130, -162, 0], 220, 64, GREEN, [w.call("StartEvent")], id="acceptButton",
                  depth=41, size=28),
-        w.button("Cancel", "CANCEL", [130, -150, 0], 220, 64, RED, [w.call("DisableAcceptBetParent")],
+        w.button("Cancel", "CANCEL", [130, -162, 0], 220, 64, RED, [w.call("DisableAcceptBetParent")],
                  id="cancelBetButton", depth=41, size=28),
         w.sprite("Video", [0, -93, 0], 300, 42, [0.8, 0.6, 0.1, 1], id="rewardedVideoButtonBet", depth=41,
                  touchable=True, extra=[{"type": "WidgetButton", "defaultColor": [0.8, 0.6, 0.1, 1],

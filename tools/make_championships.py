@@ -100,7 +100,9 @@ def system():
     return racing.obj("ChampionShips", components=[
         {"type": "ChampionShipSystem", "championShipData": champs, "championshipTeams": teams,
          "championShipDrivers": drivers, "championShipPoints": {"points": GLOBAL_POINTS}, "mainMenuScene": MAIN_MENU},
-        {"type": "ChampionShipResultsWindow"}])
+        # Solid, in the menus' skin, over a race screen cleared of its HUD.
+        {"type": "ChampionShipResultsWindow", "skin": "Racing/FrontEnd/MenuSkin",
+         "hideWhileShown": ["RaceHUD", "CarHUD", "InRaceMenu", "MobileControls"]}])
 
 
 def main():

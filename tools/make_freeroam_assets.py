@@ -26,6 +26,7 @@ import hudart
 import meshkit
 import musicsynth
 from make_car_assets import obj, r
+from widgetdock import dock
 
 # Sounds are written one by one over the old ones: other generators keep theirs under "Audios" too.
 OWNED = ["Freeroam", "CashParents", "Misc/CarParents", "Misc/LeagueIcons", "Audios/CrashHuman", "Audios/Music", "Events",
@@ -664,6 +665,9 @@ def hud():
         label("Score", "0 m", [0, -20, 0], 400, 50, 44, id="scoreLabel")],
         id="scorePopup", depth=0, active=False, pos=[0, 70, 0],  # under the message band, above the car
         extra=[tween_alpha(1, 0, 0.6, enabled=False, finished="DisableScorePopup")])
+    # On a screen wider than 16:9 the controls and readouts keep to its sides.
+    for o in controls + buttons + dash:
+        dock(o)
     return panel("HUD", controls + buttons + dash + [popup] + challenges.dashboards(widget_kit()), id="hud", depth=0)
 
 

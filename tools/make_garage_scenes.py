@@ -41,6 +41,7 @@ import hudart  # noqa: E402
 import musicsynth  # noqa: E402
 from assetwriter import png, wav, write_json as write, write_samples  # noqa: E402
 from make_car_assets import obj  # noqa: E402
+from widgetdock import dock  # noqa: E402
 
 
 def xy(x, y):
@@ -679,11 +680,14 @@ def hub_ui():
         if f["id"] == "fadeNoObb":
             f["components"][1]["enabled"] = False
 
-    return obj("UI Root", [{"type": "WidgetRoot", "manualHeight": 720}], children=[
+    # On a screen wider than 16:9 the controls keep to its sides and the bars run across it.
+    # (The top bar's readouts go left together, its buttons right.)
+    dock(up_bar, reach=50)
+    return obj("UI Root", [{"type": "WidgetRoot", "manualHeight": 720}], children=[dock(o) for o in [
         render_texture_object(), up_bar, title, right_top, status, player_name, no_career, start_career, dashboard,
         first_car, main_buttons, drive, career_menu, settings, league_info, garage, around, look, message, warning,
         question, career_confirm, new_confirm, switch_confirm, created, dashboard_info, level_up, enjoying, following,
-        reward, ad_loading, gate, missing] + faders, id="uiRoot")
+        reward, ad_loading, gate, missing] + faders], id="uiRoot")
 
 
 def hub_world():
@@ -941,9 +945,10 @@ def shop_ui():
         id="unlocked", active=False, tweens=[alpha_tween(), switch()])
     fader = panel("StartFader", 30, [obj("Cover", [sprite(1600, 900, BLACK, 0)])], id="startFader",
                   tweens=[alpha_tween(1, 0, 0.8, enabled=True, finished=c("DisableFadePanel"))])
-    return obj("UI Root", [{"type": "WidgetRoot", "manualHeight": 720}], children=[
+    # (The cash, diamonds and cups at the top stay together in the middle.)
+    return obj("UI Root", [{"type": "WidgetRoot", "manualHeight": 720}], children=[dock(o, reach=300) for o in [
         render_texture_object(), around, main, look, confirmation, purchased, not_enough, reward, unlock_confirm,
-        unlocked, fader], id="uiRoot")
+        unlocked, fader]], id="uiRoot")
 
 
 def shop_world():

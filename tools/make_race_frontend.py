@@ -107,11 +107,42 @@ def course_picture(name, line, closed):
     png("Racing/FrontEnd/Courses/" + name, size, size, pixel)
 
 
+# The game's menu colours (the hub's and the shops'): dark slate panels, amber buttons with black
+# captions, white words.
+PANEL = [0.13, 0.15, 0.2, 1]
+ACCENT = [1, 0.62, 0.1, 1]
+ACCENT_HOVER = [1, 0.7, 0.25, 1]
+ACCENT_DOWN = [0.85, 0.5, 0.05, 1]
+FIELD = [0.93, 0.94, 0.96, 1]
+WHITE = [1, 1, 1, 1]
+BLACK = [0, 0, 0, 1]
+BLUE = [0.2, 0.38, 0.75, 1]
+GREY = [0.3, 0.32, 0.37, 1]
+
+
 def skin():
+    """The immediate-mode menus' skin, in the game's look: the set-up menu and the championship's
+    results window. Windows are solid, so nothing behind them shows through their words."""
+    def state(background, text):
+        return {"background": background, "textColor": text}
     write("Racing/FrontEnd/MenuSkin", {
-        "kind": "guiskin", "fontSize": 16,
-        "window": {"normal": {"background": [0.05, 0.06, 0.08, 0.85]}},
-        "button": {"fontSize": 16}, "label": {"fontSize": 13}})
+        "kind": "guiskin", "fontSize": 17,
+        "window": {"normal": state(PANEL, ACCENT), "onNormal": state(PANEL, ACCENT), "fontSize": 21,
+                   "padding": [10, 10, 34, 10]},
+        "box": {"normal": state([0.09, 0.1, 0.14, 1], WHITE)},
+        "button": {"normal": state(ACCENT, BLACK), "hover": state(ACCENT_HOVER, BLACK), "active": state(ACCENT_DOWN, BLACK),
+                   "onNormal": state(WHITE, BLACK), "onHover": state(WHITE, BLACK), "onActive": state(FIELD, BLACK),
+                   "fontSize": 17, "padding": [8, 8, 5, 5]},
+        "label": {"normal": state([0, 0, 0, 0], WHITE), "fontSize": 16},
+        "textField": {"normal": state(FIELD, BLACK), "hover": state(FIELD, BLACK), "focused": state(WHITE, BLACK),
+                      "active": state(WHITE, BLACK), "fontSize": 17, "padding": [6, 6, 6, 6]},
+        "toggle": {"normal": state(FIELD, ACCENT_DOWN), "hover": state(WHITE, ACCENT_DOWN),
+                   "onNormal": state(FIELD, ACCENT_DOWN), "onHover": state(WHITE, ACCENT_DOWN)},
+        # The frame behind the chosen course, team or championship.
+        "customStyles": [{"name": "selected", "normal": state(ACCENT, BLACK)},
+                         {"name": "picture", "normal": state([0.22, 0.24, 0.3, 1], WHITE),
+                          "hover": state([0.3, 0.32, 0.38, 1], WHITE), "active": state([0.4, 0.42, 0.48, 1], WHITE),
+                          "padding": [4, 4, 4, 4]}]})
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -184,12 +215,15 @@ def text(name, value, anchor, size, pos, font=24, align="MiddleCenter", id=None)
     return o
 
 
-def button(name, caption, anchor, size, pos, calls, colour=(0.85, 0.55, 0.1, 1), id=None):
+def button(name, caption, anchor, size, pos, calls, colour=ACCENT, id=None):
+    # Black words on a light button (the game's amber), white on a dark one.
+    light = 0.2126 * colour[0] + 0.7152 * colour[1] + 0.0722 * colour[2] > 0.45
     o = {"name": name, "components": [rect(anchor, anchor, size, pos), {"type": "Image", "color": list(colour)},
                                       {"type": "Button", "onClick": calls}],
          "children": [{"name": "Caption", "components": [
              rect([0, 0], [1, 1], [0, 0], [0, 0]),
-             {"type": "Text", "text": caption, "fontSize": 22, "alignment": "MiddleCenter", "raycastTarget": False}]}]}
+             {"type": "Text", "text": caption, "fontSize": 22, "alignment": "MiddleCenter", "raycastTarget": False,
+              "color": BLACK if light else WHITE}]}]}
     if id:
         o["id"] = id
     return o
@@ -246,7 +280,9 @@ def slot_list(name, title, anchor, pos, manager, part, id, extra=None, cell=(180
 
 
 def canvas(children):
-    return {"name": "Menu", "components": [{"type": "Canvas", "scaleMode": "ScaleWithScreenSize", "referenceResolution": REFERENCE}],
+    # The 1280 x 720 layout fits whole at any shape; a wider or taller screen gives it room at the sides.
+    return {"name": "Menu", "components": [{"type": "Canvas", "scaleMode": "ScaleWithScreenSize", "referenceResolution": REFERENCE,
+                                            "screenMatchMode": "Expand"}],
             "children": children}
 
 
@@ -302,8 +338,8 @@ def main_menu_scene():
             slider("Effects", "EFFECTS", [0.8, 0.5], [40, 200], "SetFXVolume", "fx"),
             slider("Music", "MUSIC", [0.8, 0.5], [40, 140], "SetMusicVolume", "music"),
             button("ChooseCar", "CHOOSE CAR", [0.8, 0.5], [300, 64], [0, 40], [call("#menu", "GoToCarSelectionScene")]),
-            button("Save", "SAVE", [0.8, 0.5], [300, 64], [0, -40], [call("#menu", "SaveSettings")], colour=(0.25, 0.45, 0.8, 1)),
-            button("Quit", "QUIT", [0.8, 0.5], [300, 64], [0, -120], [call("#menu", "Quit")], colour=(0.5, 0.5, 0.55, 1)),
+            button("Save", "SAVE", [0.8, 0.5], [300, 64], [0, -40], [call("#menu", "SaveSettings")], colour=BLUE),
+            button("Quit", "QUIT", [0.8, 0.5], [300, 64], [0, -120], [call("#menu", "Quit")], colour=GREY),
         ]),
     ], first=["ZUVOLevelLoadVariables", "MenuManager"])
 
@@ -314,7 +350,7 @@ def garage_scene():
     swatches = [button(f"Colour{i}", "", [0.5, 0], [44, 44], [-(len(colours) - 1) * 26 + i * 52, 40],
                        [call("#garage", "ChooseColor", i)], colour=c) for i, c in enumerate(colours)]
     layouts = [button(f"Layout{i}", name.upper(), [1, 1], [160, 50], [-100, -60 - i * 60], [call("#garage", "SetControlInput", i)],
-                      colour=(0.25, 0.45, 0.8, 1)) for i, name in enumerate(LAYOUTS)]
+                      colour=BLUE) for i, name in enumerate(LAYOUTS)]
     scene(GARAGE, showroom(spot) + [
         camera([4.4, 2.2, -7.8], [0, 0.5, 0]),
         *fallbacks(),
@@ -331,7 +367,7 @@ def garage_scene():
             {"name": "Colours", "components": [rect([0, 0], [1, 0], [0, 100], [0, 50])], "children": swatches},
             button("Race", "RACE!", [1, 0], [200, 64], [-130, 150], [call("#garage", "LoadSelectedTrack")]),
             button("MainMenu", "MENU", [0, 0], [200, 64], [130, 150], [call("#garage", "GoToMainMenuScene")],
-                   colour=(0.5, 0.5, 0.55, 1)),
+                   colour=GREY),
         ]),
     ], first=["ZUVOLevelLoadVariables", "MenuManager"])
 

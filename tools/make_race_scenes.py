@@ -326,9 +326,10 @@ def driver_level(corner_min, corner_max):
 # Race HUD and on-screen controls
 
 
-def ui(name, anchor, size, pos, comps=(), children=(), pivot=None, oid=None, active=True):
-    """A canvas element: anchored at `anchor` (both corners), `size` canvas pixels, at `pos` from it."""
-    rect = {"type": "RectTransform", "anchorMin": anchor, "anchorMax": anchor, "sizeDelta": size,
+def ui(name, anchor, size, pos, comps=(), children=(), pivot=None, oid=None, active=True, anchor_max=None):
+    """A canvas element: anchored at `anchor` (both corners, or up to `anchor_max`), `size` canvas pixels
+    (beyond the anchors' span), at `pos` from it."""
+    rect = {"type": "RectTransform", "anchorMin": anchor, "anchorMax": anchor_max or anchor, "sizeDelta": size,
             "anchoredPosition": pos}
     if pivot:
         rect["pivot"] = pivot
@@ -362,6 +363,13 @@ def readout(name, anchor, pos, caption, component, initial, size=(220, 64), font
            text(initial, font, align) + [component])])
 
 
+def hud_canvas(order):
+    """A screen canvas laid out on a 1280 x 720 reference that always fits whole: on a wider or taller
+    screen the canvas grows along that side and the corner elements move out to the edges."""
+    return {"type": "Canvas", "scaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720],
+            "screenMatchMode": "Expand", "sortingOrder": order}
+
+
 def standings_panel(name, end_table, columns, row_height=26):
     """A standings list: the parent box, the panel with the list and one row template."""
     widths = {"Position": 40, "DriverName": 170, "TotalTime": 110, "BestTime": 110, "Laps": 40, "LapTime": 110}
@@ -376,10 +384,13 @@ def standings_panel(name, end_table, columns, row_height=26):
              "showTimesOnlyEndedCars": end_table, "standingsSwitchSpeed": 15.0, "spacing": 2.0,
              "standingsHighlightColor": [1, 0.85, 0.1, 1]}
     if end_table:
+        # A championship race ends on the championship's own results window instead.
+        panel["dontShowIfChampionShipPresent"] = True
         title = ui("Title", [0.5, 1], [x, 40], [0, 24], text("RESULTS", 30))
-        return ui(name, [0.5, 0.5], [x, 12 * (row_height + 2)], [0, 40], [image((0, 0, 0, 0.5))], [
+        return ui(name, [0.5, 0.5], [x, 12 * (row_height + 2)], [0, 0], [image((0.05, 0.06, 0.08, 0.9))], [
             title, ui("Panel", [0, 1], [x, 10], [x / 2, -5], [panel], [row])])
-    return ui(name, [0, 1], [x, 8 * (row_height + 2)], [20 + x / 2, -355], [], [
+    # Below the times, above the steering controls of the on-screen layouts.
+    return ui(name, [0, 1], [x, 8 * (row_height + 2)], [20 + x / 2, -337], [], [
         ui("Panel", [0, 1], [x, 10], [x / 2, -5], [panel], [row])])
 
 
@@ -405,10 +416,19 @@ def gauge_cluster():
 
 def race_hud(minimap_panel):
     """The race HUD canvas, hidden until the count-down begins, with the minimap's panel."""
-    counter = ui("CountDown", [0.5, 0.5], [400, 160], [0, 60],
+    # The count-down and the wrong-way warning share the middle, under the car HUD's strip: the warning
+    # shows only while the car races, the count-down only before the go.
+    counter = ui("CountDown", [0.5, 0.5], [400, 150], [0, 20],
                  text("", 120, colour=(1, 0.85, 0.1, 1)) + [{"type": "ZUVOUIInitialCounter", "initialCounterMode": "Reverse"}])
-    wrong = ui("WrongWay", [0.5, 0.5], [420, 70], [0, 170],
+    wrong = ui("WrongWay", [0.5, 0.5], [420, 70], [0, 20],
                [image((0.8, 0.05, 0.05, 0.85))] + text("WRONG WAY", 44)[:1] + [{"type": "ZUVOUIWrongWay", "fadeTime": 0.3}])
+    # The race mode's own readout: its box shows only in the modes it has a figure for.
+    mode = readout("ModeTime", [0.5, 1], [0, -50], "", {"type": "ZUVOUIMiscTimes", "showKnockoutTime": True,
+                   "showCheckPointTime": True, "showSpeedForSpeedTrap": True}, "", size=(240, 60))
+    mode["components"].append({"type": "ZUVOUIModeReadout", "readout": "#modetime:ZUVOUIMiscTimes",
+                               "caption": "#modecaption:Text"})
+    mode["children"][0]["id"] = "modecaption"
+    mode["children"][1]["id"] = "modetime"
     hud = [
         readout("Position", [1, 1], [-130, -50], "POS", {"type": "ZUVOUIPosition"}, "-/-", font=52),
         readout("Lap", [1, 1], [-130, -120], "LAP", {"type": "ZUVOUILap"}, "-/-"),
@@ -418,15 +438,20 @@ def race_hud(minimap_panel):
                 align="MiddleLeft"),
         readout("LastLapTime", [0, 1], [360, -190], "LAST", {"type": "ZUVOUILastLapTime"}, "--", size=(220, 50),
                 font=28, align="MiddleLeft"),
-        readout("ModeTime", [0.5, 1], [0, -50], "", {"type": "ZUVOUIMiscTimes", "showKnockoutTime": True,
-                "showCheckPointTime": True, "showSpeedForSpeedTrap": True}, "", size=(240, 60)),
+        mode,
         standings_panel("Standings", False, ["Position", "DriverName", "TotalTime"]),
         standings_panel("Results", True, ["Position", "DriverName", "TotalTime", "BestTime"]),
         counter, wrong,
     ] + gauge_cluster() + [minimap_panel]
+    # Once the current car's race is over the running displays make room for the results.
+    running = ["LapTimeBox", "TotalTimeBox", "BestTimeBox", "LastLapTimeBox", "ModeTimeBox", "Standings", "WrongWay",
+               "RpmDial", "SpeedBox", "GearBox", "Tyres"]
+    for o in hud:
+        if o["name"] in running:
+            o["id"] = "running" + o["name"].lower()
+    switch = {"type": "ZUVOUIRaceEndSwitch", "hideOnRaceEnd": ["#running" + n.lower() for n in running] + ["#carhud"]}
     return {"name": "RaceHUD", "id": "hud", "components": [
-        {"type": "Canvas", "scaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720], "sortingOrder": 1},
-        {"type": "ZUVOStatsGUI", "mainUICanvas": "#hud:Canvas"}], "children": hud}
+        hud_canvas(1), {"type": "ZUVOStatsGUI", "mainUICanvas": "#hud:Canvas"}, switch], "children": hud}
 
 
 PEDAL_ICONS = {"GAS": "Gas", "BRAKE": "Brake", "HAND": "Hand", "UP": "Up", "DOWN": "Down", "<": "Left", ">": "Right"}
@@ -435,17 +460,18 @@ PEDAL_ICONS = {"GAS": "Gas", "BRAKE": "Brake", "HAND": "Hand", "UP": "Up", "DOWN
 def pedal(name, oid, pos, size, label, colour=(1, 1, 1, 0.35)):
     picture = "Racing/Race/HUD/Pedal%s%s" % (PEDAL_ICONS[label], "" if size[1] >= 120 else "Flat")
     return ui(name, [1, 0] if pos[0] < 0 else [0, 0], size, pos, [image(colour, sprite=picture)],
-              [ui("Label", [0.5, 0.5], size, [0, 0], text(label, 22, outline=False))], oid=oid)
+              [ui("Label", [0.5, 0.5], size, [0, 0], text(label, 22))], oid=oid)
 
 
 def mobile_layout(name, kind, steering):
     """One on-screen layout: pedals and paddles on the right and left edges, plus its steering."""
     k = name.lower()
+    # The right column stops under the minimap.
     widgets = [pedal("Throttle", k + "accel", [-90, 110], [130, 170], "GAS"),
                pedal("Brake", k + "brake", [-240, 90], [130, 130], "BRAKE"),
                pedal("Handbrake", k + "hand", [-240, 210], [130, 70], "HAND"),
-               pedal("ShiftUp", k + "up", [-90, 270], [130, 70], "UP"),
-               pedal("ShiftDown", k + "down", [-90, 350], [130, 70], "DOWN")]
+               pedal("ShiftUp", k + "up", [-90, 240], [130, 60], "UP"),
+               pedal("ShiftDown", k + "down", [-90, 310], [130, 60], "DOWN")]
     layout = {"layoutName": name, "layoutObject": "#" + k, "mobileType": kind, "accelAlpha": 0.35, "accelAlphaDown": 0.8,
               "brakeAlpha": 0.35, "brakeAlphaDown": 0.8, "handBrakeAlpha": 0.35, "handBrakeAlphaDown": 0.8,
               "shiftUpAlpha": 0.35, "shiftUpAlphaDown": 0.8, "shiftDownAlpha": 0.35, "shiftDownAlphaDown": 0.8,
@@ -458,7 +484,7 @@ def mobile_layout(name, kind, steering):
     elif kind == "TouchSteering":
         wheel = ui("Wheel", [0.5, 0.5], [150, 150], [0, 0], [image((1, 1, 1, 0.35), sprite="Racing/Race/HUD/SteeringWheel")],
                    [ui("Top", [0.5, 1], [16, 40], [0, -20], [image((1, 0.3, 0.2, 0.9), raycastTarget=False)])], oid=k + "wheel")
-        widgets.append(ui("Sector", [0, 0], [320, 280], [180, 160], [image((1, 1, 1, 0.08)),
+        widgets.append(ui("Sector", [0, 0], [300, 220], [170, 130], [image((1, 1, 1, 0.08)),
                           {"type": "ZUVOUITouchSectorEventHandler"}], [wheel], oid=k + "sector"))
         layout.update({"touchSteeringType": steering, "touchSteeringSpaceType": "LocalSpace", "touchSteeringLength": 90,
                        "touchSteeringMaxAngle": 90, "touchSteeringAlphaDown": 0.8, "gt_touchSteering": f"#{k}wheel:Image",
@@ -466,7 +492,7 @@ def mobile_layout(name, kind, steering):
     else:
         widgets.append(ui("TiltHint", [0, 0], [300, 40], [170, 40], text("TILT TO STEER", 22)))
         layout.update({"accelerometerDeadZone": 0.01, "steerSensitivity": 1.5})
-    return ui(name, [0.5, 0.5], [1280, 720], [0, 0], [], widgets, oid=k), layout
+    return ui(name, [0, 0], [0, 0], [0, 0], [], widgets, oid=k, anchor_max=[1, 1]), layout
 
 
 def mobile_controls():
@@ -479,8 +505,7 @@ def mobile_controls():
         objects.append(o)
         layouts.append(layout)
     return {"name": "MobileControls", "components": [
-        {"type": "Canvas", "scaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720], "sortingOrder": 2},
-        {"type": "ZUVOUIMobileControls", "mobileControlsLayouts": layouts}, {"type": "ChangeMobileInput"}],
+        hud_canvas(2), {"type": "ZUVOUIMobileControls", "mobileControlsLayouts": layouts}, {"type": "ChangeMobileInput"}],
         "children": objects}
 
 
@@ -490,7 +515,7 @@ def minimap(pts):
     xs, zs = [q[0] for q in pts], [q[1] for q in pts]
     cx, cz = (min(xs) + max(xs)) / 2, (min(zs) + max(zs)) / 2
     extent = max(max(xs) - min(xs), max(zs) - min(zs)) + 80.0
-    zoom = round(200.0 / extent, 4)  # map pixels per metre
+    zoom = round(165.0 / extent, 4)  # map pixels per metre
     dots = [ui(f"Dot{i}", [0.5, 0.5], [14, 14], [round(cx - x, 2), round(cz - z, 2)], [image((1, 1, 1, 0.7), raycastTarget=False)])
             for i, (x, z) in enumerate(pts) if i % 6 == 0]
     icon = lambda name, colour: ui(name, [0.5, 0.5], [2, 2], [0, 0], [image(colour, raycastTarget=False)], oid=name.lower())
@@ -498,7 +523,7 @@ def minimap(pts):
              "mapTarget": "#minimapcentre", "mapImage": "#minimapimage:RectTransform",
              "playerIcon": "#playericon:RectTransform", "opponentIcon": "#opponenticon:RectTransform"}
     return ({"name": "MinimapCentre", "id": "minimapcentre", "transform": {"position": r3((cx, 0.0, cz))}},
-            ui("Minimap", [1, 1], [220, 220], [-130, -300], [image((0, 0, 0, 0.35)), panel], [
+            ui("Minimap", [1, 1], [180, 180], [-110, -255], [image((0, 0, 0, 0.35)), panel], [
                 ui("Map", [0.5, 0.5], [1, 1], [0, 0], [], dots, oid="minimapimage"),
                 icon("OpponentIcon", (0.2, 0.8, 1, 1)), icon("PlayerIcon", (1, 0.85, 0.1, 1))]))
 
@@ -529,38 +554,53 @@ def hud_textures():
 
 
 def car_hud():
-    """The screen-overlay car HUD, top centre: the speedometer needle on its dial, the engine-speed and fuel
-    bars and the tyres. Its places are shares of the room the screen leaves around each element; here
-    they put the elements at these pixels of a 1280 x 720 screen."""
+    """The screen-overlay car HUD: a strip across the top centre under the in-race menu, clear of the
+    count-down: the speedometer needle on its dial, the engine-speed bar and the fuel bar (the tyres
+    show in the gauge cluster). Its places are shares of the room the screen leaves around each
+    element, and its sizes follow the screen width; here they put the elements at these pixels of a
+    1280 x 720 screen, and keep them between the menu and the count-down at the other shapes."""
     p = 1280 / 1500
 
-    def at(x, y, w, h):  # bottom-left corner in pixels, size in layout units
-        return [round(x / (1280 - w * p), 4), round(y / (720 - h * p), 4)]
-    layout = {"analogSpeed": True, "dialSpeedoPos": at(440, 505, 150, 150), "dialSpeedoWidth": 150, "dialSpeedoHeight": 150,
+    def at(x, top, w, h):  # left edge and top edge in pixels of 1280 x 720, size in layout units
+        return [round(x / (1280 - w * p), 4), round(1 - top / (720 - h * p), 4)]
+    dial, bar, fuel = (100, 100), (220, 12), (12, 80)
+    left = 640 - (dial[0] + 12 + bar[0] * 1.1 + 12 + fuel[0]) * p / 2
+    top = 0.235 * (720 - dial[1] * p)
+    bar_x = left + (dial[0] + 12) * p
+    fuel_x = bar_x + (bar[0] * 1.1 + 12) * p
+    layout = {"analogSpeed": True, "dialSpeedoPos": at(left, top, *dial), "dialSpeedoWidth": dial[0], "dialSpeedoHeight": dial[1],
               "dialSpeedoTexture": "Racing/Race/HUD/Dial", "needleSpeedoTex": "Racing/Race/HUD/Needle",
-              "needleSpeedoWidth": 8, "needleSpeedoHeight": 72, "needleCenterSpeedo": [2, 1.6],
+              "needleSpeedoWidth": 6, "needleSpeedoHeight": 48, "needleCenterSpeedo": [2, 1.6],
               "stopSpeedoAngle": -120, "topSpeedoAngle": 120, "topSpeed": 260,
-              "analogTachoBar": True, "dialPos": at(590, 520, 260, 16), "dialRpmWidth": 260, "dialRpmHeight": 16,
+              "analogTachoBar": True, "dialPos": at(bar_x, top + (dial[1] - bar[1]) * p / 2, *bar),
+              "dialRpmWidth": bar[0], "dialRpmHeight": bar[1],
               "tachoBarTexture": "Racing/Race/HUD/Bar", "tachoBGTexture": "Racing/Race/HUD/BarBack",
-              "analogBarFuel": True, "dialFuelPos": at(840, 505, 16, 100), "dialFuelWidth": 16, "dialFuelHeight": 100,
+              "analogBarFuel": True, "dialFuelPos": at(fuel_x, top + (dial[1] - fuel[1]) * p / 2, *fuel),
+              "dialFuelWidth": fuel[0], "dialFuelHeight": fuel[1],
               "fuelBarTexture": "Racing/Race/HUD/Bar", "fuelBGTexture": "Racing/Race/HUD/BarBack",
-              "tireGui": True, "tireTexture": "Racing/Race/HUD/Tyre", "tirePos": at(600, 548, 19.2, 32), "tireSize": 1.6}
-    return {"name": "CarHUD", "components": [{"type": "ZUVOCarGUI", "originalHUDSettings": layout}]}
+              "tireGui": False, "tireTexture": "Racing/Race/HUD/Tyre", "tirePos": [0.5, 0.5], "tireSize": 1.6}
+    return {"name": "CarHUD", "id": "carhud", "components": [{"type": "ZUVOCarGUI", "originalHUDSettings": layout}]}
 
 
 def name_labels(settings_component):
     """Driver names over the cars, with their places."""
     settings_component.update({"addDriverNamesOnTopOfCars": True, "driverNameslabel": "Racing/Race/NameLabel",
                                "labelOffset": [0, 0.6, 0]})
+    # The letters keep to 1.4 % .. 3 % of the screen height at any distance, and fade to a trace where
+    # the HUD lies over them (the blended material lets them fade).
+    write("Racing/Race/NameLabelText", {"kind": "material", "shader": "Kestrel/Decal", "color": [1, 1, 1, 1]})
     write("Racing/Race/NameLabel", racing.obj("NameLabel", components=[
         {"type": "TextMesh", "text": "", "characterSize": 0.06, "fontSize": 0, "color": [1, 1, 1, 1]},
-        {"type": "ZUVOObjectLabel", "addCarPos": True}]))
+        {"type": "MeshRenderer", "materials": ["Racing/Race/NameLabelText"], "castShadows": False},
+        {"type": "ZUVOObjectLabel", "addCarPos": True, "minScreenHeight": 0.014, "maxScreenHeight": 0.03,
+         "hudAlpha": 0.12, "fadeTime": 0.25}]))
     return settings_component
 
 
 def replay_buttons():
-    """The replay's buttons along the bottom left, clear of the gauges, shown once the current car has
-    finished: rewind, play, play backwards, stop, and drive on from the replayed moment."""
+    """The replay's buttons along the bottom centre, between the on-screen layouts' steering and pedals
+    and under the results, shown once the current car has finished (the gauges have made room by then):
+    rewind, play, play backwards, stop, and drive on from the replayed moment."""
     buttons = []
     for k, (caption, method, args) in enumerate([("REWIND", "Rewind", []), ("PLAY", "Play", []),
                                                  ("BACKWARDS", "PlayBackwards", []), ("STOP", "Stop", []),
@@ -568,12 +608,11 @@ def replay_buttons():
         call = {"target": "#replay:ZUVOReplaySystem", "method": method}
         if args:
             call["args"] = args
-        buttons.append(ui(caption.title().replace(" ", ""), [0, 0], [120, 40], [80 + k * 130, 36],
-                          [image((0.1, 0.12, 0.16, 0.8)), {"type": "Button", "onClick": [call]}],
-                          children=[ui("Caption", [0.5, 0.5], [120, 40], [0, 0], text(caption, 17))]))
-    return {"name": "ReplayButtons", "id": "replaybuttons", "active": False, "components": [
-        {"type": "Canvas", "scaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720], "sortingOrder": 3}],
-        "children": buttons}
+        buttons.append(ui(caption.title().replace(" ", ""), [0.5, 0], [110, 40], [(k - 2) * 118, 36],
+                          [image((0.1, 0.12, 0.16, 0.9)), {"type": "Button", "onClick": [call]}],
+                          children=[ui("Caption", [0.5, 0.5], [110, 40], [0, 0], text(caption, 17))]))
+    return {"name": "ReplayButtons", "id": "replaybuttons", "active": False, "components": [hud_canvas(3)],
+            "children": buttons}
 
 
 def in_race_menu():
@@ -586,9 +625,7 @@ def in_race_menu():
                           [image((0.1, 0.12, 0.16, 0.7)),
                            {"type": "Button", "onClick": [{"target": "#race:InGameUIManager", "method": method}]}],
                           children=[ui("Caption", [0.5, 0.5], [120, 40], [0, 0], text(caption, 18))]))
-    return {"name": "InRaceMenu", "components": [
-        {"type": "Canvas", "scaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720], "sortingOrder": 3}],
-        "children": buttons}
+    return {"name": "InRaceMenu", "components": [hud_canvas(3)], "children": buttons}
 
 
 def race_scene(name, pts, closed, pits):

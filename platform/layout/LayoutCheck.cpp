@@ -157,6 +157,31 @@ Color SeenColor(const std::vector<DrawnItem>& items, size_t index) {
     return c;
 }
 
+// The items with shadow copies folded in: a text drawn right after a copy of itself (the same words at
+// the same path, a few pixels away) lies on that copy as on its shadow, the way the immediate-mode
+// menus draw shadowed words. The copy leaves the check and counts as the top text's outline.
+std::vector<DrawnItem> WithShadows(const std::vector<DrawnItem>& items) {
+    constexpr float kShadowReach = 3.0f;  // pixels
+    std::vector<DrawnItem> out = items;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i].kind != DrawnKind::Text || !out[i].visible) continue;
+        size_t k = i + 1;
+        while (k < out.size() && out[k].kind != DrawnKind::Text) ++k;
+        if (k == out.size()) break;
+        DrawnItem& top = out[k];
+        const DrawnItem& under = out[i];
+        if (top.path != under.path || top.text != under.text || !top.visible) continue;
+        if (std::abs(top.rect.x - under.rect.x) > kShadowReach || std::abs(top.rect.y - under.rect.y) > kShadowReach)
+            continue;
+        if (!top.outlined) {
+            top.outlined = true;
+            top.effectColor = under.color;
+        }
+        out[i].visible = false;
+    }
+    return out;
+}
+
 void AddCanvasControls(std::vector<LayoutControl>& out) {
     const float h = Canvas2D::ScreenSize().y;
     for (ui::Canvas* c : ui::Canvas::All()) {
@@ -292,12 +317,13 @@ std::vector<LayoutFinding> LayoutCheck::Check(const LayoutFrame& frame, const Im
     // Wholly off the screen is not seen either (a carousel's far tiles); partly off is a finding.
     std::vector<const DrawnItem*> texts;
     std::vector<Color> seen;
-    for (size_t i = 0; i < frame.items.size(); ++i) {
-        const DrawnItem& t = frame.items[i];
+    const std::vector<DrawnItem> items = WithShadows(frame.items);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawnItem& t = items[i];
         if (t.kind != DrawnKind::Text || !t.visible || Blank(t.text) || t.inked.Empty()) continue;
-        if (!Meet(t.inked, screen) || Hidden(frame.items, i, screenArea)) continue;
+        if (!Meet(t.inked, screen) || Hidden(items, i, screenArea)) continue;
         texts.push_back(&t);
-        seen.push_back(SeenColor(frame.items, i));
+        seen.push_back(SeenColor(items, i));
     }
 
     // Controls: one that a backdrop drawn over it covers whole is out of reach and out of the check.

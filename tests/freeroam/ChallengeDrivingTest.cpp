@@ -116,9 +116,6 @@ TEST_F(ChallengeDriving, TheFirstCarWinsEveryTimeTrialAndParkourOfLegendOnTheKey
             SCOPED_TRACE(std::string(type) + number);
             Teleport(Vec3(0.0f, 0.3f, -20.0f));
             StartChallenge(e, 1000, 100);
-            // The controls see the keys up once before the drive presses them.
-            Step();
-            Step();
             const float seconds = Drive(e, keys);
             keys.ReleaseAll();
             EXPECT_GT(seconds, 0.0f) << "stopped at checkpoint " << Menu()->currentCheckpointNumber << " at "
@@ -151,8 +148,6 @@ TEST_F(ChallengeDriving, TheFirstCarWinsEveryTimedDriftOfLegendCirclingOnTheKeys
         ++timed;
         Teleport(Vec3(0.0f, 0.3f, -20.0f));
         StartChallenge(e, 1000, 100);
-        Step();
-        Step();
         // Full throttle and full right from the start: the car slides round in a circle.
         const int cups = CareerInt(Keys::kCup);
         keys.Hold(KeyCode::UpArrow, true);

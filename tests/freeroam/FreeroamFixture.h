@@ -13,6 +13,7 @@
 #include "freeroam/TriggerData.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/canvas/DrawList.h"
+#include "platform/engine/input/Input.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "platform/vehicle/CarController.h"
@@ -31,6 +32,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::Physics::ResetWorld();
+        engine::Input::Reset();  // no key a test left held carries into the next
         engine::AssetStore::SetRoot(KESTREL_ASSETS);
         engine::Time::SetTimeScale(1.0f);
         widgets::WidgetSystem::Reset();
@@ -43,6 +45,7 @@ protected:
     }
     void TearDown() override {
         ResetStatics();
+        engine::Input::Reset();
         engine::Physics::ResetWorld();
         engine::Time::SetTimeScale(1.0f);
         EngineTest::TearDown();

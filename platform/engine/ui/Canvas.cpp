@@ -17,7 +17,8 @@ ServedList<Canvas>& gCanvases = *new ServedList<Canvas>();
 }  // namespace
 
 KESTREL_REGISTER(Canvas) {
-    KESTREL_FIELDS(Canvas, sortingOrder, scaleMode, scaleFactor, referenceResolution, matchWidthOrHeight);
+    KESTREL_FIELDS(Canvas, sortingOrder, scaleMode, scaleFactor, referenceResolution, matchWidthOrHeight,
+                   screenMatchMode);
 }
 
 KESTREL_REGISTER(CanvasGroup) {
@@ -31,6 +32,8 @@ float Canvas::ScaleFactor() const {
     const Vec2 screen = Canvas2D::ScreenSize();
     const float lw = std::log2(screen.x / std::max(referenceResolution.x, 1.0f));
     const float lh = std::log2(screen.y / std::max(referenceResolution.y, 1.0f));
+    if (screenMatchMode == CanvasScreenMatchMode::Expand) return std::pow(2.0f, std::min(lw, lh));
+    if (screenMatchMode == CanvasScreenMatchMode::Shrink) return std::pow(2.0f, std::max(lw, lh));
     return std::pow(2.0f, lw + (lh - lw) * std::clamp(matchWidthOrHeight, 0.0f, 1.0f));
 }
 

@@ -8,6 +8,10 @@
 namespace ui {
 
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+// How a canvas that scales with the screen meets a screen of another shape than its reference:
+// between the width and the height by `matchWidthOrHeight`, or by the smaller of the two (Expand: the
+// reference fits whole, the canvas grows along the other side) or the larger (Shrink).
+enum class CanvasScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
 // The root of a retained interface drawn over the screen. Its world space is the screen's pixels
 // (origin bottom-left); its own rectangle is the screen divided by the scale factor, so children laid
@@ -20,6 +24,7 @@ public:
     float scaleFactor = 1.0f;  // constant pixel size
     engine::Vec2 referenceResolution{800.0f, 600.0f};
     float matchWidthOrHeight = 0.0f;  // 0: width, 1: height
+    CanvasScreenMatchMode screenMatchMode = CanvasScreenMatchMode::MatchWidthOrHeight;
 
     float ScaleFactor() const;
     // Fits the root to the screen (done every frame before layout and drawing).
@@ -56,6 +61,15 @@ struct EnumNames<ui::CanvasScaleMode> {
     static std::vector<std::pair<ui::CanvasScaleMode, const char*>> Values() {
         return {{ui::CanvasScaleMode::ConstantPixelSize, "ConstantPixelSize"},
                 {ui::CanvasScaleMode::ScaleWithScreenSize, "ScaleWithScreenSize"}};
+    }
+};
+template <>
+struct EnumNames<ui::CanvasScreenMatchMode> {
+    static constexpr bool kDefined = true;
+    static std::vector<std::pair<ui::CanvasScreenMatchMode, const char*>> Values() {
+        return {{ui::CanvasScreenMatchMode::MatchWidthOrHeight, "MatchWidthOrHeight"},
+                {ui::CanvasScreenMatchMode::Expand, "Expand"},
+                {ui::CanvasScreenMatchMode::Shrink, "Shrink"}};
     }
 };
 }  // namespace engine

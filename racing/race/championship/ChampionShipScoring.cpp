@@ -16,6 +16,9 @@ using Scores = ChampionShipSystem::ChampionShipScores;
 
 namespace {
 
+// The points columns hold their headers on one line.
+constexpr float kPointsWidth = 70.0f, kTotalPointsWidth = 110.0f;
+
 // Points as text: whole numbers without a decimal point, fractions with their digits.
 std::string PointsText(float points) {
     return engine::Format::RoundTrip(points);
@@ -222,8 +225,8 @@ void ChampionShipSystem::ShowDriversResults() {
     GUILayout::Label("Team", {GUILayout::Width(150)});
     GUILayout::Label("Total time", {GUILayout::Width(120)});
     GUILayout::Label("Best time", {GUILayout::Width(120)});
-    GUILayout::Label("Points", {GUILayout::Width(50)});
-    GUILayout::Label("Total points", {GUILayout::Width(50)});
+    GUILayout::Label("Points", {GUILayout::Width(kPointsWidth)});
+    GUILayout::Label("Total points", {GUILayout::Width(kTotalPointsWidth)});
     GUILayout::EndHorizontal();
     const ChampionShipPoints& table = PointsTable();
     const int rows = std::min(driversCount, static_cast<int>(allDrivers.size()));
@@ -236,9 +239,9 @@ void ChampionShipSystem::ShowDriversResults() {
         GUILayout::Label(team ? team->teamName : "", {GUILayout::Width(150)});
         GUILayout::Label(car->GetTotalTimeString(), {GUILayout::Width(120)});
         GUILayout::Label(car->GetFastestLapTimeString(), {GUILayout::Width(120)});
-        GUILayout::Label(PointsText(table.ForPlace(car->racePosition)), {GUILayout::Width(50)});
+        GUILayout::Label(PointsText(table.ForPlace(car->racePosition)), {GUILayout::Width(kPointsWidth)});
         if (i < static_cast<int>(driversTotalPoints.size()))
-            GUILayout::Label(driversTotalPoints[static_cast<size_t>(i)], {GUILayout::Width(50)});
+            GUILayout::Label(driversTotalPoints[static_cast<size_t>(i)], {GUILayout::Width(kTotalPointsWidth)});
         GUILayout::EndHorizontal();
     }
 }
@@ -246,8 +249,8 @@ void ChampionShipSystem::ShowDriversResults() {
 void ChampionShipSystem::ShowTeamsResults() {
     GUILayout::BeginHorizontal();
     GUILayout::Label("Team", {GUILayout::Width(200)});
-    GUILayout::Label("Points", {GUILayout::Width(50)});
-    GUILayout::Label("Total points", {GUILayout::Width(50)});
+    GUILayout::Label("Points", {GUILayout::Width(kPointsWidth)});
+    GUILayout::Label("Total points", {GUILayout::Width(kTotalPointsWidth)});
     GUILayout::EndHorizontal();
     const ChampionShipData* champ = currentChampionShip.get();
     if (!champ || allDrivers.empty()) return;
@@ -257,8 +260,8 @@ void ChampionShipSystem::ShowTeamsResults() {
         const ChampionShipTeam& team = championshipTeams[static_cast<size_t>(t)];
         GUILayout::BeginHorizontal();
         GUILayout::Label(team.teamName, {GUILayout::Width(200)});
-        GUILayout::Label(PointsText(team.lastRacePoints), {GUILayout::Width(50)});
-        if (k < teamTotalPoints.size()) GUILayout::Label(teamTotalPoints[k], {GUILayout::Width(50)});
+        GUILayout::Label(PointsText(team.lastRacePoints), {GUILayout::Width(kPointsWidth)});
+        if (k < teamTotalPoints.size()) GUILayout::Label(teamTotalPoints[k], {GUILayout::Width(kTotalPointsWidth)});
         GUILayout::EndHorizontal();
     }
 }

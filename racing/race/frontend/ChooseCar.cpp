@@ -43,27 +43,53 @@ namespace {
 constexpr int kMinOpponents = 1, kMaxOpponents = 10;
 constexpr int kMinLaps = 2, kMaxLaps = 100;
 constexpr int kCellsPerRow = 5;
+constexpr float kReferenceWidth = 1280.0f, kReferenceHeight = 720.0f;
 
 // The cell of entry i in the course, team and championship grids: label and picture rectangles.
 Rect CellLabel(int i) {
     return Rect(static_cast<float>(i % kCellsPerRow) * 110.0f + 20.0f,
-                static_cast<float>(i / kCellsPerRow) * 145.0f + 50.0f, 100.0f, 35.0f);
+                static_cast<float>(i / kCellsPerRow) * 145.0f + 45.0f, 100.0f, 28.0f);
 }
 Rect CellPicture(int i) {
     return Rect(static_cast<float>(i % kCellsPerRow) * 110.0f + 15.0f,
-                static_cast<float>(i / kCellsPerRow) * 145.0f + 75.0f, 100.0f, 100.0f);
+                static_cast<float>(i / kCellsPerRow) * 145.0f + 78.0f, 100.0f, 100.0f);
 }
+
+// Under a grid: what is chosen, then the button that goes on.
+const Rect kChoiceLabel(20.0f, 405.0f, 560.0f, 32.0f);
+const Rect kGoButton(225.0f, 450.0f, 150.0f, 35.0f);
 
 // A picture button; a plain one with the caption when there is no picture.
 bool PictureButton(const Rect& rect, const std::shared_ptr<engine::Texture>& picture,
                    const std::string& caption) {
-    return picture ? GUI::Button(rect, engine::GUIContent(picture)) : GUI::Button(rect, caption);
+    // A picture sits in a plain frame of the skin's "picture" style; the chosen one is framed apart.
+    const engine::GUIStyle* frame = GUI::Skin().FindStyle("picture");
+    if (!picture) return GUI::Button(rect, caption);
+    return frame ? GUI::Button(rect, engine::GUIContent(picture), *frame) : GUI::Button(rect, engine::GUIContent(picture));
 }
 
 }  // namespace
 
 void ChooseCar::Awake() {
     engine::Time::SetTimeScale(1.0f);
+}
+
+float ChooseCar::Scale() {
+    const engine::Vec2 screen = engine::Canvas2D::ScreenSize();
+    const float s = std::min(screen.x / kReferenceWidth, screen.y / kReferenceHeight);
+    return s > 0.0f ? s : 1.0f;
+}
+
+engine::Vec2 ChooseCar::VirtualScreen() {
+    return engine::Canvas2D::ScreenSize() / Scale();
+}
+
+void ChooseCar::Highlight(const Rect& cell) {
+    const engine::GUIStyle* selected = GUI::Skin().FindStyle("selected");
+    engine::GUIStyle fallback = GUI::Skin().box;
+    fallback.normal.background = engine::Color(1.0f, 0.62f, 0.1f, 1.0f);
+    GUI::Box(Rect(cell.x - 5.0f, cell.y - 5.0f, cell.width + 10.0f, cell.height + 10.0f), "",
+             selected ? *selected : fallback);
 }
 
 void ChooseCar::Start() {
@@ -78,12 +104,12 @@ void ChooseCar::Start() {
         Log::Error("The race set-up menu finds no race settings: nothing can be chosen");
     }
     UpdateCarListSingleRace();
-    const engine::Vec2 screen = engine::Canvas2D::ScreenSize();
+    const engine::Vec2 screen = VirtualScreen();
     const float w = screen.x, h = screen.y;
     const float halfW = std::floor(w / 2.0f), halfH = std::floor(h / 2.0f);
     const size_t colours = loadedStettings ? loadedStettings->carAiColors.size() : 0;
-    chooseColorWindowRect = Rect(15.0f, h / 1.2f - 25.0f, static_cast<float>(colours) * 38.0f + 5.0f, 100.0f);
-    raceModeWindowRect = Rect(w * 0.5f - 175.0f, h * 0.5f - 120.0f, 175.0f, 125.0f);
+    chooseColorWindowRect = Rect(15.0f, h / 1.2f - 25.0f, static_cast<float>(colours) * 38.0f + 15.0f, 100.0f);
+    raceModeWindowRect = Rect(halfW - 130.0f, halfH - 90.0f, 260.0f, 150.0f);
     raceSettingsWindowRect = Rect(15.0f, 25.0f, 300.0f, 300.0f);
     graphicsQualityWindowRect = Rect(15.0f, 25.0f, 200.0f, 125.0f);
     trackChooseWindowRect = Rect(halfW - 300.0f, halfH - 300.0f, 600.0f, 500.0f);
@@ -243,7 +269,14 @@ void ChooseCar::Label(const Rect& rect, const std::string& text) {
 void ChooseCar::OnGUI() {
     GUI::skin = myGuiSkin;
     const engine::GUIStyle& window = GUI::Skin().window;
-    const engine::Vec2 screen = engine::Canvas2D::ScreenSize();
+    const engine::Affine2D unscaled = GUI::matrix;
+    engine::GUIUtility::ScaleAroundPivot(engine::Vec2(Scale()), engine::Vec2(0.0f));
+    DrawMenu(window);
+    GUI::matrix = unscaled;
+}
+
+void ChooseCar::DrawMenu(const engine::GUIStyle& window) {
+    const engine::Vec2 screen = VirtualScreen();
     const float w = screen.x, h = screen.y;
     auto body = [this](void (ChooseCar::*f)(int)) { return [this, f](int id) { (this->*f)(id); }; };
     switch (menuSelection) {
@@ -320,7 +353,7 @@ void ChooseCar::RaceModeWindow(int) {
 void ChooseCar::ColorSelectionWindow(int) {
     const ZUVOLevelLoadVariables* s = loadedStettings.Get();
     const size_t n = s ? s->carAiColors.size() : 0;
-    if (n == 0) Label(Rect(10.0f, 55.0f, 200.0f, 35.0f), "No colours");
+    if (n == 0) Label(Rect(10.0f, 45.0f, 200.0f, 35.0f), "No colours");
     if (swatches_.size() != n) {
         swatches_.clear();
         for (size_t i = 0; i < n; ++i) swatches_.push_back(std::make_shared<engine::Texture2D>(15, 25));
@@ -331,7 +364,7 @@ void ChooseCar::ColorSelectionWindow(int) {
             for (int x = 0; x < swatch.Width(); ++x) swatch.SetPixel(x, y, s->carAiColors[i]);
         }
         swatch.Apply();
-        if (GUI::Button(Rect(static_cast<float>(i) * 35.0f + 10.0f, 55.0f, 35.0f, 35.0f),
+        if (GUI::Button(Rect(static_cast<float>(i) * 38.0f + 10.0f, 45.0f, 34.0f, 34.0f),
                         engine::GUIContent(swatches_[i])))
             ChooseColour(i);
     }
@@ -341,19 +374,20 @@ void ChooseCar::ColorSelectionWindow(int) {
 void ChooseCar::RaceSettingsWindow(int) {
     ZUVOLevelLoadVariables* s = loadedStettings.Get();
     if (!s) return;
-    Label(Rect(15.0f, 80.0f, 130.0f, 35.0f), "No. Opponents");
-    if (GUI::Button(Rect(190.0f, 80.0f, 30.0f, 30.0f), "-")) s->numberOfAiCars -= 1;
-    if (GUI::Button(Rect(230.0f, 80.0f, 30.0f, 30.0f), "+")) s->numberOfAiCars += 1;
+    // One row a setting: its caption, its value, then its buttons, apart from each other.
+    Label(Rect(15.0f, 45.0f, 150.0f, 30.0f), "No. Opponents");
+    if (GUI::Button(Rect(210.0f, 45.0f, 32.0f, 30.0f), "-")) s->numberOfAiCars -= 1;
+    if (GUI::Button(Rect(252.0f, 45.0f, 32.0f, 30.0f), "+")) s->numberOfAiCars += 1;
     s->numberOfAiCars = std::clamp(s->numberOfAiCars, kMinOpponents, kMaxOpponents);
-    Label(Rect(140.0f, 80.0f, 25.0f, 35.0f), std::to_string(s->numberOfAiCars));
-    Label(Rect(15.0f, 120.0f, 120.0f, 35.0f), "No. Laps");
-    if (GUI::Button(Rect(190.0f, 120.0f, 30.0f, 30.0f), "-")) s->laps -= 1;
-    if (GUI::Button(Rect(230.0f, 120.0f, 30.0f, 30.0f), "+")) s->laps += 1;
+    Label(Rect(168.0f, 45.0f, 36.0f, 30.0f), std::to_string(s->numberOfAiCars));
+    Label(Rect(15.0f, 85.0f, 150.0f, 30.0f), "No. Laps");
+    if (GUI::Button(Rect(210.0f, 85.0f, 32.0f, 30.0f), "-")) s->laps -= 1;
+    if (GUI::Button(Rect(252.0f, 85.0f, 32.0f, 30.0f), "+")) s->laps += 1;
     s->laps = std::clamp(s->laps, kMinLaps, kMaxLaps);
-    Label(Rect(140.0f, 120.0f, 25.0f, 35.0f), std::to_string(s->laps));
-    Label(Rect(15.0f, 175.0f, 100.0f, 35.0f), "Name:");
+    Label(Rect(168.0f, 85.0f, 36.0f, 30.0f), std::to_string(s->laps));
+    Label(Rect(15.0f, 130.0f, 70.0f, 30.0f), "Name:");
     const std::string name =
-        GUI::TextField(Rect(80.0f, 175.0f, 150.0f, 40.0f), s->firstPlayerSettings.playerName);
+        GUI::TextField(Rect(90.0f, 127.0f, 194.0f, 34.0f), s->firstPlayerSettings.playerName);
     if (name != s->firstPlayerSettings.playerName) {
         // Into the save as well: the settings holder reads the stored name again after the scene load.
         if (MenuManager* menu = MenuManager::Instance())
@@ -361,10 +395,11 @@ void ChooseCar::RaceSettingsWindow(int) {
         else
             s->firstPlayerSettings.playerName = name;
     }
-    Label(Rect(15.0f, 200.0f, 100.0f, 35.0f), "Auto-Shifting");
+    // The check box stands clear of its caption, at the buttons' edge.
+    Label(Rect(15.0f, 175.0f, 150.0f, 30.0f), "Auto-Shifting");
     s->firstPlayerSettings.automaticGearShifting =
-        GUI::Toggle(Rect(100.0f, 210.0f, 100.0f, 35.0f), s->firstPlayerSettings.automaticGearShifting, "");
-    Label(Rect(15.0f, 225.0f, 250.0f, 100.0f),
+        GUI::Toggle(Rect(210.0f, 178.0f, 18.0f, 22.0f), s->firstPlayerSettings.automaticGearShifting, "");
+    Label(Rect(15.0f, 218.0f, 270.0f, 72.0f),
           "Press Enter To Select Current Car \nUse arrows keys to \n  change cars");
     GUI::DragWindow();
 }
@@ -372,11 +407,11 @@ void ChooseCar::RaceSettingsWindow(int) {
 void ChooseCar::GraphicsQualityWindow(int) {
     const int level = engine::QualitySettings::GetQualityLevel();
     const int top = static_cast<int>(engine::QualitySettings::Levels().size()) - 1;
-    if (GUI::Button(Rect(15.0f, 50.0f, 30.0f, 30.0f), "+") && level < top)
+    if (GUI::Button(Rect(15.0f, 42.0f, 32.0f, 30.0f), "+") && level < top)
         engine::QualitySettings::SetQualityLevel(level + 1, true);
-    if (GUI::Button(Rect(15.0f, 80.0f, 30.0f, 30.0f), "-") && level > 0)
+    if (GUI::Button(Rect(15.0f, 80.0f, 32.0f, 30.0f), "-") && level > 0)
         engine::QualitySettings::SetQualityLevel(level - 1, true);
-    Label(Rect(60.0f, 50.0f, 150.0f, 250.0f),
+    Label(Rect(58.0f, 45.0f, 134.0f, 60.0f),
           "Current Setting: \n" + engine::QualitySettings::Current().name);
     GUI::DragWindow();
 }
@@ -386,6 +421,7 @@ void ChooseCar::TrackChooseWindow(int) {
     for (int i = 0; i < n; ++i) {
         const size_t k = static_cast<size_t>(i);
         const std::string& shown = k < trackNamesForUI.size() ? trackNamesForUI[k] : trackNames[k];
+        if (i == trackIndex) Highlight(CellPicture(i));
         Label(CellLabel(i), shown);
         if (PictureButton(CellPicture(i), k < trackImages.size() ? trackImages[k] : nullptr, shown))
             trackIndex = i;
@@ -398,10 +434,9 @@ void ChooseCar::TrackChooseWindow(int) {
     trackIndex = std::clamp(trackIndex, 0, n - 1);
     const size_t chosen = static_cast<size_t>(trackIndex);
     if (ZUVOLevelLoadVariables* s = loadedStettings.Get()) s->trackToRace = trackNames[chosen];
-    Label(Rect(15.0f, 450.0f, 300.0f, 50.0f),
-          "Current Course: " +
-              (chosen < trackNamesForUI.size() ? trackNamesForUI[chosen] : trackNames[chosen]));
-    if (GUI::Button(Rect(225.0f, 450.0f, 150.0f, 35.0f), "Race!")) LoadLevel();
+    Label(kChoiceLabel, "Current Course: " +
+                            (chosen < trackNamesForUI.size() ? trackNamesForUI[chosen] : trackNames[chosen]));
+    if (GUI::Button(kGoButton, "Race!")) LoadLevel();
     GUI::DragWindow();
 }
 
@@ -413,7 +448,7 @@ void ChooseCar::TeamSelectionWindow(int) {
         GUI::DragWindow();
         return;
     }
-    if (GUI::Button(Rect(225.0f, 450.0f, 150.0f, 35.0f), "Continue")) {
+    if (GUI::Button(kGoButton, "Continue")) {
         StartTeamCars();
         GUI::DragWindow();
         return;
@@ -421,11 +456,12 @@ void ChooseCar::TeamSelectionWindow(int) {
     for (size_t i = 0; i < n; ++i) {
         const auto& team = system->championshipTeams[i];
         const int cell = static_cast<int>(i);
+        if (cell == teamSelectedByPlayer) Highlight(CellPicture(cell));
         Label(CellLabel(cell), team.teamName);
         if (PictureButton(CellPicture(cell), team.icon, team.teamName)) teamSelectedByPlayer = cell;
     }
     teamSelectedByPlayer = Bounded(teamSelectedByPlayer, n);
-    Label(Rect(25.0f, 450.0f, 300.0f, 50.0f),
+    Label(kChoiceLabel,
           "Current Team: " + system->championshipTeams[static_cast<size_t>(teamSelectedByPlayer)].teamName);
     GUI::DragWindow();
 }
@@ -437,6 +473,7 @@ void ChooseCar::ChampionshipSelectionWindow(int) {
         const auto& champ = system->championShipData[i];
         if (!champ) continue;
         const int cell = static_cast<int>(i);
+        if (cell == championshipIndex) Highlight(CellPicture(cell));
         Label(CellLabel(cell), champ->ChampionShipName);
         if (PictureButton(CellPicture(cell), champ->icon, champ->ChampionShipName)) championshipIndex = cell;
     }
@@ -447,8 +484,8 @@ void ChooseCar::ChampionshipSelectionWindow(int) {
         GUI::DragWindow();
         return;
     }
-    Label(Rect(25.0f, 430.0f, 300.0f, 50.0f), "Current Championship: " + chosen->ChampionShipName);
-    if (GUI::Button(Rect(225.0f, 450.0f, 150.0f, 35.0f), "Race!")) {
+    Label(kChoiceLabel, "Current Championship: " + chosen->ChampionShipName);
+    if (GUI::Button(kGoButton, "Race!")) {
         system->ApplyChampionShipToLevelLoad(loadedStettings.Get(), chosen);
         LoadLevel();
     }

@@ -11,6 +11,7 @@
 
 namespace engine {
 class GUISkin;
+struct GUIStyle;
 class Prefab;
 class SceneObject;
 class Texture;
@@ -23,6 +24,8 @@ class ZUVOLevelLoadVariables;
 // The immediate-mode race set-up menu: the race type, then (in a championship) the team, the car with
 // its colour and the race settings, then the course or the championship; "Race!" loads the race. The
 // chosen car stands under this object. Escape steps back, Return confirms, the arrows page the cars.
+// The menu is laid out on a 1280 x 720 screen and drawn scaled so that it fits whole at any shape (the
+// screen's longer side gives the windows room, not smaller text); `VirtualScreen` is that space.
 class ChooseCar : public engine::Component {
     KESTREL_COMPONENT(ChooseCar, engine::Component)
 public:
@@ -73,6 +76,10 @@ public:
     void TeamSelectionWindow(int windowId);
     void ChampionshipSelectionWindow(int windowId);
 
+    // The screen in the menu's own pixels, and the scale that draws them on the real screen.
+    static engine::Vec2 VirtualScreen();
+    static float Scale();
+
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -80,6 +87,7 @@ public:
     void OnGUI() override;
 
 private:
+    void DrawMenu(const engine::GUIStyle& window);
     void ShowCar(int i);
     void StepCar(int delta);
     void ConfirmCar();
@@ -90,6 +98,8 @@ private:
     // Clamps an index from the scene or the settings into a list of `count` entries.
     static int Bounded(int index, size_t count);
     void Label(const engine::Rect& rect, const std::string& text);
+    // The frame behind the chosen cell of a course, team or championship grid.
+    static void Highlight(const engine::Rect& cell);
 
     std::vector<std::shared_ptr<engine::Texture2D>> swatches_;  // one per colour, so each shows its own
 };

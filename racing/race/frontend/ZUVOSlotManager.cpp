@@ -2,13 +2,14 @@
 
 #include "platform/engine/Prefab.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/LayoutGroup.h"
 #include "platform/engine/ui/Selectable.h"
 #include "racing/race/frontend/ZUVOSlotDetail.h"
 
 KESTREL_REGISTER(ZUVOSlotManager) {
-    KESTREL_FIELDS(ZUVOSlotManager, slotsParent, slotTemplate);
-    KESTREL_METHODS(ZUVOSlotManager, InitSlots, PopulateSlots);
+    KESTREL_FIELDS(ZUVOSlotManager, slotsParent, slotTemplate, selectedColor, selectedSlot);
+    KESTREL_METHODS(ZUVOSlotManager, InitSlots, PopulateSlots, Select);
 }
 
 void ZUVOSlotManager::InitSlots(int amount) {
@@ -47,9 +48,27 @@ void ZUVOSlotManager::Start() {
         parent->gameObject()->AddComponent<ui::GridLayoutGroup>();
 }
 
+void ZUVOSlotManager::Select(int index) {
+    selectedSlot = index;
+    const ui::Image* original = slotTemplate ? slotTemplate->gameObject()->GetComponent<ui::Image>() : nullptr;
+    const engine::Color normal = original ? original->color : engine::Color(1.0f);
+    for (size_t i = 0; i < slots.size(); ++i) {
+        ui::Image* picture = slots[i] ? slots[i]->gameObject()->GetComponent<ui::Image>() : nullptr;
+        if (picture) picture->color = static_cast<int>(i) == index ? selectedColor : normal;
+    }
+}
+
 void ZUVOSlotManager::BindPress(ZUVOSlotDetail& slot, std::function<void()> press) {
     auto* button = slot.gameObject()->GetComponent<ui::Button>();
     if (!button) return;
+    int index = -1;
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].Get() == &slot) index = static_cast<int>(i);
+    const engine::Ref<ZUVOSlotManager> self(this);
     button->onClick.RemoveAllListeners();
-    button->onClick.AddListener(std::move(press));
+    // The press shows on the slot first, then does what the list binds it to.
+    button->onClick.AddListener([self, index, press = std::move(press)] {
+        if (self) self->Select(index);
+        press();
+    });
 }

@@ -45,6 +45,7 @@ void ZUVOCarGUI::Start() {
 
 void ZUVOCarGUI::resetHUD() {
     hud.Anchor(ScreenW(), ScreenH());
+    anchoredFor_ = engine::Vec2(ScreenW(), ScreenH());
 }
 
 void ZUVOCarGUI::activateGUI() {
@@ -75,6 +76,9 @@ ZUVOCarControllInput* ZUVOCarGUI::Source() const {
 void ZUVOCarGUI::Update() {
     if (engine::Time::TimeScale() == 0.0f) return;
     hud.proportionalSize = ScreenW() / 1500.0f;
+    // The sizes follow the screen width every frame, so the places must follow the screen too (a window
+    // resized, a phone turned): stale free areas would put the elements beside their places.
+    if (anchoredFor_ != engine::Vec2(ScreenW(), ScreenH())) resetHUD();
     ZUVOCarControllInput* source = Source();
     if (!source) return;
     if (!GUIactivated) {

@@ -81,4 +81,5 @@ private:
                       float fullAngle, float value, float maximum);
     ZUVOCarControllInput* Source() const;
     std::array<bool, kElements> shown_{};
+    engine::Vec2 anchoredFor_{0.0f, 0.0f};  // the screen size the free areas were last computed for
 };

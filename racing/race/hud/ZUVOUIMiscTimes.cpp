@@ -19,6 +19,15 @@ void ZUVOUIMiscTimes::Start() {
     myText = engine::Ref<ui::Text>(OwnText());
 }
 
+bool ZUVOUIMiscTimes::ShowsInMode(int raceMode) const {
+    switch (static_cast<Modes>(raceMode)) {
+        case Modes::LastManStanding: return showKnockoutTime;
+        case Modes::CheckPoints: return showCheckPointTime;
+        case Modes::SpeedTrap: return showSpeedForSpeedTrap;
+        default: return false;
+    }
+}
+
 std::string ZUVOUIMiscTimes::TimeFormat(float t) {
     const int hours = static_cast<int>(std::floor(t / 3600.0f));
     const float afterHours = t - 3600.0f * static_cast<float>(hours);

@@ -19,6 +19,8 @@ public:
     engine::Ref<ui::Text> myText;
     std::string timeCounter;
 
+    // Whether this readout has something to show in a race mode (the mode number of the race manager).
+    bool ShowsInMode(int raceMode) const;
     // "mm:ss:hh", or "hh:mm:ss:hh" from one hour on; kept in timeCounter.
     std::string TimeFormat(float seconds);
     void Start() override;

@@ -1,6 +1,7 @@
 #include "racing/race/hud/ZUVOUIWrongWay.h"
 
 #include "platform/engine/ui/Graphic.h"
+#include "racing/ai/driver/ZUVOCarControllerAI.h"
 #include "racing/race/standings/ZUVOStatistics.h"
 
 KESTREL_REGISTER(ZUVOUIWrongWay) {
@@ -20,8 +21,21 @@ void ZUVOUIWrongWay::Start() {
     Fade(0.0f, 0.0f);
 }
 
+bool ZUVOUIWrongWay::CurrentCarRacing() {
+    const ZUVOCarControllerAI* car = ZUVOStatistics::GetCurrentCar();
+    return ZUVOStatistics::canRace && car && !car->endRace;
+}
+
 void ZUVOUIWrongWay::ActivateWrongWay(bool on) {
-    Fade(on ? 1.0f : 0.0f, fadeTime);
+    wanted_ = on;
+    const bool show = on && CurrentCarRacing();
+    if (show == shown_) return;
+    shown_ = show;
+    Fade(show ? 1.0f : 0.0f, fadeTime);
+}
+
+void ZUVOUIWrongWay::Update() {
+    if (shown_ != (wanted_ && CurrentCarRacing())) ActivateWrongWay(wanted_);
 }
 
 void ZUVOUIWrongWay::Fade(float alpha, float duration) {

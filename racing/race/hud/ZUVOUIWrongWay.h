@@ -7,7 +7,10 @@ namespace ui {
 class Image;
 }
 
-// Fades the wrong-way warning in while the current car drives the wrong way, and out again.
+// Fades the wrong-way warning in while the current car drives the wrong way, and out again. The
+// warning is for a car in its race: it stays out before the go and once the car's race is over (a car
+// turning round past the finish of a sprint is not going the wrong way), and comes back when a car
+// still wrong-way starts racing again.
 class ZUVOUIWrongWay : public ZUVOUIStatsListener {
     KESTREL_COMPONENT(ZUVOUIWrongWay, ZUVOUIStatsListener)
 public:
@@ -18,8 +21,12 @@ public:
 
     void ActivateWrongWay(bool on);
     void Start() override;
+    void Update() override;
 
 private:
+    static bool CurrentCarRacing();
     void Fade(float alpha, float duration);
     uint64_t hook_ = 0;
+    bool wanted_ = false;  // the current car goes the wrong way
+    bool shown_ = false;
 };

@@ -169,6 +169,18 @@ TEST(LayoutCheck, MeasuresTextContrastAgainstThePixelsBehind) {
     }
     // Without a picture (headless) only the geometry is checked.
     EXPECT_TRUE(LayoutCheck::Check(Frame({Text("HUD/Speed", "88", where, white)}), nullptr).empty());
+    // A black copy drawn 2 px off just before the words is their shadow, not a text of its own: clear on
+    // sand. A copy of other words, or one far off, is a text of its own and is read as one.
+    const Rect shifted{where.x + 2, where.y + 2, where.width, where.height};
+    const Image onSand = Picture(sand);
+    EXPECT_TRUE(LayoutCheck::Check(Frame({Text("Menu/Window", "Laps", shifted, {0, 0, 0, 1}),
+                                          Text("Menu/Window", "Laps", where, white)}),
+                                   &onSand)
+                    .empty());
+    EXPECT_FALSE(LayoutCheck::Check(Frame({Text("Menu/Window", "Lap", shifted, {0, 0, 0, 1}),
+                                           Text("Menu/Window", "Laps", where, white)}),
+                                    &onSand)
+                     .empty());
 }
 
 // A headless frame keeps no geometry, yet a measuring one lays its texts out: the check reads the glyphs'

@@ -108,6 +108,22 @@ TEST_F(CanvasUiTest, RectTransformsPlaceByAnchorsPivotAndSize) {
     EXPECT_EQ(Vec2(badge->GetWorldCorners()[2]), Vec2(1260, 700));
     EXPECT_EQ(Vec2(badge->GetWorldCorners()[0]), Vec2(860, 600));
     EXPECT_FLOAT_EQ(badge->GetCanvas()->GetComponent<RectTransform>()->GetRect().width, 640.0f);
+    // Other shapes: matching the width, or keeping the whole reference (Expand) or filling it (Shrink).
+    struct Case {
+        Vec2 screen;
+        CanvasScreenMatchMode mode;
+        float scale;
+    };
+    for (const Case& c : {Case{{1024, 768}, CanvasScreenMatchMode::MatchWidthOrHeight, 1.6f},
+                          Case{{1024, 768}, CanvasScreenMatchMode::Expand, 1.6f},
+                          Case{{2560, 1080}, CanvasScreenMatchMode::Expand, 3.0f},
+                          Case{{2560, 1080}, CanvasScreenMatchMode::Shrink, 4.0f},
+                          Case{{1024, 768}, CanvasScreenMatchMode::Shrink, 768.0f / 360.0f}}) {
+        Canvas2D::SetScreenSize(c.screen);
+        canvas->screenMatchMode = c.mode;
+        EXPECT_FLOAT_EQ(canvas->ScaleFactor(), c.scale) << c.screen.x << "x" << c.screen.y;
+    }
+    Canvas2D::SetScreenSize({1280, 720});
 }
 
 TEST_F(CanvasUiTest, TextsAreRecordedAndImagesFill) {

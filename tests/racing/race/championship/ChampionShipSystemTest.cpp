@@ -7,6 +7,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/gui/GUILayout.h"
 #include "platform/engine/gui/GuiSystem.h"
+#include "racing/race/championship/ChampionShipResultsWindow.h"
 #include "racing/race/championship/ChampionShipSystem.h"
 #include "tests/racing/race/setup/RaceFixture.h"
 
@@ -398,6 +399,38 @@ TEST_F(ResultsWindowTest, ASingleRaceOffersOnlyTheMainMenu) {
     Frames(1);
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Other");
     EXPECT_FALSE(system->enableGUI);
+}
+
+// The host window: open over a quiet screen once a championship race is scored, the HUD it names set
+// aside meanwhile and back when it closes; a single race ends on the HUD's own results and menu.
+TEST_F(ResultsWindowTest, HostOpensOnlyInAChampionshipAndClearsTheHudUnderIt) {
+    SceneObject::DontDestroyOnLoad(system->gameObject());
+    SceneObject* hud = SceneObject::Create("RaceHUD");
+    auto* host = system->gameObject()->AddComponent<ChampionShipResultsWindow>();
+    host->hideWhileShown = {"RaceHUD", "NoSuchObject"};
+    const auto hostPass = [&] {
+        draw.Clear();
+        engine::GuiSystem::BeginPass({}, &draw);
+        host->OnGUI();
+        engine::GuiSystem::EndPass();
+    };
+    Race({"Ann"});
+    Score();
+    hostPass();
+    EXPECT_FALSE(Shown("Main Menu")) << "a single race";
+    EXPECT_TRUE(hud->ActiveSelf());
+    ASSERT_TRUE(Apply(1));
+    Race({"Cas", "Eve"});
+    Score();
+    hostPass();
+    EXPECT_TRUE(Shown("Drivers results"));
+    EXPECT_FALSE(hud->ActiveSelf());
+    hostPass();
+    EXPECT_FALSE(hud->ActiveSelf());
+    system->enableGUI = false;  // the window's own buttons clear it
+    hostPass();
+    EXPECT_FALSE(Shown("Drivers results"));
+    EXPECT_TRUE(hud->ActiveSelf());
 }
 
 }  // namespace

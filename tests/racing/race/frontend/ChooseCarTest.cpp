@@ -119,7 +119,7 @@ TEST_F(ChooseCarTest, SevenCoursesFillARowOfFiveAndOneOfTwoThenRaceLoadsTheChose
     // The label of course 5 opens the second row, 145 pixels below the first.
     const engine::GuiRecord* label = Control("Select Course", "Course5", 1, GuiControl::Label);
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->rect, engine::Rect(window->rect.x + 20, window->rect.y + 195, 100, 35));
+    EXPECT_EQ(label->rect, engine::Rect(window->rect.x + 20, window->rect.y + 190, 100, 28));
     EXPECT_EQ(Control("Select Course", "Course6", 0, GuiControl::Label)->rect.x, window->rect.x + 110 + 22);
     EXPECT_EQ(settings->trackToRace, "Scene0");
     ASSERT_TRUE(Tap(Control("Select Course", "Course6")));  // no picture: the button carries the name

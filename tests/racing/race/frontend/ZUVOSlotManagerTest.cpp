@@ -96,6 +96,14 @@ TEST_F(SlotManagerTest, AFilledTrackSlotShowsItsTrackAndAPressRacesOnlyIt) {
     EXPECT_EQ(button->onClick.ListenerCount(), 1u);
     button->onClick.Invoke();
     EXPECT_EQ(settings->trackToRace, "RaceDunes");
+    // The pressed slot is marked; a press on another moves the mark.
+    const auto colour = [&](size_t i) { return manager->slots[i]->gameObject()->GetComponent<ui::Image>()->color; };
+    EXPECT_EQ(manager->selectedSlot, 1);
+    EXPECT_EQ(colour(1), manager->selectedColor);
+    EXPECT_NE(colour(0), manager->selectedColor);
+    manager->slots[0]->gameObject()->GetComponent<ui::Button>()->onClick.Invoke();
+    EXPECT_EQ(colour(0), manager->selectedColor);
+    EXPECT_EQ(colour(1), manager->slotTemplate->gameObject()->GetComponent<ui::Image>()->color);
 }
 
 }  // namespace

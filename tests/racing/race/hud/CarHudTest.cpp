@@ -120,6 +120,12 @@ TEST_F(CarHudTest, AFollowedCarsOwnLayoutIsAppliedOnceAndPlacedByTheScreenWidth)
     const engine::Vec2 at = hud->Place(ZUVOCarGUI::TachoBar, engine::Vec2(0.5f, 0.5f), 1300.0f, 700.0f);
     EXPECT_FLOAT_EQ(at.x, 650.0f);
     EXPECT_FLOAT_EQ(at.y, 0.5f * (1000.0f / 700.0f) * 700.0f);
+    // A resized screen moves the places with the sizes: the free areas follow the new width.
+    engine::Screen::SetHeadlessSize(3000, 800);
+    Steps(2);
+    EXPECT_FLOAT_EQ(hud->hud.proportionalSize, 2.0f);
+    EXPECT_FLOAT_EQ(hud->hud.rpmBarDialscreenWidth, 3000.0f - 2.0f * 200.0f);
+    EXPECT_EQ(hud->layoutsApplied, applied + 1) << "the layout itself is not applied again";
 }
 
 TEST_F(CarHudTest, AidKeysToggleTheCurrentCarsAidsAndBGoesBackToThePlayer) {

@@ -88,7 +88,9 @@ TEST_F(RaceHudPictures, TheHudAndTheButtonsLayoutReachThePicture) {
     EXPECT_GT(Count(hud, 1040, 200, 1260, 420, [](Rgb p) { return p.r > 140 && p.g > 140 && p.b > 140; }), 20)
         << "the minimap's track";
     EXPECT_GT(Count(hud, 560, 560, 720, 700, Bright), 10) << "speed and gear, bottom centre";
-    EXPECT_GT(Count(hud, 440, 122, 568, 250, Bright), 20) << "the car HUD's dial, top centre";
+    // The car HUD's dial: small on this small picture, its light ring drawn a little below white.
+    EXPECT_GT(Count(hud, 440, 122, 568, 250, [](Rgb p) { return p.r > 170 && p.g > 170 && p.b > 170; }), 20)
+        << "the car HUD's dial, top centre under the in-race menu";
     // After the go, the buttons layout, switched to with N: the pedals on the right, brighter while pressed.
     for (int i = 0; i < 20; ++i) Engine::Get().Frame(0.25f);  // on to the go, in long frames
     Input::KeyEvent(KeyCode::N, true);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Time.h"
+#include "platform/engine/canvas/DrawList.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/TextMesh.h"
 #include "platform/engine/ui/Animator.h"
@@ -20,6 +21,9 @@
 #include "racing/race/hud/ZUVOUILap.h"
 #include "racing/race/hud/ZUVOUIMinimap.h"
 #include "racing/race/hud/ZUVOUIMiscTimes.h"
+#include "racing/race/hud/ZUVOUIModeReadout.h"
+#include "racing/race/hud/ZUVOUIRaceEndSwitch.h"
+#include "racing/race/hud/ZUVOUIWrongWay.h"
 #include "racing/race/hud/ZUVOUIPosition.h"
 #include "racing/race/hud/ZUVOUIStandings.h"
 #include "racing/race/hud/ZUVOUIUtility.h"
@@ -124,6 +128,100 @@ TEST_F(RaceHudTest, SpeedTrapScoreInMilesAndTheModeTimeFormat) {
     EXPECT_EQ(TextOf(o), "45");
     EXPECT_EQ(misc->TimeFormat(65.25f), "01:05:25");
     EXPECT_EQ(misc->TimeFormat(3725.5f), "01:02:05:50");
+}
+
+// A circuit race or a sprint has no figure of its own: the mode box shows nothing there, not a lone
+// "0"; in the modes with one it shows with that mode's caption.
+TEST_F(RaceHudTest, ModeBoxShowsOnlyInModesWithAFigure) {
+    Cars(1);
+    SceneObject* box = Element("ModeBox");
+    SceneObject* caption = Element("Caption", box);
+    SceneObject* number = Element("Number", box);
+    auto* misc = number->AddComponent<ZUVOUIMiscTimes>();
+    misc->showKnockoutTime = misc->showCheckPointTime = misc->showSpeedForSpeedTrap = true;
+    auto* mode = box->AddComponent<ZUVOUIModeReadout>();
+    mode->readout = engine::Ref<ZUVOUIMiscTimes>(misc);
+    mode->caption = engine::Ref<ui::Text>(caption->GetComponent<ui::Text>());
+    using Modes = ZUVOManager::RaceModes;
+    struct Case {
+        Modes mode;
+        bool shown;
+        const char* caption;
+    };
+    for (const Case& c : {Case{Modes::Circuit, false, ""}, Case{Modes::SpeedTrap, true, "TRAP SPEED"},
+                          Case{Modes::Sprint, false, ""}, Case{Modes::LastManStanding, true, "KNOCK-OUT IN"},
+                          Case{Modes::CheckPoints, true, "TIME LEFT"}, Case{Modes::CaptureTheFlag, false, ""}}) {
+        ZUVOManager::Instance()->raceModes = c.mode;
+        Frames(1);
+        EXPECT_EQ(number->ActiveSelf(), c.shown) << static_cast<int>(c.mode);
+        EXPECT_EQ(caption->ActiveSelf(), c.shown) << static_cast<int>(c.mode);
+        if (c.shown) {
+            EXPECT_EQ(TextOf(caption), c.caption);
+        }
+    }
+    // A readout that shows no speed keeps its box shut in a speed-trap race.
+    misc->showSpeedForSpeedTrap = false;
+    ZUVOManager::Instance()->raceModes = Modes::SpeedTrap;
+    Frames(1);
+    EXPECT_FALSE(number->ActiveSelf());
+}
+
+// The warning is for a car in its race: not on the grid before the go, not after the finish (a car
+// turning round past the end of a sprint), and again when a wrong-way car races.
+TEST_F(RaceHudTest, WrongWayShowsOnlyWhileTheCurrentCarRaces) {
+    std::vector<ZUVOCarControllerAI*> cars = Cars(1);
+    SceneObject* o = Element("WrongWay");
+    o->AddComponent<ZUVOUIWrongWay>();
+    auto* text = o->GetComponent<ui::Text>();
+    Frames(1);
+    ZUVOStatistics::canRace = false;
+    Stats().onCurrentCarWrongWay.Invoke(true);
+    Frames(2);
+    EXPECT_FLOAT_EQ(text->Tint().a, 0.0f) << "before the go";
+    ZUVOStatistics::canRace = true;
+    Frames(2);
+    EXPECT_FLOAT_EQ(text->Tint().a, 1.0f) << "racing the wrong way";
+    cars[0]->endRace = true;
+    Frames(2);
+    EXPECT_FLOAT_EQ(text->Tint().a, 0.0f) << "after the finish";
+    Stats().onCurrentCarWrongWay.Invoke(true);
+    Frames(2);
+    EXPECT_FLOAT_EQ(text->Tint().a, 0.0f) << "a report after the finish";
+    cars[0]->endRace = false;
+    Frames(2);
+    EXPECT_FLOAT_EQ(text->Tint().a, 1.0f) << "racing again";
+    Stats().onCurrentCarWrongWay.Invoke(false);
+    Frames(2);
+    EXPECT_FLOAT_EQ(text->Tint().a, 0.0f);
+}
+
+// At the current car's finish the running displays step aside for the results; a restart, or the
+// camera on a car still racing, brings them back.
+TEST_F(RaceHudTest, RaceEndSwitchSwapsRunningDisplaysForTheResults) {
+    std::vector<ZUVOCarControllerAI*> cars = Cars(2);
+    SceneObject* times = Element("Times");
+    SceneObject* results = Element("Results");
+    results->SetActive(false);
+    auto* swap = canvas->AddComponent<ZUVOUIRaceEndSwitch>();
+    swap->hideOnRaceEnd.emplace_back(times);
+    swap->showOnRaceEnd.emplace_back(results);
+    Frames(1);
+    EXPECT_TRUE(times->ActiveSelf());
+    EXPECT_FALSE(results->ActiveSelf());
+    cars[0]->endRace = true;
+    Frames(1);
+    EXPECT_FALSE(times->ActiveSelf());
+    EXPECT_TRUE(results->ActiveSelf());
+    ZUVOStatistics::SetCurrentCar(cars[1]);
+    Frames(1);
+    EXPECT_TRUE(times->ActiveSelf()) << "following a car still racing";
+    ZUVOStatistics::SetCurrentCar(cars[0]);
+    Frames(1);
+    EXPECT_FALSE(times->ActiveSelf());
+    cars[0]->endRace = false;  // restarted
+    Frames(1);
+    EXPECT_TRUE(times->ActiveSelf());
+    EXPECT_FALSE(results->ActiveSelf());
 }
 
 TEST_F(RaceHudTest, BestTimeReplaysItsAnimationOnlyWhenTheTimeImproved) {
@@ -405,6 +503,56 @@ TEST_F(RaceHudTest, NameLabelShowsThePlaceAndHidesOnTheCarLookedFrom) {
     theirs->enableForPlayerCar = true;
     Frames(1);
     EXPECT_TRUE(theirs->text->IsEnabled());
+}
+
+// The letters keep to a band of the screen height at any distance: no label of a car beside the
+// camera fills the screen, none far away shrinks to a dot.
+TEST_F(RaceHudTest, NameLabelSizeFollowsTheDistanceWithinABand) {
+    // Text 0.42 m tall, a 60 degree view: at 10 m it takes 0.42 / 11.547 = 3.6 % of the screen height.
+    struct Case {
+        float distance, minShare, maxShare, scale;
+    };
+    for (const Case& c : {Case{10.0f, 0.0f, 0.0f, 1.0f}, Case{10.0f, 0.01f, 0.05f, 1.0f},
+                          Case{10.0f, 0.01f, 0.03f, 0.03f / 0.036373f}, Case{2.0f, 0.01f, 0.03f, 0.03f / 0.181865f},
+                          Case{100.0f, 0.01f, 0.03f, 0.01f / 0.0036373f}, Case{0.0f, 0.01f, 0.03f, 1.0f}}) {
+        EXPECT_NEAR(ZUVOObjectLabel::ScaleForDistance(0.42f, c.distance, 60.0f, c.minShare, c.maxShare), c.scale,
+                    1e-3f * c.scale)
+            << c.distance << " m, " << c.minShare << ".." << c.maxShare;
+    }
+}
+
+TEST_F(RaceHudTest, NameLabelFadesWhereTheHudLiesOverIt) {
+    std::vector<ZUVOCarControllerAI*> cars = Cars(2);
+    SceneObject* cam = SceneObject::Create("Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<engine::Camera>();
+    cam->transform().SetPosition(cars[1]->transform()->GetPosition() + Vec3(0.0f, 0.0f, -6.0f));
+    SceneObject* o = SceneObject::Create("Label");
+    o->transform().SetParent(cars[1]->transform(), false);
+    o->AddComponent<engine::TextMesh>();
+    auto* label = o->AddComponent<ZUVOObjectLabel>();
+    label->maxScreenHeight = 0.03f;
+    label->hudAlpha = 0.1f;
+    label->fadeTime = 0.25f;
+    Frames(2);
+    const engine::Rect onScreen = label->ScreenRect();
+    ASSERT_FALSE(onScreen.Empty());
+    EXPECT_LE(onScreen.height, 0.03f * static_cast<float>(engine::Camera::main()->PixelHeight()) + 0.5f);
+    EXPECT_FLOAT_EQ(label->text->color.a, 1.0f);
+    // A HUD panel over the label's place, drawn every frame: the label fades to a trace in a quarter
+    // of a second, and comes back once the panel has gone.
+    for (int i = 0; i < 30; ++i) {
+        engine::Canvas2D::Current().DrawRect(onScreen, engine::Color(0.0f, 0.0f, 0.0f, 0.5f), "HUD/Panel");
+        Frames(1);
+    }
+    EXPECT_NEAR(label->text->color.a, 0.1f, 1e-4f);
+    // Beside the panel, nothing changes.
+    for (int i = 0; i < 30; ++i) {
+        engine::Canvas2D::Current().DrawRect(engine::Rect(onScreen.XMax() + 5.0f, onScreen.y, 50.0f, 50.0f),
+                                             engine::Color(0.0f, 0.0f, 0.0f, 0.5f), "HUD/Panel");
+        Frames(1);
+    }
+    EXPECT_FLOAT_EQ(label->text->color.a, 1.0f);
 }
 
 TEST_F(RaceHudTest, CollectorFindsTheRootFirstThenItsDescendants) {
