@@ -26,6 +26,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import make_race_scenes as race  # noqa: E402  (the race settings and the centre lines)
+import make_championships as championships  # noqa: E402  (the ring's centre line)
 import make_racing_assets as racing  # noqa: E402  (objects and meshes)
 from assetwriter import ASSETS, dump, png, write_json as write  # noqa: E402
 
@@ -34,8 +35,15 @@ SPLASH = "RacingSplash"
 SETUP = "CarChooseScene"
 MAIN_MENU = "RacingMainMenu"
 GARAGE = "RacingGarage"
-# The courses of a single race: shown name, scene, centre line and whether it closes.
-COURSES = [("Circuit", "RaceCircuit", race.circuit_line, True), ("Sprint", "RaceSprint", race.sprint_line, False)]
+# The courses of a single race, one for every race mode and one with cops: shown name, scene, centre
+# line, whether it closes, race mode and cop cars.
+COURSES = [("Circuit", "RaceCircuit", race.circuit_line, True, "Circuit", 0),
+           ("Sprint", "RaceSprint", race.sprint_line, False, "Sprint", 0),
+           ("Last Man", "RaceRing", championships.ring_line, True, "LastManStanding", 0),
+           ("Checkpoints", "RaceCircuit", race.circuit_line, True, "CheckPoints", 0),
+           ("Flag", "RaceCircuit", race.circuit_line, True, "CaptureTheFlag", 0),
+           ("Speed Trap", "RaceRing", championships.ring_line, True, "SpeedTrap", 0),
+           ("Cops", "RaceCircuit", race.circuit_line, True, "Circuit", 2)]
 LAYOUTS = ["Buttons", "Wheel", "Tilt"]  # the race scenes' on-screen control layouts, by index
 REFERENCE = [1280, 720]
 CHAMPIONSHIPS = "Racing/Championships/ChampionShips"  # from tools/make_championships.py
@@ -80,6 +88,10 @@ def arrow(path, right):
     png(path, size, size, pixel)
 
 
+def picture_of(name):
+    return "Racing/FrontEnd/Courses/" + name.replace(" ", "")
+
+
 def course_picture(name, line, closed):
     """The course's plan, white on green, north up."""
     pts = line()
@@ -104,7 +116,7 @@ def course_picture(name, line, closed):
 
     def pixel(x, y):
         return (245, 245, 245, 255) if (x, y) in on else (46, 92, 40, 255)
-    png("Racing/FrontEnd/Courses/" + name, size, size, pixel)
+    png(picture_of(name), size, size, pixel)
 
 
 # The game's menu colours (the hub's and the shops'): dark slate panels, amber buttons with black
@@ -140,6 +152,7 @@ def skin():
                    "onNormal": state(FIELD, ACCENT_DOWN), "onHover": state(WHITE, ACCENT_DOWN)},
         # The frame behind the chosen course, team or championship.
         "customStyles": [{"name": "selected", "normal": state(ACCENT, BLACK)},
+                         {"name": "cellLabel", "normal": state([0, 0, 0, 0], WHITE), "fontSize": 14, "wordWrap": False},
                          {"name": "picture", "normal": state([0.22, 0.24, 0.3, 1], WHITE),
                           "hover": state([0.3, 0.32, 0.38, 1], WHITE), "active": state([0.4, 0.42, 0.48, 1], WHITE),
                           "padding": [4, 4, 4, 4]}]})
@@ -313,7 +326,8 @@ def setup_scene():
             "buttonLeft": "Racing/FrontEnd/ArrowLeft", "buttonLeftPos": [0.4, 0.62], "buttonLeftSize": [64, 64],
             "buttonRight": "Racing/FrontEnd/ArrowRight", "buttonRightPos": [0.97, 0.62], "buttonRightSize": [64, 64],
             "trackNamesForUI": names, "trackNames": [c[1] for c in COURSES],
-            "trackImages": ["Racing/FrontEnd/Courses/" + n for n in names]}
+            "trackImages": [picture_of(n) for n in names], "trackModes": [c[4] for c in COURSES],
+            "trackCops": [c[5] for c in COURSES]}
     scene(SETUP, showroom([0, 0, 0]) + [
         camera([4.0, 2.3, -9.5], [-2.0, 0.6, 0]),
         *fallbacks(),
@@ -322,7 +336,8 @@ def setup_scene():
 
 
 def main_menu_scene():
-    courses = [{"logo": "Racing/FrontEnd/Courses/" + n, "name": n, "sceneName": s} for n, s, _, _ in COURSES]
+    courses = [{"logo": picture_of(n), "name": n, "sceneName": s, "raceMode": mode, "numberOfCops": cops}
+               for n, s, _, _, mode, cops in COURSES]
     scene(MAIN_MENU, [
         camera([0, 1, -10], [0, 1, 0]),
         *fallbacks(),
@@ -332,7 +347,7 @@ def main_menu_scene():
             text("Title", "RACING", [0.5, 1], [600, 70], [0, -50], font=52),
             # With championships the course list hides itself: a race is then a championship's.
             slot_list("Courses", "SINGLE RACE", [0.3, 0.5], [0, 150], "TrackSlotManager", "TrackName", "course",
-                      {"tracks": courses}),
+                      {"tracks": courses}, cell=(130, 120), columns=4),
             slot_list("Championships", "CHAMPIONSHIPS", [0.3, 0.5], [0, -110], "ChampionShipSlotManager", "ChampName",
                       "champ"),
             slider("Effects", "EFFECTS", [0.8, 0.5], [40, 200], "SetFXVolume", "fx"),
@@ -378,7 +393,7 @@ def main():
     logo()
     arrow("Racing/FrontEnd/ArrowLeft", False)
     arrow("Racing/FrontEnd/ArrowRight", True)
-    for name, _, line, closed in COURSES:
+    for name, _, line, closed, _, _ in COURSES:
         course_picture(name, line, closed)
     skin()
     write("Racing/FrontEnd/Turntable", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.35, 0.36, 0.4, 1]})

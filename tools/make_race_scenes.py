@@ -3,12 +3,13 @@
 
 - assets/Scenes/RaceCircuit.json: a closed circuit of about 2.1 km (two long straights joined by a
   tight and a wide bend, with an S on the back straight), a pit lane with 12 boxes beside the start
-  straight, a standing grid of 12 slots behind the line, 8 checkpoints (checkpoint and speed-trap races)
+  straight, a standing grid of 36 slots behind the line (12 in two columns, then rows of four), 8 checkpoints (checkpoint and speed-trap races)
   and the flag of capture-the-flag races; every race mode runs here.
 - assets/Scenes/RaceSprint.json: an open track of about 1.6 km from a start grid to a finish, without
   pits, with 6 checkpoints (sprint, checkpoint and speed-trap races).
 - assets/Racing/RaceCars/*: the AI race cars (the framework's test car with an AI driver, a navigator
-  and three camera views), assets/Racing/PlayerCars/RaceCar: the player's car of the same build, and
+  and three camera views), assets/Racing/PlayerCars/RaceCar: the player's car of the same build,
+  assets/Racing/CopCars/CopCar: the cop car (the same build in white with a light bar and a siren), and
   assets/Racing/Race/*: the flag and the road, ground and kerb materials.
 
 Each scene carries the race settings of assets/Racing/Race/RaceSettings (7 AI drivers, 3 laps of Circuit;
@@ -34,19 +35,24 @@ import make_racing_assets as racing  # noqa: E402  (the test car's pieces)
 import groundart  # noqa: E402
 import hudart  # noqa: E402
 from assetwriter import ASSETS, dump, png, wav as write_wav, write_json as write  # noqa: E402
-OWNED = ["Racing/RaceCars", "Racing/PlayerCars", "Racing/Race"]
+OWNED = ["Racing/RaceCars", "Racing/PlayerCars", "Racing/CopCars", "Racing/Race"]
 
 SPACING = 4.0        # m between racing-line points, about
 WIDTH = 14.0         # m between the track limits
-GRID_SLOTS = 12
+GRID_SLOTS = 36      # the first 12 in two columns, then rows of four to the end of the start straight
 PIT_BOXES = 12
 FIRST_BOX = 3        # pit boxes FIRST_BOX .. FIRST_BOX + PIT_BOXES - 1 of the box spline: the flat of the lane
 BOX_SPANS = 17       # control objects of the box spline; box k starts at pit point k * points / BOX_SPANS
 DRIVERS = ["Alba Reyes", "Bruno Kask", "Chiara Volta", "Dmitri Oren", "Esme Larkin", "Femi Adeyo", "Greta Holm",
-           "Hiro Tanabe", "Ines Varga", "Jonas Brel", "Kai Moreau"]
+           "Hiro Tanabe", "Ines Varga", "Jonas Brel", "Kai Moreau",
+           # enough for a full grid
+           "Lena Sorel", "Marco Duval", "Nadia Petrov", "Oskar Lind", "Paula Serra", "Quentin Ash", "Rosa Kell",
+           "Sven Ahlgren", "Tara Quinn", "Umar Haddad", "Vera Novak", "Wim Decker", "Xenia Lutz", "Yann Corbel",
+           "Zoe Hartley", "Anton Meyer", "Bea Lorca", "Carl Fenner", "Dora Vlahos", "Emil Stark", "Freya Moss",
+           "Gino Ferri", "Hanna Roos", "Igor Salo"]
 COLOURS = [[0.1, 0.35, 0.85, 1], [0.95, 0.75, 0.1, 1], [0.1, 0.7, 0.3, 1], [0.9, 0.45, 0.1, 1],
            [0.55, 0.15, 0.7, 1], [0.9, 0.9, 0.92, 1], [0.15, 0.15, 0.17, 1], [0.0, 0.65, 0.7, 1],
-           [0.85, 0.2, 0.5, 1], [0.5, 0.5, 0.55, 1], [0.6, 0.35, 0.2, 1]]
+           [0.85, 0.2, 0.5, 1], [0.5, 0.5, 0.55, 1], [0.6, 0.35, 0.2, 1]]  # also the set-up menu's palette
 CAR_NAMES = ["RaceCarA", "RaceCarB", "RaceCarC"]
 
 
@@ -226,8 +232,12 @@ def grid(pts, hs, closed):
     rx, rz = right_of(h)
     slots = []
     for k in range(GRID_SLOTS):
-        back = 8.0 + 7.0 * k
-        side = -2.8 if k % 2 == 0 else 2.8
+        if k < 12:
+            back = 8.0 + 7.0 * k
+            side = -2.8 if k % 2 == 0 else 2.8
+        else:  # rows of four, 6.5 m apart, behind the first twelve
+            back = 92.0 + 6.5 * ((k - 12) // 4)
+            side = (-5.1, -1.7, 1.7, 5.1)[(k - 12) % 4]
         slots.append({"name": f"Slot{k}", "transform": {
             "position": r3((x - h[0] * back + rx * side, 0.35, z - h[1] * back + rz * side)), "rotation": [0, yaw(h), 0]}})
     return {"name": "GridPositions", "id": "grid", "children": slots}
@@ -309,6 +319,8 @@ def settings(mode, laps, ai):
     return {"type": "ZUVOLevelLoadVariables",
             "driversNames": DRIVERS, "numberOfAiCars": ai, "laps": laps, "raceModes": mode,
             "carsFolders": ["Racing/RaceCars"], "carShader": ["Kestrel/CarPaint"], "carAiColors": COLOURS,
+            # cops race when a course (or --cops) asks for them; capture the flag's chasers are the AI's cars
+            "copCarsFolders": ["Racing/CopCars"], "numberOfCops": 2,
             "driverSettings": [driver_level(1.45, 1.55), driver_level(1.5, 1.6), driver_level(1.55, 1.65)],
             "levelOfAICarsMin": 0, "levelOfAICarsMax": 2, "carNumberMin": 1, "carNumberMax": 99,
             "flag": "Racing/Race/Flag", "flagInitialWaypoint": 30, "initialPreviewOnRace": True,
@@ -743,6 +755,29 @@ def race_car(test_car, name, player):
     return car
 
 
+def cop_car(test_car):
+    """The race car as a cop: white paint that the field's colours leave alone, a light bar, a siren."""
+    car = race_car(test_car, "CopCar", False)
+    for child in car["children"]:
+        for c in child.get("components", []):
+            if c["type"] == "MeshRenderer" and c.get("materials", [None])[0] == "Racing/Materials/Body":
+                c["materials"] = ["Racing/CopCars/CopPaint"] + c["materials"][1:]
+    for c in car["components"]:
+        if c["type"] == "ZUVOSoundController":
+            c["policeSiren"] = "Racing/CopCars/Siren"
+    car["children"].append(racing.obj("LightBar", pos=[0, 1.62, -0.2], children=[
+        racing.obj("Red", pos=[-0.35, 0, 0], scale=[0.6, 0.12, 0.25], components=racing.mesh("box", "Racing/CopCars/LightRed")),
+        racing.obj("Blue", pos=[0.35, 0, 0], scale=[0.6, 0.12, 0.25], components=racing.mesh("box", "Racing/CopCars/LightBlue"))]))
+    write("Racing/CopCars/CopPaint", {"kind": "material", "shader": "Kestrel/CarPaint", "color": [0.94, 0.94, 0.96, 1],
+                                      "floats": {"_Glossiness": 0.7, "_Metallic": 0.2}})
+    write("Racing/CopCars/LightRed", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.95, 0.1, 0.1, 1]})
+    write("Racing/CopCars/LightBlue", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.1, 0.3, 0.95, 1]})
+    # two tones, 0.45 s each
+    write_wav("Racing/CopCars/Siren", 0.9, 22050,
+              lambda t: 0.5 * math.sin(2 * math.pi * (720 if t < 0.45 else 960) * t))
+    return car
+
+
 def props():
     # The track: asphalt with a white line inside each edge, red and white kerbs, textured grass.
     png("Racing/Race/Textures/Track", 128, 64, groundart.track_asphalt(WIDTH + 2.0, 1.6))
@@ -773,6 +808,7 @@ def main():
     for name in CAR_NAMES:
         write("Racing/RaceCars/" + name, race_car(test_car, name, False))
     write("Racing/PlayerCars/RaceCar", race_car(test_car, "RaceCar", True))
+    write("Racing/CopCars/CopCar", cop_car(test_car))
     props()
     hud_textures()
     write("Racing/Race/RaceSettings", racing.obj("RaceSettings", components=[name_labels(settings("Circuit", 3, 7))]))

@@ -28,7 +28,7 @@ RunOptions currentOptions;
 const char* kUsage =
     "usage: kestrel [--headless|--offscreen] [--scene NAME] [--prefs FILE] [--fresh-prefs] [--assets DIR]\n"
     "               [--seed N] [--script FILE] [--frames N] [--racing] [--size WxH] [--frame-time MIN[:MAX]]\n"
-    "               [--track NAME] [--mode MODE] [--ai N] [--laps L] [--championship N] [--autopilot]   (with --racing)\n"
+    "               [--track NAME] [--mode MODE] [--ai N] [--laps L] [--cops N] [--championship N] [--autopilot]   (with --racing)\n"
     "       kestrel --dump-prefs FILE\n";
 
 std::string DefaultAssets(const char* argv0) {

@@ -47,7 +47,7 @@ bool RaceRunner::TakeArguments(std::vector<std::string>& args, Options& out) {
             out.autopilot = true;
             continue;
         }
-        if (a != "--track" && a != "--mode" && a != "--ai" && a != "--laps" && a != "--championship") {
+        if (a != "--track" && a != "--mode" && a != "--ai" && a != "--laps" && a != "--cops" && a != "--championship") {
             kept.push_back(a);
             continue;
         }
@@ -72,7 +72,7 @@ bool RaceRunner::TakeArguments(std::vector<std::string>& args, Options& out) {
             std::fprintf(stderr, "%s needs a whole number of %d or more\n", a.c_str(), least);
             return false;
         } else {
-            (a == "--ai" ? out.ai : a == "--laps" ? out.laps : out.championship) = n;
+            (a == "--ai" ? out.ai : a == "--laps" ? out.laps : a == "--cops" ? out.cops : out.championship) = n;
         }
     }
     args = std::move(kept);
@@ -109,6 +109,10 @@ void RaceRunner::Prepare(engine::RunOptions& run) {
     if (!options.mode.empty() && ParseMode(options.mode, mode)) settings->raceModes = mode;
     if (options.ai >= 0) settings->numberOfAiCars = options.ai;
     if (options.laps >= 1) settings->laps = options.laps;
+    if (options.cops >= 0) {
+        settings->activateCopMode = options.cops > 0;
+        settings->numberOfCops = options.cops;
+    }
     if (options.championship >= 0 && PrepareChampionship(*object, track)) run.scene = track;
     if (options.runToEnd) {
         settings->initialPreviewOnRace = false;

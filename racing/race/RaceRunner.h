@@ -23,6 +23,7 @@ public:
         std::string mode;   // empty: the settings' mode
         int ai = -1;        // AI cars; -1: the settings' number
         int laps = -1;      // -1: the settings' laps
+        int cops = -1;      // cop cars; -1: the settings'
         int championship =
             -1;  // >= 0: race that championship of "Racing/Championships/ChampionShips" from its first track
         bool headless = false;

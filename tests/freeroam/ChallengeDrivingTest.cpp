@@ -114,14 +114,17 @@ TEST_F(ChallengeDriving, TheFirstCarWinsEveryTimeTrialAndParkourOfLegendOnTheKey
             EventProperties* e = Challenge(type, number);
             if (!e) continue;
             SCOPED_TRACE(std::string(type) + number);
+            // A won challenge is taken off the map: keep what the checks need before driving it.
+            const bool trial = e->eventType == "TimeTrial";
+            const float clock = e->time;  // s
             Teleport(Vec3(0.0f, 0.3f, -20.0f));
             StartChallenge(e, 1000, 100);
             const float seconds = Drive(e, keys);
             keys.ReleaseAll();
             EXPECT_GT(seconds, 0.0f) << "stopped at checkpoint " << Menu()->currentCheckpointNumber << " at "
                                      << CarPosition().x << " " << CarPosition().y << " " << CarPosition().z;
-            if (seconds > 0.0f && e->eventType == "TimeTrial") {
-                EXPECT_LT(seconds, e->time * 0.9f);
+            if (seconds > 0.0f && trial) {
+                EXPECT_LT(seconds, clock * 0.9f);
             }
             // Through the results back to free roam.
             Seconds(16.0f);
@@ -146,6 +149,8 @@ TEST_F(ChallengeDriving, TheFirstCarWinsEveryTimedDriftOfLegendCirclingOnTheKeys
         if (!e || e->driftCheckpointMode) continue;
         SCOPED_TRACE(std::string("DriftExtreme") + number);
         ++timed;
+        const float clock = e->time;  // s; the challenge is gone once won
+        const int required = e->requiredPointsToComplete;
         Teleport(Vec3(0.0f, 0.3f, -20.0f));
         StartChallenge(e, 1000, 100);
         // Full throttle and full right from the start: the car slides round in a circle.
@@ -153,10 +158,10 @@ TEST_F(ChallengeDriving, TheFirstCarWinsEveryTimedDriftOfLegendCirclingOnTheKeys
         keys.Hold(KeyCode::UpArrow, true);
         keys.Hold(KeyCode::RightArrow, true);
         int frame = 0;
-        for (; frame < static_cast<int>(e->time * 0.95f * 60.0f) && CareerInt(Keys::kCup) == cups; ++frame) Step();
+        for (; frame < static_cast<int>(clock * 0.95f * 60.0f) && CareerInt(Keys::kCup) == cups; ++frame) Step();
         keys.ReleaseAll();
-        EXPECT_NE(CareerInt(Keys::kCup), cups) << Menu()->currentDriftPoints << " of " << e->requiredPointsToComplete
-                                               << " points in " << e->time * 0.95f << " s";
+        EXPECT_NE(CareerInt(Keys::kCup), cups) << Menu()->currentDriftPoints << " of " << required << " points in "
+                                               << clock * 0.95f << " s";
         Seconds(16.0f);
         Menu()->FinishedContinue();
         Seconds(1.0f);

@@ -81,6 +81,26 @@ static bool WalkPng(const uint8_t* data, size_t size, std::vector<uint8_t>& kept
     return true;
 }
 
+// Pictures stored without compression (BMP, TGA) must hold their pixels: the decoder fills what is
+// missing with zeros, so a header of a few bytes would have a large picture decoded from nothing.
+static bool HoldsItsPixels(const uint8_t* data, size_t size, int w, int h) {
+    auto le16 = [&](size_t at) { return at + 2 <= size ? uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 : 0u; };
+    auto le32 = [&](size_t at) { return at + 4 <= size ? le16(at) | le16(at + 2) << 16 : 0u; };
+    uint64_t needed = 0;
+    if (size >= 30 && data[0] == 'B' && data[1] == 'M') {
+        const uint32_t bits = le16(28), compression = le32(30);
+        if (compression != 0 && compression != 3) return true;  // run-length data may be short
+        const uint64_t row = (uint64_t(w) * bits + 31) / 32 * 4;
+        needed = le32(10) + row * uint64_t(h);
+    } else if (size >= 18 && (data[2] == 2 || data[2] == 3) && (data[16] == 8 || data[16] == 15 || data[16] == 16 ||
+                                                               data[16] == 24 || data[16] == 32)) {
+        needed = 18 + uint64_t(data[0]) + uint64_t(w) * uint64_t(h) * ((data[16] + 7) / 8);
+    } else {
+        return true;
+    }
+    return size >= needed;
+}
+
 bool Image::LoadFile(const std::string& path, Image& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -106,8 +126,13 @@ bool Image::LoadMemory(const uint8_t* data, size_t size, Image& out, const std::
         Log::Error("Image: \"" + nameForLog + "\" is too large a file to decode");
         return false;
     }
-    if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n) && !SizeAllowed(w, h, nameForLog)) {
-        return false;
+    if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n)) {
+        if (!SizeAllowed(w, h, nameForLog)) return false;
+        if (!HoldsItsPixels(data, size, w, h)) {
+            Log::Error("Image: cannot decode \"" + nameForLog + "\": the file is too short for its " +
+                       std::to_string(w) + " x " + std::to_string(h) + " pixels");
+            return false;
+        }
     }
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
     if (!pixels) {

@@ -274,7 +274,7 @@ void ZUVOCarControllerAI::Initialize() {
     ResetOvertakeOffsets();
     timerTyreChange = startTime = ellapsedTime = totalTime = jumpThrottleTimer = lastTimeWithFlag = 0.0f;
     lookAheadDistance = fastestLapTime = resetTimer = checkPointTimeLeft = lastManStandingTimeLeft = 0.0f;
-    speedTrapPoints = 0.0f;
+    speedTrapPoints = raceEndTime = 0.0f;
     racePosition = currentCheckPoint = 0;
     Lap = 1;
     OnTrack = true;

@@ -135,6 +135,7 @@ public:
     engine::Vec2 totalGForce{0.0f};   // g, smoothed lateral and longitudinal acceleration
     bool justOnceTimeStart = false;   // the start has been handled
     bool endRace = false;             // finished or out
+    float raceEndTime = 0.0f;         // s of game time when the car finished or went out
     bool overrideMaxSpeed = false;    // the pit-lane speed limit applies
     float brake = 0.0f, throttle = 0.0f, steering = 0.0f;  // outputs of the step
     bool OnTrack = true;                                   // between the track limits

@@ -70,6 +70,7 @@ void ZUVOCarControllerAI::RaceEndHandOver() {
     }
     autoBrake = autoSteering = autoThrottle = false;
     endRace = true;
+    raceEndTime = Time::Now();
     AfterRaceEnd();
 }
 
@@ -85,6 +86,7 @@ void ZUVOCarControllerAI::AfterRaceEnd() {
 
 void ZUVOCarControllerAI::Eliminate() {
     endRace = true;
+    raceEndTime = Time::Now();
     AfterRaceEnd();
 }
 

@@ -469,9 +469,11 @@ void ZUVONavigateTWaypoints::ProgressStep() {
     ai.myDistance = q < s ? base + f * (ds - At(D, q)) - ds : base - ds;
     if (ai.GetEndRace()) return;
     const float lap = At(D, m->numSegments - 1);
-    ai.SetPosition(ai.myDistance + static_cast<float>(ai.GetLap() - 1) * -1.5f * lap +
-                   ai.GetCarDepth() * -0.5f);
-    if (currentWaypointLaps == 0 && ai.GetLap() == 1)
+    // The laps completed, uncapped: on the step a car crosses the finish its last lap counts, so the
+    // value it keeps from then on stays ahead of every car still on that lap (and a one-lap race's
+    // finisher is not taken for a car still behind the line at the start).
+    ai.SetPosition(ai.myDistance + static_cast<float>(ai.Lap - 1) * -1.5f * lap + ai.GetCarDepth() * -0.5f);
+    if (currentWaypointLaps == 0 && ai.Lap == 1)
         ai.SetPosition(glm::length(RelativeWaypointPositionLaps));
 }
 

@@ -97,6 +97,18 @@ const ChampionShipSystem::ChampionShipPoints& ChampionShipSystem::PointsTable() 
 void ChampionShipSystem::ProcessEndRace() {
     if (enableGUI) return;  // scored already
     if (!stats) stats = engine::Ref<ZUVOStatistics>(engine::SceneObject::FindObjectOfType<ZUVOStatistics>());
+    // Points go by the final places: a car still running could yet pass one that has finished or be
+    // passed, so a championship race waits for the last car.
+    scoreWhenFieldDone_ = false;
+    if (currentChampionShip && stats) {
+        const auto& field = stats->GetAllDriversList();
+        const bool running =
+            std::any_of(field.begin(), field.end(), [](const auto& car) { return car && !car->GetEndRace(); });
+        if (running) {
+            scoreWhenFieldDone_ = true;
+            return;
+        }
+    }
     if (stats) allDrivers = stats->GetAllDriversList();
     driversCount = static_cast<int>(allDrivers.size());
     enableGUI = true;
@@ -228,22 +240,33 @@ void ChampionShipSystem::ShowDriversResults() {
     GUILayout::Label("Points", {GUILayout::Width(kPointsWidth)});
     GUILayout::Label("Total points", {GUILayout::Width(kTotalPointsWidth)});
     GUILayout::EndHorizontal();
-    const ChampionShipPoints& table = PointsTable();
-    const int rows = std::min(driversCount, static_cast<int>(allDrivers.size()));
-    for (int i = 0; i < rows; ++i) {
-        const ZUVOCarControllerAI* car = allDrivers[static_cast<size_t>(i)].Get();
-        if (!car) continue;
-        const ChampionShipTeam* team = GetTeamFromDriverName(car->driverName);
+    // The rows are what was scored, in points order (equal points in the order of the finish), and
+    // each total is the sum of the driver's points in the races of this championship.
+    const RaceScores* race = ScoredRace();
+    if (!race) return;
+    std::vector<const DriverScores*> rows;
+    for (const DriverScores& d : race->scores) rows.push_back(&d);
+    std::stable_sort(rows.begin(), rows.end(), [](const DriverScores* a, const DriverScores* b) { return a->points > b->points; });
+    for (const DriverScores* d : rows) {
         GUILayout::BeginHorizontal();
-        GUILayout::Label(car->driverName, {GUILayout::Width(150)});
-        GUILayout::Label(team ? team->teamName : "", {GUILayout::Width(150)});
-        GUILayout::Label(car->GetTotalTimeString(), {GUILayout::Width(120)});
-        GUILayout::Label(car->GetFastestLapTimeString(), {GUILayout::Width(120)});
-        GUILayout::Label(PointsText(table.ForPlace(car->racePosition)), {GUILayout::Width(kPointsWidth)});
-        if (i < static_cast<int>(driversTotalPoints.size()))
-            GUILayout::Label(driversTotalPoints[static_cast<size_t>(i)], {GUILayout::Width(kTotalPointsWidth)});
+        GUILayout::Label(d->name, {GUILayout::Width(150)});
+        GUILayout::Label(d->team, {GUILayout::Width(150)});
+        GUILayout::Label(d->tTime, {GUILayout::Width(120)});
+        GUILayout::Label(d->fTime, {GUILayout::Width(120)});
+        GUILayout::Label(PointsText(d->points), {GUILayout::Width(kPointsWidth)});
+        GUILayout::Label(PointsText(currentChampionshipScore->GetTotalDriverScore(d->name)), {GUILayout::Width(kTotalPointsWidth)});
         GUILayout::EndHorizontal();
     }
+}
+
+const ChampionShipSystem::RaceScores* ChampionShipSystem::ScoredRace() const {
+    const ChampionShipData* champ = currentChampionShip.get();
+    const Scores* record = currentChampionshipScore.get();
+    if (!enableGUI || !champ || !record || champ->currentTrack < 0 ||
+        champ->currentTrack >= static_cast<int>(record->rScores.size()))
+        return nullptr;
+    const auto& slot = record->rScores[static_cast<size_t>(champ->currentTrack)];
+    return slot ? &*slot : nullptr;
 }
 
 void ChampionShipSystem::ShowTeamsResults() {
@@ -253,15 +276,21 @@ void ChampionShipSystem::ShowTeamsResults() {
     GUILayout::Label("Total points", {GUILayout::Width(kTotalPointsWidth)});
     GUILayout::EndHorizontal();
     const ChampionShipData* champ = currentChampionShip.get();
-    if (!champ || allDrivers.empty()) return;
-    for (size_t k = 0; k < champ->championshipTeams.size(); ++k) {
-        const int t = champ->championshipTeams[k];
-        if (t < 0 || t >= static_cast<int>(championshipTeams.size())) continue;
-        const ChampionShipTeam& team = championshipTeams[static_cast<size_t>(t)];
+    const RaceScores* race = ScoredRace();
+    if (!champ || !race) return;
+    // As the drivers' table: the points scored, in points order, totals summed over the races.
+    std::vector<const ChampionShipTeam*> rows;
+    for (const int t : champ->championshipTeams) {
+        if (t >= 0 && t < static_cast<int>(championshipTeams.size())) rows.push_back(&championshipTeams[static_cast<size_t>(t)]);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [race](const ChampionShipTeam* a, const ChampionShipTeam* b) {
+        return race->GetTeamScore(a->teamName) > race->GetTeamScore(b->teamName);
+    });
+    for (const ChampionShipTeam* team : rows) {
         GUILayout::BeginHorizontal();
-        GUILayout::Label(team.teamName, {GUILayout::Width(200)});
-        GUILayout::Label(PointsText(team.lastRacePoints), {GUILayout::Width(kPointsWidth)});
-        if (k < teamTotalPoints.size()) GUILayout::Label(teamTotalPoints[k], {GUILayout::Width(kTotalPointsWidth)});
+        GUILayout::Label(team->teamName, {GUILayout::Width(200)});
+        GUILayout::Label(PointsText(race->GetTeamScore(team->teamName)), {GUILayout::Width(kPointsWidth)});
+        GUILayout::Label(PointsText(currentChampionshipScore->GetTotalTeamScore(team->teamName)), {GUILayout::Width(kTotalPointsWidth)});
         GUILayout::EndHorizontal();
     }
 }

@@ -63,6 +63,10 @@ void ChampionShipSystem::Start() {
     HookStatistics();
 }
 
+void ChampionShipSystem::Update() {
+    if (scoreWhenFieldDone_) ProcessEndRace();
+}
+
 void ChampionShipSystem::OnDestroy() {
     engine::SceneManager::SceneLoaded().Remove(sceneHook_);
     if (hookedStats_) hookedStats_->onCurrentCarChanged.Remove(carChangedHook_);
@@ -77,6 +81,7 @@ void ChampionShipSystem::SceneWasLoaded() {
     stats = engine::Ref<ZUVOStatistics>(ZUVOStatistics::Instance());
     HookStatistics();
     enableGUI = false;
+    scoreWhenFieldDone_ = false;
 }
 
 void ChampionShipSystem::HookStatistics() {

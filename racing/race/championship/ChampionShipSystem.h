@@ -120,7 +120,8 @@ public:
     // Leaves a current championship and loads the main menu.
     void LoadMainMenuScene();
 
-    // Scoring.
+    // Scoring. A championship race is scored by its final places, once every car has finished or gone
+    // out; asked before that, the scoring waits for the field and runs on the frame it is done.
     void ProcessEndRace();
     void CheckIfResultsProcessed() { ProcessEndRace(); }
     // Adds this race's points to drivers and teams and returns its score record (none in a single race).
@@ -143,9 +144,12 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
+    // The race record of the current track once it is scored, else none.
+    const RaceScores* ScoredRace() const;
     void SceneWasLoaded();
     void HookStatistics();
     void ScorePoints(std::vector<DriverScores>* record);
@@ -156,4 +160,5 @@ private:
     uint64_t carChangedHook_ = 0;
     engine::Ref<ZUVOStatistics> hookedStats_;
     std::vector<std::pair<engine::Ref<ZUVOCarControllerAI>, uint64_t>> raceEndHooks_;
+    bool scoreWhenFieldDone_ = false;  // the race ended for the current car; others still run
 };

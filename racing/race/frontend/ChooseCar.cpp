@@ -31,8 +31,8 @@ using engine::Rect;
 
 KESTREL_REGISTER(ChooseCar) {
     KESTREL_FIELDS(ChooseCar, myGuiSkin, buttonRight, buttonRightPos, buttonRightSize, buttonLeft,
-                   buttonLeftPos, buttonLeftSize, trackNamesForUI, trackNames, trackImages, instantiateHeight,
-                   trackIndex);
+                   buttonLeftPos, buttonLeftSize, trackNamesForUI, trackNames, trackImages, trackModes, trackCops,
+                   instantiateHeight, trackIndex);
     KESTREL_FIELDS(ChooseCar, championshipIndex, carChoosen, haveChampionShip, carSelected,
                    typeOfRaceSelected, menuSelection, teamSelectedByPlayer);
     KESTREL_METHODS(ChooseCar, UpdateCarListSingleRace, UpdateCarListForSelectedTeam, LoadLevel);
@@ -261,7 +261,9 @@ void ChooseCar::LateUpdate() {
 }
 
 void ChooseCar::Label(const Rect& rect, const std::string& text) {
-    engine::GUIStyle style = GUI::Skin().label;
+    // A grid cell's caption keeps to one line over its picture (the skin's "cellLabel" style).
+    const engine::GUIStyle* cell = rect.height < 30.0f ? GUI::Skin().FindStyle("cellLabel") : nullptr;
+    engine::GUIStyle style = cell ? *cell : GUI::Skin().label;
     ShadowAndOutline::DrawShadow(rect, text, style, engine::Color(1.0f),
                                  engine::Color(0.0f, 0.0f, 0.0f, 1.0f), engine::Vec2(2.0f, 2.0f));
 }
@@ -433,7 +435,12 @@ void ChooseCar::TrackChooseWindow(int) {
     }
     trackIndex = std::clamp(trackIndex, 0, n - 1);
     const size_t chosen = static_cast<size_t>(trackIndex);
-    if (ZUVOLevelLoadVariables* s = loadedStettings.Get()) s->trackToRace = trackNames[chosen];
+    if (ZUVOLevelLoadVariables* s = loadedStettings.Get()) {
+        if (chosen < trackModes.size())
+            s->SetCourse(trackNames[chosen], trackModes[chosen], chosen < trackCops.size() ? trackCops[chosen] : 0);
+        else
+            s->trackToRace = trackNames[chosen];
+    }
     Label(kChoiceLabel, "Current Course: " +
                             (chosen < trackNamesForUI.size() ? trackNamesForUI[chosen] : trackNames[chosen]));
     if (GUI::Button(kGoButton, "Race!")) LoadLevel();

@@ -8,6 +8,7 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/canvas/Rect.h"
+#include "racing/ai/track/ZUVOManager.h"
 
 namespace engine {
 class GUISkin;
@@ -44,6 +45,9 @@ public:
     std::vector<std::string> trackNamesForUI;
     std::vector<std::string> trackNames;
     std::vector<std::shared_ptr<engine::Texture>> trackImages;
+    // Parallel to trackNames where given: each course's race mode and number of cop cars.
+    std::vector<ZUVOManager::RaceModes> trackModes;
+    std::vector<int> trackCops;
     float instantiateHeight = 0.1f;  // m above this object
     int trackIndex = 0;
     int championshipIndex = 0;

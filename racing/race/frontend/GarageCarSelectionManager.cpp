@@ -7,6 +7,7 @@
 #include "racing/race/championship/ChampionShipSystem.h"
 #include "racing/race/frontend/MenuManager.h"
 #include "racing/race/frontend/ShowCarStand.h"
+#include "racing/race/input/ZUVOPlayerControls.h"
 #include "racing/race/setup/ZUVOLevelLoadVariables.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
 
@@ -114,8 +115,11 @@ void GarageCarSelectionManager::ChooseColor(int index) {
 }
 
 void GarageCarSelectionManager::SetControlInput(int index) {
-    if (ZUVOLevelLoadVariables* s = ZUVOLevelLoadVariables::Instance())
+    // A layout chosen here is the one the race shows from its start.
+    if (ZUVOLevelLoadVariables* s = ZUVOLevelLoadVariables::Instance()) {
         s->firstPlayerSettings.controlAsigments.mobileControlSelected = index;
+        s->firstPlayerSettings.controlAsigments.controlType = ZUVOPlayerControls::ControlType::Mobile;
+    }
     if (MenuManager* menu = MenuManager::Instance()) menu->SaveSettings();
 }
 

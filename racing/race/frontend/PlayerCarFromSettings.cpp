@@ -8,6 +8,7 @@
 #include "platform/engine/SceneObject.h"
 #include "racing/ai/driver/ZUVOCarControllerAI.h"
 #include "racing/race/frontend/ShowCarStand.h"
+#include "racing/race/input/ZUVOPlayerControls.h"
 #include "racing/race/setup/ZUVOLevelLoadVariables.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
 #include "racing/vehicle/ZUVODrivetrain.h"
@@ -82,4 +83,10 @@ void PlayerCarFromSettings::TakePlayersChoices(engine::SceneObject& car, const Z
         ShowCarStand::Paint(&car, s.carShader, player.selectedCarColor.front());
     if (auto* drivetrain = car.GetComponent<ZUVODrivetrain>())
         drivetrain->automatic = player.automaticGearShifting;
+    // An on-screen layout chosen in the garage drives the car from the start (bound when its controls start).
+    if (auto* controls = car.GetComponent<ZUVOPlayerControls>();
+        controls && player.controlAsigments.controlType == ZUVOPlayerControls::ControlType::Mobile) {
+        controls->controlType = ZUVOPlayerControls::ControlType::Mobile;
+        controls->mobileControlSelected = player.controlAsigments.mobileControlSelected;
+    }
 }

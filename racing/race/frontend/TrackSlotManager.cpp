@@ -11,11 +11,11 @@ using Track = TrackSlotManager::TrackDetail;
 
 KESTREL_REGISTER(TrackSlotManager) {
     KESTREL_FIELDS(TrackSlotManager, disableMeAtStart, tracks);
-    KESTREL_METHODS(TrackSlotManager, SetTrackToRace);
+    KESTREL_METHODS(TrackSlotManager, SetTrackToRace, SetCourse);
 }
 
 const engine::RecordFields<Track>& Track::Fields() {
-    static const auto fields = KESTREL_RECORD_FIELDS(Track, logo, name, sceneName);
+    static const auto fields = KESTREL_RECORD_FIELDS(Track, logo, name, sceneName, raceMode, numberOfCops);
     return fields;
 }
 
@@ -26,6 +26,18 @@ void TrackSlotManager::SetTrackToRace(const std::string& sceneName) {
         engine::Log::Warning("No race settings object to take the track " + sceneName);
 }
 
+void TrackSlotManager::SetCourse(int index) {
+    if (index < 0 || index >= static_cast<int>(tracks.size())) {
+        engine::Log::Warning("There is no course " + std::to_string(index) + " of " + std::to_string(tracks.size()));
+        return;
+    }
+    const Track& track = tracks[static_cast<size_t>(index)];
+    if (ZUVOLevelLoadVariables* s = ZUVOLevelLoadVariables::Instance())
+        s->SetCourse(track.sceneName, track.raceMode, track.numberOfCops);
+    else
+        engine::Log::Warning("No race settings object to take the track " + track.sceneName);
+}
+
 void TrackSlotManager::PopulateSlots() {
     for (size_t i = 0; i < tracks.size() && i < slots.size(); ++i) {
         ZUVOSlotDetail* slot = slots[i].Get();
@@ -33,10 +45,10 @@ void TrackSlotManager::PopulateSlots() {
         const Track& track = tracks[i];
         if (auto* part = slot->GetSlotComponent("trackname")) part->SetText(track.name);
         if (auto* part = slot->GetSlotComponent("logo")) part->SetImage(track.logo);
-        const std::string scene = track.sceneName;
+        const int index = static_cast<int>(i);
         const engine::Ref<TrackSlotManager> self(this);
-        BindPress(*slot, [self, scene] {
-            if (self) self->SetTrackToRace(scene);
+        BindPress(*slot, [self, index] {
+            if (self) self->SetCourse(index);
         });
     }
 }

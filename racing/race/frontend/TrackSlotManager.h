@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/RecordFields.h"
+#include "racing/ai/track/ZUVOManager.h"
 #include "racing/race/frontend/ZUVOSlotManager.h"
 
 namespace engine {
@@ -19,6 +20,8 @@ public:
         std::shared_ptr<engine::Sprite> logo;
         std::string name;       // shown
         std::string sceneName;  // raced
+        ZUVOManager::RaceModes raceMode = ZUVOManager::RaceModes::Circuit;
+        int numberOfCops = 0;
         static const engine::RecordFields<TrackDetail>& Fields();
     };
 
@@ -26,6 +29,8 @@ public:
     std::vector<TrackDetail> tracks;
 
     void SetTrackToRace(const std::string& sceneName);
+    // The course of tracks[index]: its scene, race mode and cops.
+    void SetCourse(int index);
     void PopulateSlots() override;
     void Start() override;
 };

@@ -245,12 +245,19 @@ void ZUVOUIStandings::RefreshRow(StandingsItems& row) {
     ChampionShipSystem& system = *ChampionShipSystem::Instance();
     const ChampionShipSystem::ChampionShipTeam* team = system.GetTeamFromDriverName(car->driverName);
     if (team) SetColumn(row, TeamName, team->teamName);
-    if (!car->GetEndRace()) {
+    const bool scoredBefore = system.enableGUI;
+    if (car->GetEndRace()) system.CheckIfResultsProcessed();
+    // The points show once the race is scored, when the last car is home; then on every row.
+    if (!scoredBefore && system.enableGUI) {
+        for (StandingsItems& other : standingItems) {
+            if (&other != &row) RefreshRow(other);
+        }
+    }
+    if (!car->GetEndRace() || !system.enableGUI) {
         for (size_t column : {DriverPoints, DriverTotalPoints, TeamPoints, TeamTotalPoints})
             SetColumn(row, column, stillRunningText);
         return;
     }
-    system.CheckIfResultsProcessed();
     const auto& score = ChampionShipSystem::currentChampionshipScore;
     const int track = ChampionShipSystem::GetCurrentChampionShip()->currentTrack;
     SetColumn(row, DriverPoints, Points(score ? RacePoints(*score, track, car->driverName) : 0.0f));

@@ -1,5 +1,7 @@
 #include "racing/race/setup/ZUVOLevelLoadVariables.h"
 
+#include <algorithm>
+
 #include "platform/engine/Prefab.h"
 #include "platform/engine/SceneObject.h"
 
@@ -35,6 +37,13 @@ KESTREL_REGISTER(ZUVOLevelLoadVariables) {
                    raceStartType);
     KESTREL_FIELDS(L, rollingStartInitialSpeed, rollingStartSpeedRestriction);
     KESTREL_METHODS(L, SetDontDestroyOnLoad, OnApplicationQuit);
+}
+
+void ZUVOLevelLoadVariables::SetCourse(const std::string& scene, ZUVOManager::RaceModes mode, int cops) {
+    trackToRace = scene;
+    raceModes = mode;
+    activateCopMode = cops > 0;
+    numberOfCops = std::max(0, cops);
 }
 
 const engine::RecordFields<ZUVOPlayerSettings>& ZUVOPlayerSettings::Fields() {

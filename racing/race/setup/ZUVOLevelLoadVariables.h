@@ -193,6 +193,8 @@ public:
     // loads unless `destroy` is set.
     void Awake() override;
     void SetDontDestroyOnLoad(bool destroy);
+    // A course of the front end's lists: the scene to race, its race mode and its cops (0: none).
+    void SetCourse(const std::string& scene, ZUVOManager::RaceModes mode, int cops);
 };
 
 namespace engine {

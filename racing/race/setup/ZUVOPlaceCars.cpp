@@ -220,21 +220,35 @@ bool ZUVOPlaceCars::ValidateDriversNamesLength() const {
 void ZUVOPlaceCars::SetMaxCars(size_t gridTransformCount) {
     const ZUVOLevelLoadVariables& s = *Settings();
     const int others = static_cast<int>(s.otherPlayers.size());
+    const int asked = race.numberOfAiCars;
+    std::string limit;  // what took the last cut off the field
     if (s.assignCarsToAIDrivers && static_cast<int>(s.carsDrivers.size()) < maxCars)
         maxCars = static_cast<int>(s.carsDrivers.size()) + others + 1;
     const ZUVOWPManager* track = ZUVOWPManager::Instance();
     if (track && track->pitsActive) {
         pitNumber = track->initalPitNumber_;
-        if (track->finalPitNumber_ - pitNumber + 1 < maxCars)
+        if (track->finalPitNumber_ - pitNumber + 1 < maxCars) {
             maxCars = track->finalPitNumber_ - pitNumber + 1;
+            limit = std::to_string(maxCars) + " pit boxes";
+        }
     }
     const int slots = std::max(0, static_cast<int>(gridTransformCount) - 1);
-    if (slots < maxCars) maxCars = slots;
+    if (slots < maxCars) {
+        maxCars = slots;
+        limit = std::to_string(slots) + " grid slots";
+    }
     const int names = static_cast<int>(s.driversNames.size());
-    if (names + 1 < maxCars) maxCars = others + names + 1;
+    if (names + 1 < maxCars) {
+        maxCars = others + names + 1;
+        limit = std::to_string(names) + " driver names";
+    }
     if (maxCars < race.numberOfAiCars)
         race.numberOfAiCars = s.AIcarDemo ? maxCars - others : maxCars - others - 1;
     race.numberOfAiCars = std::max(0, race.numberOfAiCars);
+    if (race.numberOfAiCars < asked)
+        Log::Warning(std::to_string(asked) + " AI cars were asked for, but the race takes " + std::to_string(maxCars) +
+                     " cars (" + (limit.empty() ? std::string("the drivers to hand") : limit) + "): racing " +
+                     std::to_string(race.numberOfAiCars) + " AI cars");
     if (race.numberOfAiCars + 1 < maxCars) maxCars = race.numberOfAiCars + others + 1;
     maxCars = std::max(0, maxCars);
     if (maxCars == 0)
@@ -369,6 +383,8 @@ void ZUVOPlaceCars::PutPlayersOnTheirSlots(int players) {
                 usedGridPosition[static_cast<size_t>(slot)] = true;
         }
         car->myGridPosition = slot;
+        // The players start as the field does: on a standing start they wait in neutral for the go.
+        ApplyRollingStart(*car);
         if (race.playersAreCops) car->copMode = true;
         playerDrivers_.emplace_back(car);
     }

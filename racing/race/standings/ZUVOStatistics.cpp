@@ -47,6 +47,9 @@ int Compare(float a, float b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+// m: race position values of finished cars closer than this are a tie of cars at the line.
+constexpr float kFinishedTie = 1.0f;
+
 }  // namespace
 // The drivers ask for a sort when a car finishes a lap or the race.
 [[maybe_unused]] static const bool kStandingsHook = [] {
@@ -234,14 +237,18 @@ int ZUVOStatistics::compareOppPosition(const ZUVOCarControllerAI& x, const ZUVOC
             break;
         }
         case Modes::LastManStanding:
+            // An eliminated car's value stands still behind the field; the winner's ahead of it.
             if (xOver && yOver) return x.racePosition - y.racePosition;
-            if (xOver != yOver) return xOver ? 1 : -1;
             break;
         default:
             if (xOver && yOver) return Compare(x.GetTotalTime(), y.GetTotalTime());
             if (xOver != yOver) return xOver ? -1 : 1;
             break;
     }
+    // Cars that crossed the finish all keep nearly the same value (the line's, less half their length):
+    // between two of them the one that finished first stays ahead.
+    if (xOver && yOver && std::fabs(x.GetPosition() - y.GetPosition()) < kFinishedTie)
+        return Compare(x.raceEndTime, y.raceEndTime);
     return Compare(x.GetPosition(), y.GetPosition());
 }
 

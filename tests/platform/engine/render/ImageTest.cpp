@@ -57,3 +57,18 @@ TEST(Image, PicturesOverTheLimitsAreRefusedBeforeDecoding) {
         }
     }
 }
+
+// A picture stored without compression must hold its pixels: a header alone is not decoded into a
+// picture of zeros.
+TEST(Image, UncompressedPicturesShorterThanTheirPixelsAreRefused) {
+    std::vector<uint8_t> bmp = BmpHeader(3000, 2000);  // 24 MB of pixels asked for by 58 bytes
+    LogCapture log;
+    Image image;
+    EXPECT_FALSE(Image::LoadMemory(bmp.data(), bmp.size(), image, "short.bmp"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "the file is too short for its 3000 x 2000 pixels"));
+    // The same header with its pixels (rows of 2 x 3 bytes padded to 8) decodes.
+    bmp = BmpHeader(2, 2);
+    bmp.resize(54 + 2 * 8, 0x40);
+    EXPECT_TRUE(Image::LoadMemory(bmp.data(), bmp.size(), image, "full.bmp"));
+    EXPECT_EQ(image.width, 2);
+}

@@ -1,6 +1,7 @@
 // The championship system on the test track: applying a championship to the race settings, scoring a
 // race from the points table into drivers, teams and the score record, the next-track and leave flows,
 // and the results window through the GUI recorder.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -79,8 +80,9 @@ protected:
         ChampionShipSystem::_instance = nullptr;
     }
 
-    // Racers of the given driver names, in that order, at places 1, 2, ...
-    void Race(const std::vector<std::string>& names) {
+    // Racers of the given driver names, in that order, at places 1, 2, ..., all finished unless
+    // `finished` is false.
+    void Race(const std::vector<std::string>& names, bool finished = true) {
         ZUVOStatistics& stats = *ZUVOStatistics::Instance();
         for (const auto& car : cars) {
             if (car) SceneObject::DestroyImmediate(car->gameObject());
@@ -92,6 +94,7 @@ protected:
                 names[i], Vec3(8.0f * static_cast<float>(i), 0.0f, 300.0f), Vec3(0.0f, 0.0f, 1.0f));
             car.ai->driverName = names[i];
             car.ai->racePosition = static_cast<int>(i) + 1;
+            car.ai->endRace = finished;
             stats.OpponentsVar.emplace_back(car.ai);
             cars.push_back(car.ai);
         }
@@ -219,6 +222,24 @@ TEST_F(ChampionshipTest, ASingleRaceIsMarkedScoredButScoresNothing) {
     EXPECT_EQ(system->driversCount, 2);
     EXPECT_FLOAT_EQ(Points(0), 0.0f);
     EXPECT_EQ(ChampionShipSystem::currentChampionshipScore, nullptr);
+}
+
+TEST_F(ChampionshipTest, ARaceIsScoredByTheFinalPlacesOnceTheLastCarIsHome) {
+    ASSERT_TRUE(Apply(0));
+    Race({"Ann", "Cas", "Ben"}, false);
+    cars[0]->endRace = true;  // the winner is home; the others still race for second
+    Score();
+    EXPECT_FALSE(system->enableGUI) << "not scored while cars run";
+    EXPECT_FLOAT_EQ(Points(0), 0.0f);
+    Frames(1);
+    EXPECT_FALSE(system->enableGUI);
+    std::swap(cars[1]->racePosition, cars[2]->racePosition);  // Ben passes Cas on the run-in
+    cars[1]->endRace = cars[2]->endRace = true;
+    Frames(1);
+    ASSERT_TRUE(system->enableGUI) << "scored on the frame the field is home";
+    EXPECT_FLOAT_EQ(Points(0), 25.0f);
+    EXPECT_FLOAT_EQ(Points(1), 18.0f) << "Ben finished second";
+    EXPECT_FLOAT_EQ(Points(2), 15.0f);
 }
 
 TEST_F(ChampionshipTest, TheEndOfTheCurrentCarsRaceScoresItOnceAndASceneLoadAllowsTheNext) {
@@ -386,6 +407,48 @@ TEST_F(ResultsWindowTest, DriversAndTeamsTablesThenNextRaceUntilTheLastOffersOnl
     Frames(1);
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "Other");
     EXPECT_EQ(ChampionShipSystem::GetCurrentChampionShip(), nullptr) << "leaving ends the championship";
+}
+
+TEST_F(ResultsWindowTest, RowsShowWhatWasScoredInPointsOrderWithTotalsThatAreTheSums) {
+    SceneObject::DontDestroyOnLoad(system->gameObject());
+    rect.height = 400;  // room for the three rows and the buttons
+    ASSERT_TRUE(Apply(1));
+    Race({"Cas", "Eve", "Ann"});
+    Score();
+    Pass();  // the first race, scored: Cas 25, Eve 18, Ann 15
+    Tap("Next race!");
+    Pass();
+    Frames(1);
+    Race({"Eve", "Ann", "Cas"});
+    Score();
+    // The live standings list is sorted again after the scoring (a later frame, another order):
+    // the window still shows the scored race.
+    auto& live = ZUVOStatistics::Instance()->OpponentsVar;
+    std::reverse(live.begin(), live.end());
+    for (size_t i = 0; i < live.size(); ++i) live[i]->racePosition = static_cast<int>(i) + 1;
+    Pass();
+    // One row a driver: name, team, times, race points, total points, read by their height.
+    auto row = [](const std::string& name) {
+        std::vector<std::string> cells;
+        const engine::GuiRecord* first = engine::GuiSystem::Find(name);
+        if (!first) return cells;
+        for (const engine::GuiRecord& r : engine::GuiSystem::Recorded()) {
+            if (r.kind == engine::GuiControl::Label && r.rect.y == first->rect.y) cells.push_back(r.text);
+        }
+        return cells;
+    };
+    const std::vector<std::string> eve = row("Eve"), ann = row("Ann"), cas = row("Cas");
+    ASSERT_EQ(eve.size(), 6u);
+    ASSERT_EQ(ann.size(), 6u);
+    ASSERT_EQ(cas.size(), 6u);
+    EXPECT_EQ(eve[4], "25");
+    EXPECT_EQ(eve[5], "43") << "18 + 25";
+    EXPECT_EQ(ann[4], "18");
+    EXPECT_EQ(ann[5], "33") << "15 + 18";
+    EXPECT_EQ(cas[4], "15");
+    EXPECT_EQ(cas[5], "40") << "25 + 15";
+    EXPECT_LT(engine::GuiSystem::Find("Eve")->rect.y, engine::GuiSystem::Find("Ann")->rect.y) << "points order";
+    EXPECT_LT(engine::GuiSystem::Find("Ann")->rect.y, engine::GuiSystem::Find("Cas")->rect.y);
 }
 
 TEST_F(ResultsWindowTest, ASingleRaceOffersOnlyTheMainMenu) {

@@ -106,4 +106,21 @@ TEST_F(SlotManagerTest, AFilledTrackSlotShowsItsTrackAndAPressRacesOnlyIt) {
     EXPECT_EQ(colour(1), manager->slotTemplate->gameObject()->GetComponent<ui::Image>()->color);
 }
 
+TEST_F(SlotManagerTest, ACourseSetsItsRaceModeAndCops) {
+    using Modes = ZUVOManager::RaceModes;
+    manager->tracks = {{nullptr, "Flag", "RaceCircuit", Modes::CaptureTheFlag, 0},
+                       {nullptr, "Cops", "RaceRing", Modes::Circuit, 2}};
+    Frames(1);
+    ASSERT_EQ(manager->slots.size(), 2u);
+    auto press = [&](size_t slot) { manager->slots[slot]->gameObject()->GetComponent<ui::Button>()->onClick.Invoke(); };
+    press(1);
+    EXPECT_EQ(settings->trackToRace, "RaceRing");
+    EXPECT_EQ(settings->raceModes, Modes::Circuit);
+    EXPECT_TRUE(settings->activateCopMode);
+    EXPECT_EQ(settings->numberOfCops, 2);
+    press(0);
+    EXPECT_EQ(settings->raceModes, Modes::CaptureTheFlag);
+    EXPECT_FALSE(settings->activateCopMode) << "a course without cops takes them away again";
+}
+
 }  // namespace

@@ -343,8 +343,13 @@ TEST_F(StandingsTest, InAChampionshipTheTeamAndPointsColumnsFollowTheScoring) {
     EXPECT_EQ(list->RowText(0, ZUVOUIStandings::DriverPoints), ".....") << "still racing";
     cars[0]->endRace = true;
     cars[0]->onRaceEnd.Invoke();
-    EXPECT_NE(list->RowText(0, ZUVOUIStandings::DriverPoints), ".....");
-    EXPECT_NE(list->RowText(0, ZUVOUIStandings::TeamTotalPoints), ".....");
+    EXPECT_EQ(list->RowText(0, ZUVOUIStandings::DriverPoints), ".....") << "scored when the last car is home";
+    cars[1]->endRace = true;
+    cars[1]->onRaceEnd.Invoke();
+    for (int row : {0, 1}) {
+        EXPECT_NE(list->RowText(row, ZUVOUIStandings::DriverPoints), ".....") << row;
+        EXPECT_NE(list->RowText(row, ZUVOUIStandings::TeamTotalPoints), ".....") << row;
+    }
     ChampionShipSystem::currentChampionShip = nullptr;
     ChampionShipSystem::currentChampionshipScore = nullptr;
 }

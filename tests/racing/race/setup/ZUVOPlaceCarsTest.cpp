@@ -29,13 +29,18 @@ TEST_F(PlaceCarsTest, FieldSizeFollowsSlotsNamesPitsAndLeavesTheMenuSettingsAlon
         int slots, names, ai, firstPit, lastPit;
         bool demo;
         int maxCars, aiCars;
+        const char* said;  // the line that says the field was cut, if it was
     } cases[] = {
-        {"two slots for one player and five wanted", 2, 3, 5, 0, 0, false, 2, 1},
-        {"the name list caps the field", 8, 2, 6, 0, 0, false, 3, 2},
-        {"the wanted number when all fits", 8, 8, 3, 0, 0, false, 4, 3},
-        {"one pit box per car", 8, 8, 7, 3, 6, false, 4, 3},
-        {"a demo field takes the player's place too", 2, 3, 5, 0, 0, true, 2, 2},
-        {"a negative wish is none", 8, 8, -2, 0, 0, false, 1, 0},
+        {"two slots for one player and five wanted", 2, 3, 5, 0, 0, false, 2, 1,
+         "5 AI cars were asked for, but the race takes 2 cars (2 grid slots): racing 1 AI cars"},
+        {"the name list caps the field", 8, 2, 6, 0, 0, false, 3, 2,
+         "6 AI cars were asked for, but the race takes 3 cars (2 driver names): racing 2 AI cars"},
+        {"the wanted number when all fits", 8, 8, 3, 0, 0, false, 4, 3, nullptr},
+        {"one pit box per car", 8, 8, 7, 3, 6, false, 4, 3,
+         "7 AI cars were asked for, but the race takes 4 cars (4 pit boxes): racing 3 AI cars"},
+        {"a demo field takes the player's place too", 2, 3, 5, 0, 0, true, 2, 2,
+         "5 AI cars were asked for, but the race takes 2 cars (2 grid slots): racing 2 AI cars"},
+        {"a negative wish is none", 8, 8, -2, 0, 0, false, 1, 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -50,7 +55,14 @@ TEST_F(PlaceCarsTest, FieldSizeFollowsSlotsNamesPitsAndLeavesTheMenuSettingsAlon
         Track().pitsActive = c.lastPit > 0;
         Track().initalPitNumber_ = c.firstPit;
         Track().finalPitNumber_ = c.lastPit;
+        engine::LogCapture log;
         Place();
+        bool cutSaid = false;
+        for (const auto& e : log.Entries()) cutSaid = cutSaid || e.text.find("AI cars were asked for") != std::string::npos;
+        if (c.said)
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, c.said));
+        else
+            EXPECT_FALSE(cutSaid) << "nothing to say when the field is as asked";
         EXPECT_EQ(placer->maxCars, c.maxCars);
         EXPECT_EQ(placer->race.numberOfAiCars, c.aiCars);
         EXPECT_EQ(settings->numberOfAiCars, c.ai) << "the menu's setting is not rewritten";
