@@ -58,15 +58,8 @@ CELEBRATION = {name: {"atlas": "MenuObjects/Celebration", "spriteName": name} fo
 
 def celebration_atlas():
     cells = [("Rays", (0, 0, 256, 256), hudart.rays(256)), ("Medal", (256, 0, 128, 128), hudart.medal(128))]
-
-    def pixel(x, y):
-        for _, (cx, cy, w, h), paint in cells:
-            if cx <= x < cx + w and cy <= y < cy + h:
-                return paint(x - cx, y - cy)
-        return (0, 0, 0, 0)
-    png("MenuObjects/CelebrationAtlas", 512, 256, pixel)
-    write("MenuObjects/Celebration", {"kind": "atlas", "texture": "MenuObjects/CelebrationAtlas", "size": [512, 256],
-                                      "sprites": [{"name": n, "rect": list(rect)} for n, rect, _ in cells]})
+    png("MenuObjects/CelebrationAtlas", 512, 256, hudart.atlas(cells))
+    write("MenuObjects/Celebration", hudart.atlas_data("MenuObjects/CelebrationAtlas", (512, 256), cells))
 
 
 def sprite(w, h, color, depth=0, touchable=False, kind=None, **extra):
