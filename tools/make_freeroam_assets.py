@@ -126,16 +126,8 @@ def hud_atlas_cells():
 
 def write_hud_atlas():
     cells = hud_atlas_cells()
-
-    def pixel(x, y):
-        for _, (cx, cy, w, h), paint in cells:
-            if cx <= x < cx + w and cy <= y < cy + h:
-                return paint(x - cx, y - cy)
-        return (0, 0, 0, 0)
-    png("Freeroam/HUD/ControlsAtlas", HUD_ATLAS_SIZE[0], HUD_ATLAS_SIZE[1], pixel)
-    write("Freeroam/HUD/Controls", {"kind": "atlas", "texture": "Freeroam/HUD/ControlsAtlas",
-                                    "size": list(HUD_ATLAS_SIZE),
-                                    "sprites": [{"name": n, "rect": list(rect)} for n, rect, _ in cells]})
+    png("Freeroam/HUD/ControlsAtlas", HUD_ATLAS_SIZE[0], HUD_ATLAS_SIZE[1], hudart.atlas(cells))
+    write("Freeroam/HUD/Controls", hudart.atlas_data("Freeroam/HUD/ControlsAtlas", HUD_ATLAS_SIZE, cells))
 
 
 def write_ground_textures():
