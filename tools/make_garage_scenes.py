@@ -405,8 +405,9 @@ def hub_ui():
     dashboard = panel("CareerDashboardParent", 4, [
         button("DashboardInfoButton", "CAREER INFO", (0, 0), [m("OpenCareerDashboardInfo")], w=200, h=44, size=20)],
         pos=(-450, -10), id="dashboard", active=False)
-    first_car = label("PurchaseFirstCarParent", "TEST CAR - BUY YOUR FIRST CAR IN THE CAR SHOP", (0, 170), w=760,
-                      size=24, color=ACCENT, id="purchaseFirstCar", active=False)
+    # Between the career panel (to x = -280) and the LOOK / FREE CASH column (from x = 435), over the sky.
+    first_car = label("PurchaseFirstCarParent", "TEST CAR - BUY YOUR FIRST CAR IN THE CAR SHOP", (78, 170), w=680,
+                      size=22, color=ACCENT, id="purchaseFirstCar", active=False, **OUTLINE)
 
     drive = panel("DriveButtonsParent", 6, [
         button("FreeRoamButton", "FREE ROAM", (380, 60), [], w=280, h=70, id="freeRoam",
@@ -836,7 +837,7 @@ def shop_ui():
         label("Caption", "REQUIRES LEAGUE", (30, 60), w=300, size=22, color=MUTED),
         label("RequiredLevelLabel", "", (30, 20), w=300, size=32, id="requiredLevel")] + league_icons_on_lock + [
         button("UnlockNowButton", "UNLOCK NOW", (0, -55), [c("UnlockNowButton")], w=220, h=50, id="unlockNow",
-               children=[obj("UnlockDiamondLabel", [label_c("", 80, 40, 22, BLACK, 3)], pos=xy(150, 0),
+               children=[obj("UnlockDiamondLabel", [label_c("", 80, 40, 22, WHITE, 3)], pos=xy(150, 0),
                              id="unlockDiamonds")])],
         pos=(0, 120), id="locked", active=False, tweens=[alpha_tween()])
 
@@ -855,11 +856,12 @@ def shop_ui():
                extra=[{"type": "SceneOpenerButton", "sceneName": "Freeroam"}]),
         button("GarageButton", "GARAGE", (-320, 310), [], w=160, h=44, color=GREY, text_color=WHITE, size=20,
                extra=[{"type": "SceneOpenerButton", "sceneName": "MainGarage"}]),
-        label("CashCaption", "CASH", (-60, 336), w=120, h=22, size=16, color=MUTED),
+        # The captions stand over the 3D picture where the screen is taller than the layout.
+        label("CashCaption", "CASH", (-60, 336), w=120, h=22, size=16, color=MUTED, **OUTLINE),
         label("CashLabel", "0", (-60, 308), w=180, h=32, size=26, id="cash"),
-        label("DiamondCaption", "DIAMONDS", (120, 336), w=140, h=22, size=16, color=MUTED),
+        label("DiamondCaption", "DIAMONDS", (120, 336), w=140, h=22, size=16, color=MUTED, **OUTLINE),
         label("DiamondLabel", "0", (120, 308), w=150, h=32, size=26, id="diamonds"),
-        label("CupCaption", "CUPS", (270, 336), w=120, h=22, size=16, color=MUTED),
+        label("CupCaption", "CUPS", (270, 336), w=120, h=22, size=16, color=MUTED, **OUTLINE),
         label("CupLabel", "0", (270, 308), w=120, h=32, size=26, id="cups"),
         label("PlayerNameLabel", "", (-500, 250), w=260, size=22, color=ACCENT, id="playerName", **OUTLINE),
         obj("LeagueIconPosition", pos=xy(-330, 250), id="leagueIconPosition"),
