@@ -121,7 +121,9 @@ def hud_atlas_cells():
             ("Badge", (320, 0, 128, 48), hudart.pill(128, 48)),
             ("SteeringWheel", (320, 48, 192, 192), hudart.steering_wheel(192)),
             ("RpmDial", (96, 144, 112, 112), hudart.dial(112, 10000, 500, 2000, 4000, 1000, red_from=7000,
-                                                         angle_min=0, angle_max=50, sector=True))]
+                                                         angle_min=0, angle_max=50, sector=True)),
+            ("ArrowLeft", (0, 144, 96, 96), hudart.icon(96, 96, "left")),
+            ("ArrowRight", (208, 128, 96, 96), hudart.icon(96, 96, "right"))]
 
 
 def write_hud_atlas():
@@ -590,6 +592,8 @@ def widget_kit():
 def hud():
     """The driving HUD: speed, gear, distances, score popup, nitrous, the pedals and steering."""
     grey = [0.2, 0.22, 0.28, 0.85]
+    # The steering arrows' icons stand inset on their plates, so each plate's own colour shows round them.
+    arrow = [0.92, 0.93, 0.96, 1]
     controls = [
         obj("GasPedal", [{"type": "WidgetSprite", "width": 140, "height": 200, "color": [0.2, 0.6, 0.25, 0.9],
                           "depth": 10, "touchable": True}, {"type": "GasButton", "gasSpritePivot": "#gasPivot"}],
@@ -614,10 +618,10 @@ def hud():
         obj("Arrows", [], id="arrowsParent", children=[
             obj("Left", [{"type": "WidgetSprite", "width": 160, "height": 160, "color": grey, "depth": 10,
                           "touchable": True}, {"type": "ArrowsControlButton", "left": True}], pos=[-540, -250, 0],
-                id="leftArrow", children=[label("Caption", "<", [0, 0, 0], 150, 150, 80, depth=11)]),
+                id="leftArrow", children=[sprite("Icon", [0, 0, 0], 104, 104, arrow, depth=11, picture="ArrowLeft")]),
             obj("Right", [{"type": "WidgetSprite", "width": 160, "height": 160, "color": grey, "depth": 10,
                            "touchable": True}, {"type": "ArrowsControlButton", "right": True}], pos=[-340, -250, 0],
-                id="rightArrow", children=[label("Caption", ">", [0, 0, 0], 150, 150, 80, depth=11)])]),
+                id="rightArrow", children=[sprite("Icon", [0, 0, 0], 104, 104, arrow, depth=11, picture="ArrowRight")])]),
         obj("Wheel", [], id="steeringParent", active=False, children=[
             obj("SteeringWheel", [{"type": "WidgetSprite", "width": 260, "height": 260, "color": [0.75, 0.77, 0.82, 0.9],
                                    "depth": 10, "touchable": True, **HUD_PICTURE("SteeringWheel")},

@@ -34,6 +34,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import make_racing_assets as racing  # noqa: E402  (the test car's pieces)
 import groundart  # noqa: E402
 import hudart  # noqa: E402
+import pixelfont  # noqa: E402
 from assetwriter import ASSETS, dump, png, wav as write_wav, write_json as write  # noqa: E402
 OWNED = ["Racing/RaceCars", "Racing/PlayerCars", "Racing/CopCars", "Racing/Race"]
 
@@ -756,8 +757,22 @@ def race_car(test_car, name, player):
     return car
 
 
+def cop_livery():
+    """The cop's pictures: a navy door band with white lettering and a chequered edge (256 x 32)."""
+    letters = pixelfont.ink("POLICE", 128 - pixelfont.text_width("POLICE", 3) // 2, 8, 3)
+
+    def pixel(x, y):
+        if y < 4 or y > 27:  # a chequer of white and navy along both edges
+            return (240, 240, 244, 255) if ((x // 4) + (y // 4)) % 2 else (20, 32, 90, 255)
+        return (245, 245, 250, 255) if (x, y) in letters else (20, 32, 90, 255)
+    png("Racing/CopCars/Textures/Livery", 256, 32, pixel)
+    write("Racing/CopCars/LiveryBand", {"kind": "material", "shader": "Kestrel/Lit", "color": [1, 1, 1, 1],
+                                        "mainTexture": "Racing/CopCars/Textures/Livery"})
+
+
 def cop_car(test_car):
-    """The race car as a cop: white paint that the field's colours leave alone, a light bar, a siren."""
+    """The race car as a cop: white paint that the field's colours leave alone, navy door bands reading
+    POLICE, a black push bar, a light bar of red and blue lamps that glow, and a siren."""
     car = race_car(test_car, "CopCar", False)
     for child in car["children"]:
         for c in child.get("components", []):
@@ -766,13 +781,30 @@ def cop_car(test_car):
     for c in car["components"]:
         if c["type"] == "ZUVOSoundController":
             c["policeSiren"] = "Racing/CopCars/Siren"
-    car["children"].append(racing.obj("LightBar", pos=[0, 1.62, -0.2], children=[
-        racing.obj("Red", pos=[-0.35, 0, 0], scale=[0.6, 0.12, 0.25], components=racing.mesh("box", "Racing/CopCars/LightRed")),
-        racing.obj("Blue", pos=[0.35, 0, 0], scale=[0.6, 0.12, 0.25], components=racing.mesh("box", "Racing/CopCars/LightBlue"))]))
+    trim = "Racing/Materials/Trim"
+
+    def part(name, pos, scale, material):
+        return racing.obj(name, pos=pos, scale=scale, components=racing.mesh("box", material))
+    # Livery pieces sit on the body's skin (body at 0.8 m; its sides stand at 0.9 m between the arches).
+    y = racing.BODY_Y
+    car["children"].append(racing.obj("Livery", children=[
+        part("BandL", [-0.9, y + 0.03, 0.0], [0.03, 0.24, 1.66], "Racing/CopCars/LiveryBand"),
+        part("BandR", [0.9, y + 0.03, 0.0], [0.03, 0.24, 1.66], "Racing/CopCars/LiveryBand"),
+        part("PushBar", [0, y - 0.08, 2.2], [1.1, 0.08, 0.06], trim),
+        part("PushBarL", [-0.42, y - 0.02, 2.18], [0.06, 0.3, 0.06], trim),
+        part("PushBarR", [0.42, y - 0.02, 2.18], [0.06, 0.3, 0.06], trim)]))
+    car["children"].append(racing.obj("LightBar", pos=[0, 1.56, -0.2], children=[
+        part("Base", [0, 0, 0], [1.2, 0.05, 0.3], trim),
+        part("Red", [-0.3, 0.06, 0], [0.5, 0.09, 0.24], "Racing/CopCars/LightRed"),
+        part("Middle", [0, 0.05, 0], [0.1, 0.07, 0.2], "Racing/Materials/HeadLight"),
+        part("Blue", [0.3, 0.06, 0], [0.5, 0.09, 0.24], "Racing/CopCars/LightBlue")]))
     write("Racing/CopCars/CopPaint", {"kind": "material", "shader": "Kestrel/CarPaint", "color": [0.94, 0.94, 0.96, 1],
                                       "floats": {"_Glossiness": 0.7, "_Metallic": 0.2}})
-    write("Racing/CopCars/LightRed", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.95, 0.1, 0.1, 1]})
-    write("Racing/CopCars/LightBlue", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.1, 0.3, 0.95, 1]})
+    write("Racing/CopCars/LightRed", {"kind": "material", "shader": "Kestrel/Emissive", "color": [0.95, 0.1, 0.1, 1],
+                                      "colors": {"_EmissionColor": [0.9, 0.05, 0.05, 1]}})
+    write("Racing/CopCars/LightBlue", {"kind": "material", "shader": "Kestrel/Emissive", "color": [0.1, 0.3, 0.95, 1],
+                                       "colors": {"_EmissionColor": [0.05, 0.25, 0.95, 1]}})
+    cop_livery()
     # two tones, 0.45 s each
     write_wav("Racing/CopCars/Siren", 0.9, 22050,
               lambda t: 0.5 * math.sin(2 * math.pi * (720 if t < 0.45 else 960) * t))
