@@ -2,7 +2,7 @@
 """Writes the race scenes and what they race with:
 
 - assets/Scenes/RaceCircuit.json: a closed circuit of about 2.1 km (two long straights joined by a
-  tight and a wide bend, with an S on the back straight), a pit lane with 12 boxes beside the start
+  tight and a wide bend, with an S on the back straight), a pit lane with 35 boxes beside the start
   straight, a standing grid of 36 slots behind the line (12 in two columns, then rows of four), 8 checkpoints (checkpoint and speed-trap races)
   and the flag of capture-the-flag races; every race mode runs here.
 - assets/Scenes/RaceSprint.json: an open track of about 1.6 km from a start grid to a finish, without
@@ -41,9 +41,11 @@ OWNED = ["Racing/RaceCars", "Racing/PlayerCars", "Racing/CopCars", "Racing/Race"
 SPACING = 4.0        # m between racing-line points, about
 WIDTH = 14.0         # m between the track limits
 GRID_SLOTS = 36      # the first 12 in two columns, then rows of four to the end of the start straight
-PIT_BOXES = 12
-FIRST_BOX = 3        # pit boxes FIRST_BOX .. FIRST_BOX + PIT_BOXES - 1 of the box spline: the flat of the lane
-BOX_SPANS = 17       # control objects of the box spline; box k starts at pit point k * points / BOX_SPANS
+PIT_BOXES = 35       # one a car of a full grid
+FIRST_BOX = 7        # pit boxes FIRST_BOX .. FIRST_BOX + PIT_BOXES - 1 of the box spline: the flat of the lane
+BOX_SPANS = 48       # control objects of the box spline; box k starts at pit point k * points / BOX_SPANS
+PIT_EXIT = 90        # racing-line point where the pit lane rejoins, 360 m past the line
+PIT_RAMP = 14.4      # pit points (about 58 m) over which the lane leaves the track and comes back
 DRIVERS = ["Alba Reyes", "Bruno Kask", "Chiara Volta", "Dmitri Oren", "Esme Larkin", "Femi Adeyo", "Greta Holm",
            "Hiro Tanabe", "Ines Varga", "Jonas Brel", "Kai Moreau",
            # enough for a full grid
@@ -246,16 +248,15 @@ def grid(pts, hs, closed):
 
 def pit_lane(pts, hs):
     """Beside the start straight, to its right, across the line: leaves 120 m before point 0 and rejoins
-    200 m after it, 18 m out, with the boxes along its middle."""
+    PIT_EXIT points after it, 18 m out, with the boxes along its middle."""
     n = len(pts)
-    enter, leave = n - 30, 50
+    enter, leave = n - 30, PIT_EXIT
     path = []
-    count = 81
+    count = 30 + PIT_EXIT + 1
     for k in range(count):
         i = (enter + k) % n
         (x, z), h = pts[i], hs[i]
-        t = k / (count - 1)
-        off = 18.0 * min(1.0, min(t, 1.0 - t) / 0.18)
+        off = 18.0 * min(1.0, min(k, count - 1 - k) / PIT_RAMP)
         rx, rz = right_of(h)
         path.append(((x + rx * off, z + rz * off), h))
     return [point(f"P{k}", (x, 0.0, z), h) for k, ((x, z), h) in enumerate(path)], enter % n, leave, path
