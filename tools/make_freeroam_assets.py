@@ -92,6 +92,8 @@ def write_materials():
     write(MAT + "Foliage", {"kind": "material", "shader": "Legacy Shaders/Diffuse", "color": [0.2, 0.5, 0.2, 1]})
     write(MAT + "MainBuilding", {"kind": "material", "shader": "Mobile/DiffuseCustom",
                                  "mainTexture": "Misc/MainBuildingAtlasDay"})
+    write(MAT + "LampGlass", {"kind": "material", "shader": "Kestrel/Emissive", "color": [1, 0.92, 0.75, 1],
+                              "colors": {"_EmissionColor": [0.9, 0.8, 0.55, 1]}})
     write(MAT + "Glow", {"kind": "material", "shader": "Mobile/Particles/Additive", "color": [1, 0.9, 0.6, 1]})
 
     def atlas(night):
@@ -337,12 +339,15 @@ def zones():
 
 
 def street_lights():
-    """Lamp posts: their lights are night objects (tag "no"); their heads are the lighting points."""
+    """Lamp posts: their lights are night objects (tag "no"); their heads are the lighting points. A car
+    that leaves the road hits the pole."""
     posts, points = [], []
     for n, (x, z) in enumerate([(8, -30), (-8, 30), (8, 30), (-8, -30), (8, 90), (-8, -90)]):
         points.append("#lampPoint%d" % n)
         posts.append(obj("LampPost%d" % n, children=[
-            box("Pole", [x, 3, z], [0.2, 6, 0.2], MAT + "Lamp", collider=False),
+            box("Pole", [x, 3, z], [0.2, 6, 0.2], MAT + "Lamp"),
+            box("Arm", [x - math.copysign(0.7, x), 6.05, z], [1.4, 0.1, 0.1], MAT + "Lamp", collider=False),
+            box("Lantern", [x - math.copysign(1.3, x), 5.95, z], [0.55, 0.14, 0.3], MAT + "LampGlass", collider=False),
             obj("Head", pos=[x, 6.2, z], id="lampPoint%d" % n),
             obj("Light", [{"type": "Light", "lightType": "Point", "color": [1, 0.85, 0.6, 1], "intensity": 1.5,
                            "range": 14}], pos=[x, 6, z], tag="no")]))
