@@ -56,6 +56,18 @@ def xy(x, y):
 CELEBRATION = {name: {"atlas": "MenuObjects/Celebration", "spriteName": name} for name in ("Rays", "Medal")}
 
 
+def confetti(name, colors, seed, size=(18, 10)):
+    """A fountain of confetti thrown up behind the moment's panel as it shows, falling over the screen."""
+    return obj(name, [{"type": "WidgetParticles", "width": 10, "height": 10, "depth": -1, "count": 120, "seed": seed,
+                       "lifetime": 3.2, "speed": 1100, "speedSpread": 0.7, "angle": 90, "arc": 170, "drag": 1.3,
+                       "gravity": 520, "pieceWidth": size[0], "pieceHeight": size[1], "colors": colors}], pos=xy(0, 40))
+
+
+CONFETTI_COLORS = [[1, 0.8, 0.15, 1], [1, 0.35, 0.3, 1], [0.3, 0.75, 1, 1], [0.45, 0.9, 0.4, 1], [1, 1, 1, 1],
+                   [0.95, 0.45, 0.9, 1]]
+SPARK_COLORS = [[1, 0.85, 0.2, 1], [1, 0.95, 0.6, 1], [1, 0.6, 0.15, 1], [1, 1, 1, 1]]
+
+
 def celebration_atlas():
     cells = [("Rays", (0, 0, 256, 256), hudart.rays(256)), ("Medal", (256, 0, 128, 128), hudart.medal(128))]
     png("MenuObjects/CelebrationAtlas", 512, 256, hudart.atlas(cells))
@@ -573,8 +585,10 @@ def hub_ui():
         blocker([0, 0, 0, 0.55]),
         obj("CareerVortex", [sprite(420, 420, [1, 0.62, 0.1, 0.6], -1, **CELEBRATION["Rays"]), alpha_tween(0, 1, 0.5),
                              scale_tween([0.3, 0.3, 1], [1, 1, 1], 0.6), rot_tween([0, 0, 180], 3)], id="careerVortex"),
+        confetti("Confetti", CONFETTI_COLORS, 3),
         obj("NewCareerCreatedPivot", [sprite(560, 240, PANEL, 0), pos_tween([0, -80, 0], [0, 0, 0])], children=[
-            obj("Medal", [sprite(110, 110, [1, 1, 1, 1], 1, **CELEBRATION["Medal"])], pos=xy(0, 150)),
+            obj("Medal", [sprite(110, 110, [1, 1, 1, 1], 1, **CELEBRATION["Medal"]),
+                          scale_tween([0.2, 0.2, 1], [1, 1, 1], 0.45, enabled=True)], pos=xy(0, 150)),
             label("Text", "CAREER CREATED!", (0, 50), w=520, size=36, color=ACCENT),
             button("CloseButton", "CONTINUE", (0, -60), [m("CloseCareerCreatedParent")], w=220, id="createdClose")],
             id="newCareerCreatedPivot")], id="newCareerCreated", active=False, tweens=[alpha_tween()])
@@ -590,9 +604,11 @@ def hub_ui():
         blocker([0, 0, 0, 0.55]),
         obj("VortexLevelUp", [sprite(420, 420, [1, 0.85, 0.2, 0.6], -1, **CELEBRATION["Rays"]), alpha_tween(0, 1, 0.5),
                               rot_tween([0, 0, 180], 3), scale_tween([0.3, 0.3, 1], [1, 1, 1], 0.6)], id="vortexLevelUp"),
+        confetti("Sparks", SPARK_COLORS, 7, (12, 6)),
         obj("LevelUpPivot", [sprite(520, 280, PANEL, 0), pos_tween([0, -80, 0], [0, 0, 0]),
                              scale_tween([0.7, 0.7, 1], [1, 1, 1], 0.3)], children=[
-            obj("Medal", [sprite(110, 110, [1, 1, 1, 1], 1, **CELEBRATION["Medal"])], pos=xy(0, 170)),
+            obj("Medal", [sprite(110, 110, [1, 1, 1, 1], 1, **CELEBRATION["Medal"]),
+                          scale_tween([0.2, 0.2, 1], [1, 1, 1], 0.45, enabled=True)], pos=xy(0, 170)),
             label("Text", "LEVEL UP!", (0, 90), w=480, size=40, color=ACCENT),
             label("LevelUpLevelLabel", "", (0, 30), w=200, size=44, id="levelUpLevel"),
             label("DiamondCaption", "DIAMONDS", (-60, -30), w=200, size=20, color=MUTED),
