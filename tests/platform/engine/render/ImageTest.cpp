@@ -89,6 +89,12 @@ TEST(Image, UncompressedPicturesShorterThanTheirPixelsAreRefused) {
     bmp.resize(54 + 2 * 8, 0x40);
     EXPECT_TRUE(Image::LoadMemory(bmp.data(), bmp.size(), image, "full.bmp"));
     EXPECT_EQ(image.width, 2);
+    // The oldest BMP header (12 bytes, 16-bit sizes, no compression field) with its pixels decodes too
+    // (a white pixel beside a black one in each row: read as the newer header, 255 bits a pixel).
+    std::vector<uint8_t> core = {'B', 'M', 42, 0, 0, 0, 0, 0, 0, 0, 26, 0, 0, 0, 12, 0, 0, 0, 2, 0, 2, 0, 1, 0, 24, 0};
+    for (int row = 0; row < 2; ++row) core.insert(core.end(), {0xff, 0xff, 0xff, 0, 0, 0, 0, 0});
+    EXPECT_TRUE(Image::LoadMemory(core.data(), core.size(), image, "core.bmp"));
+    EXPECT_EQ(image.height, 2);
 
     // TGAs: the header (and palette) of a 4000 x 3000 picture alone is refused; with the bytes of its
     // 2 x 2 pixels the same kind decodes.
@@ -116,4 +122,10 @@ TEST(Image, UncompressedPicturesShorterThanTheirPixelsAreRefused) {
         EXPECT_EQ(image.width, 2);
         EXPECT_EQ(image.height, 2);
     }
+    // A header cut by a byte reads as the decoder reads it (the rest as zeros): still refused.
+    std::vector<uint8_t> cut = TgaHeader(2, 4000, 3000, 24);
+    cut.resize(17);
+    LogCapture cutLog;
+    EXPECT_FALSE(Image::LoadMemory(cut.data(), cut.size(), image, "cut.tga"));
+    EXPECT_TRUE(cutLog.Contains(LogLevel::Error, "the file is too short for its 4000 x 3000 pixels"));
 }
