@@ -1,5 +1,6 @@
 #include "platform/engine/render/Image.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -81,6 +82,37 @@ static bool WalkPng(const uint8_t* data, size_t size, std::vector<uint8_t>& kept
     return true;
 }
 
+// A JPEG's markers walked before decoding, the way the decoder finds them (bytes up to a 0xFF skipped,
+// a scan's coded data up to the first 0xFF that is neither stuffing nor a restart): a table of Huffman
+// codes that declares more than 256 codes has the decoder write past its tables, so the file is refused.
+static bool JpegCodeTablesFit(const uint8_t* data, size_t size) {
+    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return true;
+    auto u8 = [&](size_t at) { return at < size ? uint32_t(data[at]) : 0u; };
+    size_t at = 2;
+    while (at < size) {
+        while (at < size && data[at] != 0xFF) ++at;
+        while (at < size && data[at] == 0xFF) ++at;
+        if (at >= size) break;
+        const uint32_t marker = data[at++];
+        if (marker == 0xD9) break;  // the end of the picture
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length
+        const size_t end = at + (u8(at) << 8 | u8(at + 1));
+        if (marker == 0xC4) {
+            for (size_t table = at + 2; table < end;) {
+                uint32_t codes = 0;
+                for (size_t i = 1; i <= 16; ++i) codes += u8(table + i);
+                if (codes > 256) return false;
+                table += 17 + codes;
+            }
+        }
+        at = std::max(end, at + 2);
+        if (marker == 0xDA) {
+            while (at + 1 < size && !(data[at] == 0xFF && data[at + 1] != 0x00 && (data[at + 1] < 0xD0 || data[at + 1] > 0xD7))) ++at;
+        }
+    }
+    return true;
+}
+
 // Pictures stored without compression (BMP, TGA) must hold their pixels: the decoder fills what is
 // missing with zeros, so a header of a few bytes would have a large picture decoded from nothing. A
 // run-length TGA must hold at least one packet (a count byte and a pixel) for every 128 pixels.
@@ -129,6 +161,10 @@ bool Image::LoadMemory(const uint8_t* data, size_t size, Image& out, const std::
     if (!png.empty()) {
         data = png.data();
         size = png.size();
+    }
+    if (!JpegCodeTablesFit(data, size)) {
+        Log::Error("Image: cannot decode \"" + nameForLog + "\": a JPEG table of codes declares more than 256 codes");
+        return false;
     }
     if (size > static_cast<size_t>(std::numeric_limits<int>::max())) {
         Log::Error("Image: \"" + nameForLog + "\" is too large a file to decode");

@@ -129,3 +129,34 @@ TEST(Image, UncompressedPicturesShorterThanTheirPixelsAreRefused) {
     EXPECT_FALSE(Image::LoadMemory(cut.data(), cut.size(), image, "cut.tga"));
     EXPECT_TRUE(cutLog.Contains(LogLevel::Error, "the file is too short for its 4000 x 3000 pixels"));
 }
+
+// A JPEG table of Huffman codes that declares more than 256 codes (the decoder has room for 256) is
+// refused before decoding, wherever it is among the markers; one of 256 codes goes on to the decoder.
+TEST(Image, JpegCodeTablesOfMoreThan256CodesAreRefused) {
+    auto jpeg = [](uint8_t perLength, bool afterAScan) {
+        std::vector<uint8_t> bytes = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x02, 0xFF, 0xC4};  // start, an empty APP0
+        if (afterAScan) {
+            // A scan header and coded data holding stuffing (0xFF 0x00) and a restart before the table.
+            bytes = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x03, 0x00, 0x12, 0xFF, 0x00, 0x34, 0xFF, 0xD0, 0x56, 0xFF, 0xC4};
+        }
+        const size_t codes = 16u * perLength;
+        const size_t length = 2 + 17 + codes;
+        bytes.insert(bytes.end(), {uint8_t(length >> 8), uint8_t(length), 0x00});
+        bytes.insert(bytes.end(), 16, perLength);
+        bytes.insert(bytes.end(), codes, 0x01);
+        bytes.insert(bytes.end(), {0xFF, 0xD9});
+        return bytes;
+    };
+    for (bool afterAScan : {false, true}) {
+        SCOPED_TRACE(afterAScan ? "after a scan" : "in the header");
+        Image image;
+        LogCapture refused;
+        std::vector<uint8_t> bytes = jpeg(17, afterAScan);  // 272 codes
+        EXPECT_FALSE(Image::LoadMemory(bytes.data(), bytes.size(), image, "codes.jpg"));
+        EXPECT_TRUE(refused.Contains(LogLevel::Error, "declares more than 256 codes"));
+        LogCapture passed;
+        bytes = jpeg(16, afterAScan);  // 256 codes: the decoder's own checks decide
+        EXPECT_FALSE(Image::LoadMemory(bytes.data(), bytes.size(), image, "codes.jpg"));
+        EXPECT_FALSE(passed.Contains(LogLevel::Error, "declares more than 256 codes"));
+    }
+}
