@@ -762,6 +762,13 @@ const GuiRecord* GuiSystem::Find(const std::string& text, GuiControl kind) {
     return nullptr;
 }
 
+namespace {
+bool gTakesAllTouches = false;
+}  // namespace
+
+void GuiSystem::SetTakesAllTouches(bool takes) { gTakesAllTouches = takes; }
+bool GuiSystem::TakesAllTouches() { return gTakesAllTouches; }
+
 void GuiSystem::Reset() {
     State& s = S();
     const bool wasInPass = s.inPass;

@@ -177,8 +177,11 @@ void MenuManager::Awake() {
     if (dontDestroyOnLoad) engine::SceneObject::DontDestroyOnLoad(gameObject());
     LoadSettings();
     if (!_instance) _instance = engine::Ref<MenuManager>(this);
-    sceneLoadedId_ =
-        engine::SceneManager::SceneLoaded().Add([this](const std::string&) { SceneWasLoaded(); });
+    // Through a handle: an object freed with its scene (no OnDestroy) must not be called back.
+    const engine::Ref<MenuManager> self(this);
+    sceneLoadedId_ = engine::SceneManager::SceneLoaded().Add([self](const std::string&) {
+        if (self) self->SceneWasLoaded();
+    });
 }
 
 void MenuManager::Start() {
