@@ -770,6 +770,7 @@ void GuiSystem::SetTakesAllTouches(bool takes) { gTakesAllTouches = takes; }
 bool GuiSystem::TakesAllTouches() { return gTakesAllTouches; }
 
 void GuiSystem::Reset() {
+    gTakesAllTouches = false;
     State& s = S();
     const bool wasInPass = s.inPass;
     if (wasInPass) EndPass();
