@@ -73,6 +73,8 @@ void MainGarageManager::UpdateCareerStatus() {
             leagueIcon = icon;
             icon->transform().SetLocalScale(Vec3(1.0f));
             if (icon->transform().ChildCount() > 0) icon->transform().GetChild(0)->SetLocalScale(Vec3(1.0f));
+            // The league's name stands in the label beside the badge; the badge's own copy would say it twice.
+            if (engine::Transform* name = icon->transform().Find("Name")) name->gameObject()->SetActive(false);
         }
     }
     if (widgets::WidgetProgressBar* bar = leagueSliderBar.Get()) {

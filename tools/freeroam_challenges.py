@@ -630,6 +630,12 @@ def results(w):
                  extra=[w.tween_alpha(0, 0.35, 0.6, enabled=False), tween_scale([0.3, 0.3, 1], [1, 1, 1], 0.6),
                         {"type": "TweenRotation", "to": [0, 0, 180], "duration": 3, "enabled": False}]),
         obj("IconPosition", [], pos=[0, 30, 0], id="nextLeagueIconPosition"),
+        # Sparks thrown up from the league's icon as the promotion shows, under the texts.
+        obj("Sparks", [{"type": "WidgetParticles", "width": 10, "height": 10, "depth": 52, "count": 60, "seed": 5,
+                        "lifetime": 2.6, "speed": 800, "speedSpread": 0.6, "angle": 90, "arc": 160, "drag": 1.6,
+                        "gravity": 480, "pieceWidth": 12, "pieceHeight": 6,
+                        "colors": [[1, 0.85, 0.2, 1], [1, 0.95, 0.6, 1], [1, 0.6, 0.15, 1], [1, 1, 1, 1]]}],
+            pos=[0, 30, 0]),
         w.label("League", "", [0, -80, 0], 500, 50, 44, id="nextLevelLabel", depth=53),
         w.button("Continue", "CONTINUE", [0, -170, 0], 240, 64, GREEN, [w.call("FinishedContinue")],
                  id="nextLeagueContinueButton", depth=54, size=28, active=False,

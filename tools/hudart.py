@@ -7,6 +7,23 @@ import math
 import pixelfont
 
 
+def atlas(cells):
+    """One picture of several: cells are (name, (x, y, width, height), pixel) and each cell's painter is
+    called in its own coordinates; the rest is clear."""
+    def pixel(x, y):
+        for _, (cx, cy, w, h), paint in cells:
+            if cx <= x < cx + w and cy <= y < cy + h:
+                return paint(x - cx, y - cy)
+        return (0, 0, 0, 0)
+    return pixel
+
+
+def atlas_data(texture, size, cells):
+    """The atlas asset naming each cell of the picture at texture."""
+    return {"kind": "atlas", "texture": texture, "size": list(size),
+            "sprites": [{"name": n, "rect": list(rect)} for n, rect, _ in cells]}
+
+
 def _cover(d):
     """Coverage of a shape at signed distance d (pixels, negative inside)."""
     return max(0.0, min(1.0, 0.5 - d))

@@ -92,6 +92,8 @@ def write_materials():
     write(MAT + "Foliage", {"kind": "material", "shader": "Legacy Shaders/Diffuse", "color": [0.2, 0.5, 0.2, 1]})
     write(MAT + "MainBuilding", {"kind": "material", "shader": "Mobile/DiffuseCustom",
                                  "mainTexture": "Misc/MainBuildingAtlasDay"})
+    write(MAT + "LampGlass", {"kind": "material", "shader": "Kestrel/Emissive", "color": [1, 0.92, 0.75, 1],
+                              "colors": {"_EmissionColor": [0.9, 0.8, 0.55, 1]}})
     write(MAT + "Glow", {"kind": "material", "shader": "Mobile/Particles/Additive", "color": [1, 0.9, 0.6, 1]})
 
     def atlas(night):
@@ -121,21 +123,15 @@ def hud_atlas_cells():
             ("Badge", (320, 0, 128, 48), hudart.pill(128, 48)),
             ("SteeringWheel", (320, 48, 192, 192), hudart.steering_wheel(192)),
             ("RpmDial", (96, 144, 112, 112), hudart.dial(112, 10000, 500, 2000, 4000, 1000, red_from=7000,
-                                                         angle_min=0, angle_max=50, sector=True))]
+                                                         angle_min=0, angle_max=50, sector=True)),
+            ("ArrowLeft", (0, 144, 96, 96), hudart.icon(96, 96, "left")),
+            ("ArrowRight", (208, 128, 96, 96), hudart.icon(96, 96, "right"))]
 
 
 def write_hud_atlas():
     cells = hud_atlas_cells()
-
-    def pixel(x, y):
-        for _, (cx, cy, w, h), paint in cells:
-            if cx <= x < cx + w and cy <= y < cy + h:
-                return paint(x - cx, y - cy)
-        return (0, 0, 0, 0)
-    png("Freeroam/HUD/ControlsAtlas", HUD_ATLAS_SIZE[0], HUD_ATLAS_SIZE[1], pixel)
-    write("Freeroam/HUD/Controls", {"kind": "atlas", "texture": "Freeroam/HUD/ControlsAtlas",
-                                    "size": list(HUD_ATLAS_SIZE),
-                                    "sprites": [{"name": n, "rect": list(rect)} for n, rect, _ in cells]})
+    png("Freeroam/HUD/ControlsAtlas", HUD_ATLAS_SIZE[0], HUD_ATLAS_SIZE[1], hudart.atlas(cells))
+    write("Freeroam/HUD/Controls", hudart.atlas_data("Freeroam/HUD/ControlsAtlas", HUD_ATLAS_SIZE, cells))
 
 
 def write_ground_textures():
@@ -343,12 +339,15 @@ def zones():
 
 
 def street_lights():
-    """Lamp posts: their lights are night objects (tag "no"); their heads are the lighting points."""
+    """Lamp posts: their lights are night objects (tag "no"); their heads are the lighting points. A car
+    that leaves the road hits the pole."""
     posts, points = [], []
     for n, (x, z) in enumerate([(8, -30), (-8, 30), (8, 30), (-8, -30), (8, 90), (-8, -90)]):
         points.append("#lampPoint%d" % n)
         posts.append(obj("LampPost%d" % n, children=[
-            box("Pole", [x, 3, z], [0.2, 6, 0.2], MAT + "Lamp", collider=False),
+            box("Pole", [x, 3, z], [0.2, 6, 0.2], MAT + "Lamp"),
+            box("Arm", [x - math.copysign(0.7, x), 6.05, z], [1.4, 0.1, 0.1], MAT + "Lamp", collider=False),
+            box("Lantern", [x - math.copysign(1.3, x), 5.95, z], [0.55, 0.14, 0.3], MAT + "LampGlass", collider=False),
             obj("Head", pos=[x, 6.2, z], id="lampPoint%d" % n),
             obj("Light", [{"type": "Light", "lightType": "Point", "color": [1, 0.85, 0.6, 1], "intensity": 1.5,
                            "range": 14}], pos=[x, 6, z], tag="no")]))
@@ -598,6 +597,8 @@ def widget_kit():
 def hud():
     """The driving HUD: speed, gear, distances, score popup, nitrous, the pedals and steering."""
     grey = [0.2, 0.22, 0.28, 0.85]
+    # The steering arrows' icons stand inset on their plates, so each plate's own colour shows round them.
+    arrow = [0.92, 0.93, 0.96, 1]
     controls = [
         obj("GasPedal", [{"type": "WidgetSprite", "width": 140, "height": 200, "color": [0.2, 0.6, 0.25, 0.9],
                           "depth": 10, "touchable": True}, {"type": "GasButton", "gasSpritePivot": "#gasPivot"}],
@@ -622,10 +623,10 @@ def hud():
         obj("Arrows", [], id="arrowsParent", children=[
             obj("Left", [{"type": "WidgetSprite", "width": 160, "height": 160, "color": grey, "depth": 10,
                           "touchable": True}, {"type": "ArrowsControlButton", "left": True}], pos=[-540, -250, 0],
-                id="leftArrow", children=[label("Caption", "<", [0, 0, 0], 150, 150, 80, depth=11)]),
+                id="leftArrow", children=[sprite("Icon", [0, 0, 0], 104, 104, arrow, depth=11, picture="ArrowLeft")]),
             obj("Right", [{"type": "WidgetSprite", "width": 160, "height": 160, "color": grey, "depth": 10,
                            "touchable": True}, {"type": "ArrowsControlButton", "right": True}], pos=[-340, -250, 0],
-                id="rightArrow", children=[label("Caption", ">", [0, 0, 0], 150, 150, 80, depth=11)])]),
+                id="rightArrow", children=[sprite("Icon", [0, 0, 0], 104, 104, arrow, depth=11, picture="ArrowRight")])]),
         obj("Wheel", [], id="steeringParent", active=False, children=[
             obj("SteeringWheel", [{"type": "WidgetSprite", "width": 260, "height": 260, "color": [0.75, 0.77, 0.82, 0.9],
                                    "depth": 10, "touchable": True, **HUD_PICTURE("SteeringWheel")},

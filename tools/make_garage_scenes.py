@@ -56,17 +56,22 @@ def xy(x, y):
 CELEBRATION = {name: {"atlas": "MenuObjects/Celebration", "spriteName": name} for name in ("Rays", "Medal")}
 
 
+def confetti(name, colors, seed, size=(18, 10)):
+    """A fountain of confetti thrown up behind the moment's panel as it shows, falling over the screen."""
+    return obj(name, [{"type": "WidgetParticles", "width": 10, "height": 10, "depth": -1, "count": 120, "seed": seed,
+                       "lifetime": 3.2, "speed": 1100, "speedSpread": 0.7, "angle": 90, "arc": 170, "drag": 1.3,
+                       "gravity": 520, "pieceWidth": size[0], "pieceHeight": size[1], "colors": colors}], pos=xy(0, 40))
+
+
+CONFETTI_COLORS = [[1, 0.8, 0.15, 1], [1, 0.35, 0.3, 1], [0.3, 0.75, 1, 1], [0.45, 0.9, 0.4, 1], [1, 1, 1, 1],
+                   [0.95, 0.45, 0.9, 1]]
+SPARK_COLORS = [[1, 0.85, 0.2, 1], [1, 0.95, 0.6, 1], [1, 0.6, 0.15, 1], [1, 1, 1, 1]]
+
+
 def celebration_atlas():
     cells = [("Rays", (0, 0, 256, 256), hudart.rays(256)), ("Medal", (256, 0, 128, 128), hudart.medal(128))]
-
-    def pixel(x, y):
-        for _, (cx, cy, w, h), paint in cells:
-            if cx <= x < cx + w and cy <= y < cy + h:
-                return paint(x - cx, y - cy)
-        return (0, 0, 0, 0)
-    png("MenuObjects/CelebrationAtlas", 512, 256, pixel)
-    write("MenuObjects/Celebration", {"kind": "atlas", "texture": "MenuObjects/CelebrationAtlas", "size": [512, 256],
-                                      "sprites": [{"name": n, "rect": list(rect)} for n, rect, _ in cells]})
+    png("MenuObjects/CelebrationAtlas", 512, 256, hudart.atlas(cells))
+    write("MenuObjects/Celebration", hudart.atlas_data("MenuObjects/CelebrationAtlas", (512, 256), cells))
 
 
 def sprite(w, h, color, depth=0, touchable=False, kind=None, **extra):
@@ -412,8 +417,9 @@ def hub_ui():
     dashboard = panel("CareerDashboardParent", 4, [
         button("DashboardInfoButton", "CAREER INFO", (0, 0), [m("OpenCareerDashboardInfo")], w=200, h=44, size=20)],
         pos=(-450, -10), id="dashboard", active=False)
-    first_car = label("PurchaseFirstCarParent", "TEST CAR - BUY YOUR FIRST CAR IN THE CAR SHOP", (0, 170), w=760,
-                      size=24, color=ACCENT, id="purchaseFirstCar", active=False)
+    # Between the career panel (to x = -280) and the LOOK / FREE CASH column (from x = 435), over the sky.
+    first_car = label("PurchaseFirstCarParent", "TEST CAR - BUY YOUR FIRST CAR IN THE CAR SHOP", (78, 170), w=680,
+                      size=22, color=ACCENT, id="purchaseFirstCar", active=False, **OUTLINE)
 
     drive = panel("DriveButtonsParent", 6, [
         button("FreeRoamButton", "FREE ROAM", (380, 60), [], w=280, h=70, id="freeRoam",
@@ -579,8 +585,10 @@ def hub_ui():
         blocker([0, 0, 0, 0.55]),
         obj("CareerVortex", [sprite(420, 420, [1, 0.62, 0.1, 0.6], -1, **CELEBRATION["Rays"]), alpha_tween(0, 1, 0.5),
                              scale_tween([0.3, 0.3, 1], [1, 1, 1], 0.6), rot_tween([0, 0, 180], 3)], id="careerVortex"),
+        confetti("Confetti", CONFETTI_COLORS, 3),
         obj("NewCareerCreatedPivot", [sprite(560, 240, PANEL, 0), pos_tween([0, -80, 0], [0, 0, 0])], children=[
-            obj("Medal", [sprite(110, 110, [1, 1, 1, 1], 1, **CELEBRATION["Medal"])], pos=xy(0, 150)),
+            obj("Medal", [sprite(110, 110, [1, 1, 1, 1], 1, **CELEBRATION["Medal"]),
+                          scale_tween([0.2, 0.2, 1], [1, 1, 1], 0.45, enabled=True)], pos=xy(0, 150)),
             label("Text", "CAREER CREATED!", (0, 50), w=520, size=36, color=ACCENT),
             button("CloseButton", "CONTINUE", (0, -60), [m("CloseCareerCreatedParent")], w=220, id="createdClose")],
             id="newCareerCreatedPivot")], id="newCareerCreated", active=False, tweens=[alpha_tween()])
@@ -596,9 +604,11 @@ def hub_ui():
         blocker([0, 0, 0, 0.55]),
         obj("VortexLevelUp", [sprite(420, 420, [1, 0.85, 0.2, 0.6], -1, **CELEBRATION["Rays"]), alpha_tween(0, 1, 0.5),
                               rot_tween([0, 0, 180], 3), scale_tween([0.3, 0.3, 1], [1, 1, 1], 0.6)], id="vortexLevelUp"),
+        confetti("Sparks", SPARK_COLORS, 7, (12, 6)),
         obj("LevelUpPivot", [sprite(520, 280, PANEL, 0), pos_tween([0, -80, 0], [0, 0, 0]),
                              scale_tween([0.7, 0.7, 1], [1, 1, 1], 0.3)], children=[
-            obj("Medal", [sprite(110, 110, [1, 1, 1, 1], 1, **CELEBRATION["Medal"])], pos=xy(0, 170)),
+            obj("Medal", [sprite(110, 110, [1, 1, 1, 1], 1, **CELEBRATION["Medal"]),
+                          scale_tween([0.2, 0.2, 1], [1, 1, 1], 0.45, enabled=True)], pos=xy(0, 170)),
             label("Text", "LEVEL UP!", (0, 90), w=480, size=40, color=ACCENT),
             label("LevelUpLevelLabel", "", (0, 30), w=200, size=44, id="levelUpLevel"),
             label("DiamondCaption", "DIAMONDS", (-60, -30), w=200, size=20, color=MUTED),
@@ -843,7 +853,7 @@ def shop_ui():
         label("Caption", "REQUIRES LEAGUE", (30, 60), w=300, size=22, color=MUTED),
         label("RequiredLevelLabel", "", (30, 20), w=300, size=32, id="requiredLevel")] + league_icons_on_lock + [
         button("UnlockNowButton", "UNLOCK NOW", (0, -55), [c("UnlockNowButton")], w=220, h=50, id="unlockNow",
-               children=[obj("UnlockDiamondLabel", [label_c("", 80, 40, 22, BLACK, 3)], pos=xy(150, 0),
+               children=[obj("UnlockDiamondLabel", [label_c("", 80, 40, 22, WHITE, 3)], pos=xy(150, 0),
                              id="unlockDiamonds")])],
         pos=(0, 120), id="locked", active=False, tweens=[alpha_tween()])
 
@@ -862,11 +872,12 @@ def shop_ui():
                extra=[{"type": "SceneOpenerButton", "sceneName": "Freeroam"}]),
         button("GarageButton", "GARAGE", (-320, 310), [], w=160, h=44, color=GREY, text_color=WHITE, size=20,
                extra=[{"type": "SceneOpenerButton", "sceneName": "MainGarage"}]),
-        label("CashCaption", "CASH", (-60, 336), w=120, h=22, size=16, color=MUTED),
+        # The captions stand over the 3D picture where the screen is taller than the layout.
+        label("CashCaption", "CASH", (-60, 336), w=120, h=22, size=16, color=MUTED, **OUTLINE),
         label("CashLabel", "0", (-60, 308), w=180, h=32, size=26, id="cash"),
-        label("DiamondCaption", "DIAMONDS", (120, 336), w=140, h=22, size=16, color=MUTED),
+        label("DiamondCaption", "DIAMONDS", (120, 336), w=140, h=22, size=16, color=MUTED, **OUTLINE),
         label("DiamondLabel", "0", (120, 308), w=150, h=32, size=26, id="diamonds"),
-        label("CupCaption", "CUPS", (270, 336), w=120, h=22, size=16, color=MUTED),
+        label("CupCaption", "CUPS", (270, 336), w=120, h=22, size=16, color=MUTED, **OUTLINE),
         label("CupLabel", "0", (270, 308), w=120, h=32, size=26, id="cups"),
         label("PlayerNameLabel", "", (-500, 250), w=260, size=22, color=ACCENT, id="playerName", **OUTLINE),
         obj("LeagueIconPosition", pos=xy(-330, 250), id="leagueIconPosition"),

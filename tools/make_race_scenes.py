@@ -2,7 +2,7 @@
 """Writes the race scenes and what they race with:
 
 - assets/Scenes/RaceCircuit.json: a closed circuit of about 2.1 km (two long straights joined by a
-  tight and a wide bend, with an S on the back straight), a pit lane with 12 boxes beside the start
+  tight and a wide bend, with an S on the back straight), a pit lane with 35 boxes beside the start
   straight, a standing grid of 36 slots behind the line (12 in two columns, then rows of four), 8 checkpoints (checkpoint and speed-trap races)
   and the flag of capture-the-flag races; every race mode runs here.
 - assets/Scenes/RaceSprint.json: an open track of about 1.6 km from a start grid to a finish, without
@@ -34,15 +34,18 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import make_racing_assets as racing  # noqa: E402  (the test car's pieces)
 import groundart  # noqa: E402
 import hudart  # noqa: E402
+import pixelfont  # noqa: E402
 from assetwriter import ASSETS, dump, png, wav as write_wav, write_json as write  # noqa: E402
 OWNED = ["Racing/RaceCars", "Racing/PlayerCars", "Racing/CopCars", "Racing/Race"]
 
 SPACING = 4.0        # m between racing-line points, about
 WIDTH = 14.0         # m between the track limits
 GRID_SLOTS = 36      # the first 12 in two columns, then rows of four to the end of the start straight
-PIT_BOXES = 12
-FIRST_BOX = 3        # pit boxes FIRST_BOX .. FIRST_BOX + PIT_BOXES - 1 of the box spline: the flat of the lane
-BOX_SPANS = 17       # control objects of the box spline; box k starts at pit point k * points / BOX_SPANS
+PIT_BOXES = 35       # one a car of a full grid
+FIRST_BOX = 7        # pit boxes FIRST_BOX .. FIRST_BOX + PIT_BOXES - 1 of the box spline: the flat of the lane
+BOX_SPANS = 48       # control objects of the box spline; box k starts at pit point k * points / BOX_SPANS
+PIT_EXIT = 90        # racing-line point where the pit lane rejoins, 360 m past the line
+PIT_RAMP = 14.4      # pit points (about 58 m) over which the lane leaves the track and comes back
 DRIVERS = ["Alba Reyes", "Bruno Kask", "Chiara Volta", "Dmitri Oren", "Esme Larkin", "Femi Adeyo", "Greta Holm",
            "Hiro Tanabe", "Ines Varga", "Jonas Brel", "Kai Moreau",
            # enough for a full grid
@@ -245,16 +248,15 @@ def grid(pts, hs, closed):
 
 def pit_lane(pts, hs):
     """Beside the start straight, to its right, across the line: leaves 120 m before point 0 and rejoins
-    200 m after it, 18 m out, with the boxes along its middle."""
+    PIT_EXIT points after it, 18 m out, with the boxes along its middle."""
     n = len(pts)
-    enter, leave = n - 30, 50
+    enter, leave = n - 30, PIT_EXIT
     path = []
-    count = 81
+    count = 30 + PIT_EXIT + 1
     for k in range(count):
         i = (enter + k) % n
         (x, z), h = pts[i], hs[i]
-        t = k / (count - 1)
-        off = 18.0 * min(1.0, min(t, 1.0 - t) / 0.18)
+        off = 18.0 * min(1.0, min(k, count - 1 - k) / PIT_RAMP)
         rx, rz = right_of(h)
         path.append(((x + rx * off, z + rz * off), h))
     return [point(f"P{k}", (x, 0.0, z), h) for k, ((x, z), h) in enumerate(path)], enter % n, leave, path
@@ -755,8 +757,22 @@ def race_car(test_car, name, player):
     return car
 
 
+def cop_livery():
+    """The cop's pictures: a navy door band with white lettering and a chequered edge (256 x 32)."""
+    letters = pixelfont.ink("POLICE", 128 - pixelfont.text_width("POLICE", 3) // 2, 8, 3)
+
+    def pixel(x, y):
+        if y < 4 or y > 27:  # a chequer of white and navy along both edges
+            return (240, 240, 244, 255) if ((x // 4) + (y // 4)) % 2 else (20, 32, 90, 255)
+        return (245, 245, 250, 255) if (x, y) in letters else (20, 32, 90, 255)
+    png("Racing/CopCars/Textures/Livery", 256, 32, pixel)
+    write("Racing/CopCars/LiveryBand", {"kind": "material", "shader": "Kestrel/Lit", "color": [1, 1, 1, 1],
+                                        "mainTexture": "Racing/CopCars/Textures/Livery"})
+
+
 def cop_car(test_car):
-    """The race car as a cop: white paint that the field's colours leave alone, a light bar, a siren."""
+    """The race car as a cop: white paint that the field's colours leave alone, navy door bands reading
+    POLICE, a black push bar, a light bar of red and blue lamps that glow, and a siren."""
     car = race_car(test_car, "CopCar", False)
     for child in car["children"]:
         for c in child.get("components", []):
@@ -765,13 +781,30 @@ def cop_car(test_car):
     for c in car["components"]:
         if c["type"] == "ZUVOSoundController":
             c["policeSiren"] = "Racing/CopCars/Siren"
-    car["children"].append(racing.obj("LightBar", pos=[0, 1.62, -0.2], children=[
-        racing.obj("Red", pos=[-0.35, 0, 0], scale=[0.6, 0.12, 0.25], components=racing.mesh("box", "Racing/CopCars/LightRed")),
-        racing.obj("Blue", pos=[0.35, 0, 0], scale=[0.6, 0.12, 0.25], components=racing.mesh("box", "Racing/CopCars/LightBlue"))]))
+    trim = "Racing/Materials/Trim"
+
+    def part(name, pos, scale, material):
+        return racing.obj(name, pos=pos, scale=scale, components=racing.mesh("box", material))
+    # Livery pieces sit on the body's skin (body at 0.8 m; its sides stand at 0.9 m between the arches).
+    y = racing.BODY_Y
+    car["children"].append(racing.obj("Livery", children=[
+        part("BandL", [-0.9, y + 0.03, 0.0], [0.03, 0.24, 1.66], "Racing/CopCars/LiveryBand"),
+        part("BandR", [0.9, y + 0.03, 0.0], [0.03, 0.24, 1.66], "Racing/CopCars/LiveryBand"),
+        part("PushBar", [0, y - 0.08, 2.2], [1.1, 0.08, 0.06], trim),
+        part("PushBarL", [-0.42, y - 0.02, 2.18], [0.06, 0.3, 0.06], trim),
+        part("PushBarR", [0.42, y - 0.02, 2.18], [0.06, 0.3, 0.06], trim)]))
+    car["children"].append(racing.obj("LightBar", pos=[0, 1.56, -0.2], children=[
+        part("Base", [0, 0, 0], [1.2, 0.05, 0.3], trim),
+        part("Red", [-0.3, 0.06, 0], [0.5, 0.09, 0.24], "Racing/CopCars/LightRed"),
+        part("Middle", [0, 0.05, 0], [0.1, 0.07, 0.2], "Racing/Materials/HeadLight"),
+        part("Blue", [0.3, 0.06, 0], [0.5, 0.09, 0.24], "Racing/CopCars/LightBlue")]))
     write("Racing/CopCars/CopPaint", {"kind": "material", "shader": "Kestrel/CarPaint", "color": [0.94, 0.94, 0.96, 1],
                                       "floats": {"_Glossiness": 0.7, "_Metallic": 0.2}})
-    write("Racing/CopCars/LightRed", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.95, 0.1, 0.1, 1]})
-    write("Racing/CopCars/LightBlue", {"kind": "material", "shader": "Kestrel/Lit", "color": [0.1, 0.3, 0.95, 1]})
+    write("Racing/CopCars/LightRed", {"kind": "material", "shader": "Kestrel/Emissive", "color": [0.95, 0.1, 0.1, 1],
+                                      "colors": {"_EmissionColor": [0.9, 0.05, 0.05, 1]}})
+    write("Racing/CopCars/LightBlue", {"kind": "material", "shader": "Kestrel/Emissive", "color": [0.1, 0.3, 0.95, 1],
+                                       "colors": {"_EmissionColor": [0.05, 0.25, 0.95, 1]}})
+    cop_livery()
     # two tones, 0.45 s each
     write_wav("Racing/CopCars/Siren", 0.9, 22050,
               lambda t: 0.5 * math.sin(2 * math.pi * (720 if t < 0.45 else 960) * t))

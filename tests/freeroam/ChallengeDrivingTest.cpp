@@ -102,6 +102,17 @@ protected:
         }
         return -1.0f;
     }
+
+    // Through the results (or the failure screen) back to free roam.
+    void BackToFreeRoam() {
+        Seconds(16.0f);
+        Menu()->FinishedContinue();
+        Seconds(1.0f);
+        if (Menu()->eventFailed) {
+            Menu()->LeaveButton();
+            Seconds(1.0f);
+        }
+    }
 };
 
 TEST_F(ChallengeDriving, TheFirstCarWinsEveryTimeTrialAndParkourOfLegendOnTheKeys) {
@@ -126,14 +137,7 @@ TEST_F(ChallengeDriving, TheFirstCarWinsEveryTimeTrialAndParkourOfLegendOnTheKey
             if (seconds > 0.0f && trial) {
                 EXPECT_LT(seconds, clock * 0.9f);
             }
-            // Through the results back to free roam.
-            Seconds(16.0f);
-            Menu()->FinishedContinue();
-            Seconds(1.0f);
-            if (Menu()->eventFailed) {
-                Menu()->LeaveButton();
-                Seconds(1.0f);
-            }
+            BackToFreeRoam();
         }
     }
 }
@@ -162,13 +166,7 @@ TEST_F(ChallengeDriving, TheFirstCarWinsEveryTimedDriftOfLegendCirclingOnTheKeys
         keys.ReleaseAll();
         EXPECT_NE(CareerInt(Keys::kCup), cups) << Menu()->currentDriftPoints << " of " << required << " points in "
                                                << clock * 0.95f << " s";
-        Seconds(16.0f);
-        Menu()->FinishedContinue();
-        Seconds(1.0f);
-        if (Menu()->eventFailed) {
-            Menu()->LeaveButton();
-            Seconds(1.0f);
-        }
+        BackToFreeRoam();
     }
     EXPECT_EQ(timed, 3);
 }

@@ -121,6 +121,26 @@ TEST_P(ScreenShapes, TheHubsControlsAreOnScreenApartAndDrawn) {
     screen_check::ExpectLayoutClear(&shot, {kCarouselEdges}, "hub");
 }
 
+// A career still driving its test car: the line that sends it to the car shop between the career panel
+// and the right-hand buttons, the league named once (the badge beside the name carries no second copy).
+TEST_P(ScreenShapes, TheTestCarHubKeepsItsCarShopLineClearOfTheCareerPanel) {
+    StoreCareer("Ann", 1, 2);
+    engine::Prefs::SetInt("AnnMainGarageOpenedNew", 1);
+    LoadHub();
+    Seconds(1.0f);
+    Tap("UI Root/MessageParent/MessagePivot/OkButton");
+    Seconds(1.0f);
+    ASSERT_TRUE(Showing("UI Root/PurchaseFirstCarParent"));
+    EXPECT_FALSE(Showing("UI Root/CareerStatusParent/LeagueIconTransform/LeagueIcon0(Clone)/Name"));
+    EXPECT_EQ(Text("UI Root/CareerStatusParent/LeagueLabel"), "UNRANKED");
+    engine::Image shot;
+    if (!screen_check::Capture(GetParam(), "hub_testcar", shot)) GTEST_SKIP() << "no GL ES 3 context here";
+    ExpectApart({"UI Root/CareerStatusParent/Backdrop", "UI Root/PurchaseFirstCarParent",
+                 "UI Root/RightTopParent/LookCarButton",
+                 "UI Root/RightTopParent/RewardedVideoButtonObject/RewardedVideoButton"});
+    screen_check::ExpectLayoutClear(&shot, {kCarouselEdges}, "test-car hub");
+}
+
 // The hub's garage page: the car's facts beside the career panel, not over it.
 TEST_P(ScreenShapes, TheGaragePageKeepsTheCarFactsOffTheCareerPanel) {
     StoreCareerWithCar();
@@ -148,6 +168,27 @@ TEST_P(ScreenShapes, TheCarShopsControlsAreOnScreenApartAndDrawn) {
     screen_check::ExpectControlsOnScreenApartAndDrawn(shot, kShopControls);
     ExpectApart(kShopWords);
     screen_check::ExpectLayoutClear(&shot, {}, "car shop");
+}
+
+// A model of a league above the player's: the lock panel with the league's number badge, its name and
+// the diamond price beside UNLOCK NOW, over the car.
+TEST_P(ScreenShapes, TheCarShopsLockPanelIsClearOverALockedModel) {
+    StoreCareerWithCar();
+    LoadShop();
+    Seconds(1.5f);
+    for (int step = 0; step < 2; ++step) {
+        Tap("UI Root/MainButtonsParent/RightArrow");
+        Seconds(1.2f);
+    }
+    ASSERT_TRUE(Showing("UI Root/MainButtonsParent/LockedParent"));
+    EXPECT_EQ(Text("UI Root/MainButtonsParent/LockedParent/RequiredLevelLabel"), "ROOKIE");
+    engine::Image shot;
+    if (!screen_check::Capture(GetParam(), "carshop_locked", shot)) GTEST_SKIP() << "no GL ES 3 context here";
+    ExpectApart({"UI Root/MainButtonsParent/LockedParent/LeagueIcon2",
+                 "UI Root/MainButtonsParent/LockedParent/Caption",
+                 "UI Root/MainButtonsParent/LockedParent/RequiredLevelLabel",
+                 "UI Root/MainButtonsParent/LockedParent/UnlockNowButton"});
+    screen_check::ExpectLayoutClear(&shot, {}, "car shop, locked model");
 }
 
 // The tuning shop's main screen.

@@ -1,6 +1,8 @@
 #include "platform/engine/audio/AudioSource.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
@@ -25,7 +27,23 @@ AudioBackend& Backend() {
     if (AudioBackend* b = AudioBackend::Current()) return *b;
     return Fallback();
 }
+std::map<std::string, int>& OneShotCounts() {
+    static std::map<std::string, int> counts;
+    return counts;
+}
+
 }  // namespace
+
+int AudioSystem::OneShotsPlayed(const std::string& clipName) {
+    const auto it = OneShotCounts().find(clipName);
+    return it == OneShotCounts().end() ? 0 : it->second;
+}
+void AudioSystem::ForgetOneShots() { OneShotCounts().clear(); }
+
+// For drive scripts: "expect-call AudioSystem OneShotsPlayed Click => 1".
+KESTREL_STATIC_CLASS(AudioSystem) {
+    KESTREL_METHODS(AudioSystem, OneShotsPlayed, ForgetOneShots);
+}
 
 float AudioListener::volume = 1.0f;
 bool AudioListener::pause = false;
@@ -157,6 +175,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
     p.volume = std::clamp(p.volume * std::max(0.0f, volumeScale), 0.0f, 1.0f);
     p.loop = false;
     Backend().PlayOneShot(*oneShot, p);
+    ++OneShotCounts()[oneShot->name];
 }
 
 bool AudioSource::IsPlaying() const {

@@ -113,6 +113,10 @@ public:
     AudioBackend& Backend() { return *backend_; }
     // The reverb share of the listener's position this frame, 0..1.
     float ReverbLevel() const { return reverb_; }
+    // One-shots started by any source, by clip name, since the last ForgetOneShots (the same with
+    // every back end, so that tests and drive scripts hear a click headless).
+    static int OneShotsPlayed(const std::string& clipName);
+    static void ForgetOneShots();
 
     void EndFrame() override;
 
