@@ -86,9 +86,12 @@ static bool WalkPng(const uint8_t* data, size_t size, std::vector<uint8_t>& kept
 // a scan's coded data up to the first 0xFF that is neither stuffing nor a restart): a table of Huffman
 // codes that declares more than 256 codes has the decoder write past its tables, so the file is refused.
 static bool JpegCodeTablesFit(const uint8_t* data, size_t size) {
-    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8) return true;
+    // The start marker may follow fill bytes (0xFF) too.
+    size_t at = 0;
+    while (at < size && data[at] == 0xFF) ++at;
+    if (at == 0 || at >= size || data[at] != 0xD8) return true;
+    ++at;
     auto u8 = [&](size_t at) { return at < size ? uint32_t(data[at]) : 0u; };
-    size_t at = 2;
     while (at < size) {
         while (at < size && data[at] != 0xFF) ++at;
         while (at < size && data[at] == 0xFF) ++at;

@@ -154,6 +154,11 @@ TEST(Image, JpegCodeTablesOfMoreThan256CodesAreRefused) {
         std::vector<uint8_t> bytes = jpeg(17, afterAScan);  // 272 codes
         EXPECT_FALSE(Image::LoadMemory(bytes.data(), bytes.size(), image, "codes.jpg"));
         EXPECT_TRUE(refused.Contains(LogLevel::Error, "declares more than 256 codes"));
+        // The start marker after fill bytes is a start all the same.
+        bytes.insert(bytes.begin(), 5, 0xFF);
+        LogCapture filled;
+        EXPECT_FALSE(Image::LoadMemory(bytes.data(), bytes.size(), image, "codes.jpg"));
+        EXPECT_TRUE(filled.Contains(LogLevel::Error, "declares more than 256 codes"));
         LogCapture passed;
         bytes = jpeg(16, afterAScan);  // 256 codes: the decoder's own checks decide
         EXPECT_FALSE(Image::LoadMemory(bytes.data(), bytes.size(), image, "codes.jpg"));
