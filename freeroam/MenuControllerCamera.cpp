@@ -10,6 +10,7 @@
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/render/Light.h"
 #include "platform/engine/render/RenderSettings.h"
 #include "platform/engine/render/Texture.h"
 #include "platform/vehicle/CarCamera.h"
@@ -65,9 +66,30 @@ void MenuController::UseTPSCamera() {
     if (headLightsOn) SetHeadLensFlaresActive(true);
 }
 
+namespace {
+
+// The cabin lies in the car's own shadow, so the inside view would show the dashboard, pillars and roof
+// nearly black: a soft point light at the driver's eyes (on the inside anchor, so it shines only while
+// that view is on) lights them.
+void EnsureCockpitLight(engine::Transform* insideAnchor) {
+    if (!insideAnchor || insideAnchor->Find("CockpitLight")) return;
+    SceneObject* lamp = SceneObject::Create("CockpitLight");
+    lamp->transform().SetParent(insideAnchor, false);
+    lamp->transform().SetLocalPosition(Vec3(0.0f, 0.12f, -0.25f));  // above and behind the eyes
+    engine::Light* light = lamp->AddComponent<engine::Light>();
+    light->type = engine::LightType::Point;
+    light->color = engine::Color(1.0f, 0.95f, 0.88f, 1.0f);
+    light->intensity = 1.3f;
+    light->range = 3.5f;  // m: the cabin, not the road
+    light->importance = 10;
+}
+
+}  // namespace
+
 void MenuController::UseInsideCamera() {
     SetCameraAnchorsActive(false, true);
     CarKeeper* keeper = TheManager::carKeeper.Get();
+    EnsureCockpitLight(keeper ? keeper->insideCameraTransform.Get() : nullptr);
     AttachCameraTo(keeper ? keeper->insideCameraTransform.Get() : nullptr);
     currentCameraMode = "Inside";
     SetWheelsActive(false);

@@ -42,7 +42,8 @@ GREEN = [0.13, 0.52, 0.22, 1]  # white reads on it at 4.5:1
 TEX = "Tuning/Textures/"
 SOUNDS = "Audios/TuningShop/"
 TM = "#manager:TuningManager"
-TILE_STEP = 230               # spacing of the entries of an item list
+TILE_STEP = 220               # spacing of the entries of an item list: five whole ones in the strip's window
+TILE_W = 200                  # an entry's width
 CAROUSEL_STEP = 250           # spacing of the main carousel's tiles (the manager moves the strip by it)
 fields = {}                   # TuningManager field -> reference
 
@@ -64,14 +65,18 @@ def label(name, text, pos, w=300, h=40, size=24, color=WHITE, id=None, field=Non
 
 
 def button(name, text, pos, onclick=(), w=200, h=56, color=ACCENT, id=None, extra=(), size=24, active=None,
-           text_color=BLACK, children=(), depth=1, field=None, field_type="WidgetButton", caption_field=None):
-    """A captioned button; `field` wires the button (or its object) into the manager."""
+           text_color=BLACK, children=(), depth=1, field=None, field_type="WidgetButton", caption_field=None,
+           disabled=None):
+    """A captioned button; `field` wires the button (or its object) into the manager; `disabled` is the
+    colour of its ground while it takes no taps."""
     if field:
         id = id or field
         ref(field, id, field_type)
     comps = [sprite(w, h, color, depth, touchable=True),
              {"type": "WidgetButton", "defaultColor": color, "hover": [min(1, c * 1.1) for c in color[:3]] + [color[3]],
               "pressed": [c * 0.75 for c in color[:3]] + [color[3]], "onClick": list(onclick)}] + list(extra)
+    if disabled:
+        comps[1]["disabledColor"] = disabled
     cap_id = caption_field or ((id + "Caption") if id else None)
     if caption_field:
         ref(caption_field, cap_id, "WidgetLabel")
@@ -103,13 +108,16 @@ def centre_tile_list(field_parent, field_buttons, names):
     for n, item in enumerate(names):
         oid = field_parent + str(n)
         refs.append("#" + oid)
+        # The entry takes the touches; its face alone takes the button's colours, so that a faded face
+        # (the install view) leaves the caption's own look to the shop.
         kids.append(obj(item, [
-            sprite(210, 104, LIGHT, 1, touchable=True),
-            {"type": "WidgetButton", "defaultColor": LIGHT, "hover": LIGHT, "pressed": [0.75, 0.76, 0.8, 1],
-             "disabledColor": [1, 1, 1, 1]},
+            {"type": "Widget", "width": TILE_W, "height": 104, "depth": 1, "touchable": True},
+            {"type": "WidgetButton", "tweenTarget": "#" + oid + "Face", "defaultColor": LIGHT, "hover": LIGHT,
+             "pressed": [0.75, 0.76, 0.8, 1], "disabledColor": [1, 1, 1, 1]},
             {"type": "BodyPartsButton", "tuningManager": TM, "partsNameLocal": item, "buttonNo": n}], children=[
-            obj("Stripe", [sprite(210, 8, ACCENT, 2)], pos=xy(0, -48)),
-            obj("Caption", [label_c(item, 190, 80, 24, [0.1, 0.1, 0.13, 1], 3)], pos=xy(0, 4))],
+            obj("Face", [sprite(TILE_W, 104, LIGHT, 1)], id=oid + "Face"),
+            obj("Stripe", [sprite(TILE_W, 8, ACCENT, 2)], pos=xy(0, -48)),
+            obj("Caption", [label_c(item, TILE_W - 6, 80, 24, [0.1, 0.1, 0.13, 1], 3)], pos=xy(0, 4))],
             pos=xy(TILE_STEP * n, 0), id=oid))
     ref(field_parent, field_parent)
     fields[field_buttons] = refs
@@ -117,18 +125,31 @@ def centre_tile_list(field_parent, field_buttons, names):
                active=False)
 
 
-def stat_rows(suffix, x, y, new_bars=False, step=34):
+GAIN = [0.4, 0.9, 0.45, 1]      # what a package adds to a bar
+LOSS = [1, 0.45, 0.4, 1]        # and what it takes away
+
+
+def stat_rows(suffix, x, y, new_bars=False, step=34, bar=220):
+    """The five stat bars; with new_bars, each bar also shows a package's change: the gain beyond the bar
+    of now, a loss over its end, and the change as a figure after the bar."""
     rows = []
     for n, (stat, title) in enumerate([("acceleration", "ACCELERATION"), ("topspeed", "TOP SPEED"),
                                        ("handling", "HANDLING"), ("nitro", "NITRO"), ("offroad", "OFFROAD")]):
         kids = [obj("Caption", [label_c(title, 170, 28, 17, MUTED, 3, alignment="MiddleRight")], pos=xy(-100, 0)),
-                obj("Track", [sprite(220, 12, [0.22, 0.24, 0.29, 1], 1, pivot="Left")], pos=xy(0, 0))]
+                obj("Track", [sprite(bar, 12, [0.22, 0.24, 0.29, 1], 1, pivot="Left")], pos=xy(0, 0))]
+        comps = []
         if new_bars:
             f = stat + "BarPerformanceNew"
-            kids.append(thing("New", f, comps=[sprite(220, 12, GREEN, 2, pivot="Left")]))
+            kids.append(thing("New", f, comps=[sprite(bar, 12, GAIN, 2, pivot="Left")]))
+            kids.append(obj("Loss", [sprite(bar, 12, LOSS, 4, pivot="Left")], id=stat + "Loss", active=False))
+            kids.append(obj("Change", [label_c("", 44, 24, 16, GAIN, 3, alignment="MiddleLeft")],
+                            pos=xy(bar + 26, 0), id=stat + "Change"))
+            comps.append({"type": "StatBarChange", "now": "#" + stat + "Bar" + suffix, "next": "#" + f,
+                          "loss": "#" + stat + "Loss", "figure": "#" + stat + "Change:WidgetLabel", "width": bar,
+                          "gainColor": GAIN, "lossColor": LOSS})
         f = stat + "Bar" + suffix
-        kids.append(thing("Bar", f, comps=[sprite(220, 12, ACCENT if not new_bars else WHITE, 3, pivot="Left")]))
-        rows.append(obj(title.title().replace(" ", "") + "Row", children=kids, pos=xy(x, y - n * step)))
+        kids.append(thing("Bar", f, comps=[sprite(bar, 12, ACCENT if not new_bars else WHITE, 3, pivot="Left")]))
+        rows.append(obj(title.title().replace(" ", "") + "Row", comps, children=kids, pos=xy(x, y - n * step)))
     return rows
 
 
@@ -141,6 +162,12 @@ def car_facts(suffix, x, y):
             label("Value", "", (70, 0), w=150, h=28, size=19, field=name + suffix, alignment="MiddleLeft")],
             pos=xy(x, y - k * 28)))
     return out
+
+
+def backdrop(w, h, color=(0.08, 0.09, 0.12, 0.8)):
+    """A panel's see-through ground, drawn under (not over) the panel's controls: a widget's alpha would
+    fade everything inside it."""
+    return obj("Backdrop", [sprite(w, h, list(color), 0)])
 
 
 def hint(name, field, text, pos):
@@ -193,7 +220,7 @@ def main_menu():
                    extra=[{"type": "TuningMainArrowsButton", "right": True, "tm": TM}]),
         ])])
     ref("buttonNameLabel", "buttonNameLabel", "WidgetLabel")
-    stats = obj("CarStats", [sprite(430, 300, [0.08, 0.09, 0.12, 0.8], 0)], children=[
+    stats = obj("CarStats", [sprite(430, 300, [0.08, 0.09, 0.12, 0.92], 0)], children=[
         obj("Title", [label_c("YOUR CAR", 380, 36, 24, ACCENT, 3)], pos=xy(0, 126))] +
         stat_rows("Menu", -10, 92, step=29) + car_facts("Menu", -10, -58), pos=xy(415, 130))
     return panel("MainParent", 2, [
@@ -232,24 +259,26 @@ def color_picker():
             pos=xy(150, 0), id="hueField"),
         obj("HueThumb", [sprite(52, 8, WHITE, 4)], pos=xy(150, 0), id="hueThumb"),
     ], pos=xy(-20, 0))
-    return thing("ColorSetterParent", "colorSetterParent", (-430, 70), active=False, comps=[
-        sprite(360, 300, [0.08, 0.09, 0.12, 0.8], 0)], kids=[
+    return thing("ColorSetterParent", "colorSetterParent", (-430, 70), active=False, kids=[
+        backdrop(360, 300),
         obj("Caption", [label_c("COLOUR", 200, 30, 20, MUTED, 3)], pos=xy(0, 132)),
         obj("ColorSetter", [{"type": "TuningColorSetter"}], id="colorSetter"),
         picker])
 
 
 def slider(name, field, caption, pos, setter, setter_method, press):
+    """A slider row on a plate as wide as the colour panel above it: caption, bar, "% n"."""
     return thing(name, field, pos, active=False, comps=[
-        sprite(300, 26, [0.22, 0.24, 0.29, 1], 1, touchable=True),
+        sprite(180, 24, [0.22, 0.24, 0.29, 1], 1, touchable=True),
         {"type": "WidgetSlider", "foregroundWidget": "#" + field + "Fill:WidgetSprite", "value": 0.5,
          "onChange": [call(field, setter_method, component=setter), call(field, "UpdateLabel", component="SliderPercentage")]},
         {"type": setter, "tcs": "#colorSetter:TuningColorSetter"},
         {"type": "SliderPercentage", "label": "#" + field + "Percent:WidgetLabel"},
         {"type": press, "tm": TM}], kids=[
-        obj("Fill", [sprite(300, 26, ACCENT, 2, kind="Filled")], id=field + "Fill"),
-        obj("Caption", [label_c(caption, 120, 30, 18, MUTED, 3, alignment="MiddleRight")], pos=xy(-220, 0)),
-        obj("Percent", [label_c("% 50", 90, 30, 20, WHITE, 3, alignment="MiddleLeft")], pos=xy(200, 0),
+        obj("Plate", [sprite(360, 48, [0.08, 0.09, 0.12, 0.8], 0)], pos=xy(-5, 0)),
+        obj("Fill", [sprite(180, 24, ACCENT, 2, kind="Filled")], id=field + "Fill"),
+        obj("Caption", [label_c(caption, 76, 30, 18, MUTED, 3, alignment="MiddleRight")], pos=xy(-138, 0)),
+        obj("Percent", [label_c("% 50", 66, 30, 20, WHITE, 3, alignment="MiddleLeft")], pos=xy(131, 0),
             id=field + "Percent")])
 
 
@@ -292,15 +321,16 @@ def tuning_menu():
                                      "metallicColor": color, "metallic": metallic, "priceMultiplier": mult,
                                      "tm": TM}]))
     performance_info = thing("PerformanceInfoParent", "performanceInfoParent", (-400, 40), active=False, comps=[
-        {"type": "WidgetPanel", "depth": 4}, alpha_tween(), sprite(450, 380, [0.08, 0.09, 0.12, 0.8], 0)], kids=[
+        {"type": "WidgetPanel", "depth": 4}, alpha_tween()], kids=[
+        backdrop(450, 380),
         label("PackName", "STOCK", (0, 160), w=400, h=40, size=28, color=ACCENT, field="performancePackNameLabel"),
         obj("Legend", [label_c("NOW  /  WITH PACKAGE", 300, 24, 15, MUTED, 3)], pos=xy(0, 132))] +
-        stat_rows("Performance", -5, 100, new_bars=True, step=32) + car_facts("Performance", -10, -65))
+        stat_rows("Performance", -5, 100, new_bars=True, step=32, bar=176) + car_facts("Performance", -10, -65))
     selector = thing("PerformanceSelectorParent", "performanceSelectorParent", (450, 150), active=False, comps=[
         {"type": "WidgetPanel", "depth": 4}, alpha_tween()], kids=[
         obj("SelectorBox", [sprite(292, 68, ACCENT, 0)]),
         obj("PackageWindow", [{"type": "WidgetPanel", "depth": 5, "clipping": "Clip",
-                               "baseClipRegion": [0, -90, 300, 250]}], children=[
+                               "baseClipRegion": [0, -70, 300, 210]}], children=[
             thing("PerformanceSelectorBoxesParent", "performanceSelectorBoxesParent", kids=[
                 thing("SelectorPackagesParent", "selectorPackagesParent")])]),
         button("PackageUp", "PREV", (-205, 0), w=100, h=60, size=20, field="performanceSelectorUpButton",
@@ -308,23 +338,24 @@ def tuning_menu():
         button("PackageDown", "NEXT", (-205, -75), w=100, h=60, size=20, field="performanceSelectorDownButton",
                extra=[{"type": "PartSelector", "tuningManager": TM, "arrayUp": True}]),
     ])
-    locked = thing("PerformanceLockedInfoParent", "performanceLockedInfoParent", (0, 200), active=False, comps=[
-        sprite(400, 150, [0.35, 0.08, 0.08, 0.9], 0)], kids=[
-        obj("Title", [label_c("LOCKED", 200, 34, 26, WHITE, 3)], pos=xy(-40, 50)),
-        obj("Needs", [label_c("REQUIRES LEAGUE", 200, 26, 16, MUTED, 3)], pos=xy(-40, 18)),
-        label("RequiredLeague", "", (-40, -12), w=240, h=32, size=24, field="performanceRequiredLevelLabel"),
-        obj("PerformanceLeagueIconPosition", pos=xy(140, 30), id="performanceLeagueIconPosition"),
-        button("Unlock", "UNLOCK", (-40, -52), [m("UnlockPerformancePackage")], w=200, h=46, size=22,
-               field="unlockButton", children=[
-                   obj("Cost", [label_c("", 60, 30, 20, BLACK, 4, alignment="MiddleLeft")], pos=xy(120, 0),
-                       id="unlockPerformanceDiamondLabel")]),
+    locked = thing("PerformanceLockedInfoParent", "performanceLockedInfoParent", (10, 200), active=False, kids=[
+        backdrop(356, 160, [0.3, 0.07, 0.07, 0.94]),
+        obj("Title", [label_c("LOCKED", 190, 34, 26, WHITE, 3)], pos=xy(-70, 52)),
+        obj("Needs", [label_c("REQUIRES LEAGUE", 190, 26, 16, MUTED, 3)], pos=xy(-70, 20)),
+        label("RequiredLeague", "", (-70, -8), w=190, h=32, size=24, field="performanceRequiredLevelLabel"),
+        obj("PerformanceLeagueIconPosition", pos=xy(100, 30), id="performanceLeagueIconPosition"),
+        button("Unlock", "UNLOCK", (-70, -52), [m("UnlockPerformancePackage")], w=180, h=44, size=22,
+               field="unlockButton"),
+        obj("DiamondIcon", [sprite(16, 16, [0.45, 0.85, 1, 1], 2)], pos=xy(50, -52)),
+        obj("Cost", [label_c("", 90, 30, 22, WHITE, 3, alignment="MiddleLeft")], pos=xy(109, -52),
+            id="unlockPerformanceDiamondLabel"),
     ])
     ref("performanceLeagueIconPosition", "performanceLeagueIconPosition")
     ref("unlockPerformanceDiamondLabel", "unlockPerformanceDiamondLabel", "WidgetLabel")
     unlocked = thing("PerformanceUnlockedInfoParent", "performanceUnlockedInfoParent", (0, 250), active=False, kids=[
-        obj("Text", [label_c("AVAILABLE FOR YOUR LEAGUE", 400, 30, 20, [0.6, 0.95, 0.6, 1], 3)])])
-    rim_size = thing("RimSizeSetterParent", "rimSizeSetterParent", (-430, 70), active=False, comps=[
-        sprite(360, 170, [0.08, 0.09, 0.12, 0.8], 0)], kids=[
+        obj("Text", [label_c("AVAILABLE FOR YOUR LEAGUE", 400, 30, 20, [0.6, 0.95, 0.6, 1], 3, **OUTLINE)])])
+    rim_size = thing("RimSizeSetterParent", "rimSizeSetterParent", (-430, 70), active=False, kids=[
+        backdrop(360, 170),
         obj("Caption", [label_c("RIM SIZE", 200, 30, 20, MUTED, 3)], pos=xy(0, 55)),
         obj("RimSizeBar", [sprite(200, 22, [0.22, 0.24, 0.29, 1], 1),
                            {"type": "WidgetProgressBar", "foregroundWidget": "#rimSizeFill:WidgetSprite", "value": 0.5}],
@@ -344,7 +375,7 @@ def tuning_menu():
                extra=[{"type": "SelectTuningButton", "tuningManager": TM}]),
         button("InstallButton", "INSTALL", (0, -318), [m("AskConfirmation")], w=220, h=58, size=28, active=False,
                field="installButton", field_type=None, caption_field="installButtonLabel", color=GREEN,
-               text_color=WHITE, extra=[{"type": "InstallButton"}]),
+               text_color=WHITE, extra=[{"type": "InstallButton"}], disabled=[0.3, 0.32, 0.36, 1]),
         thing("InstalledSprite", "installedSprite", (0, -318), active=False,
               comps=[sprite(220, 58, [0.16, 0.3, 0.2, 1], 1)], kids=[
                   label("Caption", "INSTALLED", (0, 0), w=210, h=50, size=26, color=[0.6, 0.95, 0.6, 1],
@@ -373,12 +404,12 @@ def tuning_menu():
             button("RewardedVideoTuning", "FREE 500", (-520, -318), [m("ShowRewardedVideoTuning")], w=200, h=52,
                    color=GREEN, text_color=WHITE, size=22, field="rewardedVideoButtonTuning")]),
         dots, color_picker(),
-        thing("MetallicParent", "metallicParent", (-430, 70), active=False, comps=[
-            sprite(360, 230, [0.08, 0.09, 0.12, 0.8], 0)], kids=[
+        thing("MetallicParent", "metallicParent", (-430, 70), active=False, kids=[
+            backdrop(360, 230),
             obj("Caption", [label_c("PLATING", 200, 30, 20, MUTED, 3)], pos=xy(0, 95))] + metals),
-        slider("SoftnessSlider", "softnessSlider", "GLOSS", (-400, -75), "ColorSoftnessSetter", "UpdateValue",
+        slider("SoftnessSlider", "softnessSlider", "GLOSS", (-425, -105), "ColorSoftnessSetter", "UpdateValue",
                "SoftnessSliderButton"),
-        slider("WindowTintSlider", "windowTintSlider", "TINT", (-400, -75), "WindowTransparencySetter",
+        slider("WindowTintSlider", "windowTintSlider", "TINT", (-425, -105), "WindowTransparencySetter",
                "UpdateTransparencyValue", "TransparencySliderButton"),
         rim_size, performance_info, selector, locked, unlocked,
         hint("SelectAdvisorArrow", "selectAdvisorArrow", "< TAP SELECT", (225, -318)),
@@ -523,7 +554,19 @@ def world():
                    "softnessPercentage": "#softnessSlider:SliderPercentage",
                    "windowTintPercentage": "#windowTintSlider:SliderPercentage",
                    "leagueIconPosition": "#leagueIconPosition"})
-    return sky_and_lights(13) + stage + [camera]
+    return with_showroom_lights(sky_and_lights(13)) + stage + [camera]
+
+
+def with_showroom_lights(lights):
+    """At night (when the secondary light is on) four lamps round the turntable, at the car's height, light
+    its sides, so that a paint can be judged from every side the camera turns to."""
+    for o in lights:
+        if o["name"] == "SecondaryLight":
+            o.setdefault("children", []).extend(
+                obj("Lamp" + str(n), [{"type": "Light", "lightType": "Point", "color": [1, 0.95, 0.88, 1],
+                                       "intensity": 0.9, "range": 8}], pos=[x, -3.0, z])
+                for n, (x, z) in enumerate([(3.5, 3.5), (-3.5, 3.5), (3.5, -3.5), (-3.5, -3.5)]))
+    return lights
 
 
 def scene():

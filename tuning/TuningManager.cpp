@@ -1,5 +1,8 @@
 #include "tuning/TuningManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/CarPartUtilities.h"
 #include "core/Keys.h"
 #include "core/MarketParent.h"
@@ -13,6 +16,8 @@
 #include "platform/engine/Prefab.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Trig.h"
 #include "platform/engine/audio/AudioClip.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/render/Camera.h"
@@ -270,9 +275,34 @@ void TuningManager::Start() {
 }
 
 void TuningManager::Update() {
+    FrameCamera();
     if (!todSky) return;
     TheManager::theGameHour = todSky->GetHour();
     Show(secondaryLight, TheManager::theGameHour < 5.7f || TheManager::theGameHour > 15.0f);
+}
+
+// The view is set up for a 16:9 screen. A narrower screen shows the interface across its width in a band,
+// and the camera keeps the 16:9 width of view with it (the car is not cut at the sides); while the item
+// strip covers the bottom of the screen, the picture moves up into the room above it, so the part being
+// looked at is not behind the strip.
+void TuningManager::FrameCamera() {
+    engine::Camera* camera = mainCamera.Get();
+    if (!camera) return;
+    if (sceneFieldOfView_ <= 0.0f) sceneFieldOfView_ = camera->fieldOfView;
+    constexpr float kWide = 16.0f / 9.0f;
+    constexpr float kStripShift = 0.106f;  // of a 720 high screen: 76 of its lines, half the strip's height
+    const float aspect = camera->Aspect();
+    const float band = std::clamp(aspect / kWide, 0.0f, 1.0f);
+    float fov = sceneFieldOfView_;
+    if (band < 1.0f && band > 0.0f) {
+        const float half = engine::Trig::Tan(fov * 0.5f * engine::Mathf::kDeg2Rad) / band;
+        fov = 2.0f * engine::Trig::Atan(half) * engine::Mathf::kRad2Deg;
+    }
+    camera->fieldOfView = fov;
+    const float target = tuningParent && tuningParent->ActiveInHierarchy() ? kStripShift * band : 0.0f;
+    framingShift_ += (target - framingShift_) * std::min(1.0f, engine::Time::DeltaTime() * 5.0f);
+    if (std::fabs(target - framingShift_) < 1e-4f) framingShift_ = target;
+    camera->lensShift = engine::Vec2(0.0f, framingShift_);
 }
 
 engine::Routine TuningManager::PlayLoop() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -356,4 +357,17 @@ private:
     void MoveWheelsAlongX(float d);
     void PlayInstallClip();
     void WriteFinish(const char* part, engine::Color color);
+    void FadeCaptions(engine::SceneObject& entry, bool faded);
+    void FrameCamera();
+
+    float sceneFieldOfView_ = 0.0f;  // the camera's own, for a 16:9 screen
+    float framingShift_ = 0.0f;      // the picture's lift over the item strip, of the screen's height
+
+    // The scene's look of a list entry's captions while the install view shows them faded.
+    struct CaptionLook {
+        engine::Color color;
+        int effect;
+        engine::Color effectColor;
+    };
+    std::map<const void*, CaptionLook> captionLooks_;
 };

@@ -114,7 +114,12 @@ void TuningManager::UpdateButtonPosition() {
     } else if (n < buttonNames.size()) {
         currentButtonName = buttonNames[n];
     }
-    MoveLocal(buttonSpriteParent, Vec3(-250.0f * static_cast<float>(currentButtonNumber), 0.0f, 0.0f), 0.3f);
+    if (buttonSpriteParent) {
+        // Only x moves: the strip keeps its height and depth in the carousel.
+        Vec3 to = buttonSpriteParent->transform().GetLocalPosition();
+        to.x = -250.0f * static_cast<float>(currentButtonNumber);
+        MoveLocal(buttonSpriteParent, to, 0.3f);
+    }
     const int previous = currentButtonNumber - currentDirectionMain;
     auto scale = [&](int n, float s) {
         if (n >= 0 && n < static_cast<int>(buttonSprites.size()) && buttonSprites[static_cast<size_t>(n)]) {
@@ -599,10 +604,28 @@ void TuningManager::SetActiveButtons(bool enabled) {
             button->SetButtonEnabled(enabled);
             button->UpdateColor(true);
         }
-        // The captions fade with their entries.
-        const bool faded = !enabled && static_cast<int>(n) != currentBodyButtonNumber;
-        for (widgets::WidgetLabel* caption : b->GetComponentsInChildren<widgets::WidgetLabel>())
-            caption->color.a = faded ? 0.2f : 1.0f;
+        FadeCaptions(*b, !enabled && static_cast<int>(n) != currentBodyButtonNumber);
+    }
+}
+
+// A faded entry's caption stays readable over the dimmed entry and the car behind it: light and
+// outlined. Its own look comes back when the list is live again.
+void TuningManager::FadeCaptions(SceneObject& entry, bool faded) {
+    for (widgets::WidgetLabel* caption : entry.GetComponentsInChildren<widgets::WidgetLabel>()) {
+        auto kept = captionLooks_.find(caption);
+        if (faded) {
+            if (kept == captionLooks_.end()) {
+                captionLooks_[caption] = {caption->color, static_cast<int>(caption->effect), caption->effectColor};
+            }
+            caption->color = engine::Color(0.82f, 0.83f, 0.87f, 1.0f);
+            caption->effect = widgets::LabelEffect::Outline;
+            caption->effectColor = engine::Color(0.0f, 0.0f, 0.0f, 1.0f);
+        } else if (kept != captionLooks_.end()) {
+            caption->color = kept->second.color;
+            caption->effect = static_cast<widgets::LabelEffect>(kept->second.effect);
+            caption->effectColor = kept->second.effectColor;
+            captionLooks_.erase(kept);
+        }
     }
 }
 

@@ -63,7 +63,7 @@ Vec4 ColorHsv::FromRgb(Color c) {
 
 KESTREL_REGISTER(WidgetColorField) {
     KESTREL_FIELDS(WidgetColorField, kind, thumb, hueBackground, messageRoot, pressed);
-    KESTREL_METHODS(WidgetColorField, SetColor, OnPress);
+    KESTREL_METHODS(WidgetColorField, SetColor, SetHue, OnPress);
 }
 
 void WidgetColorField::Awake() {
@@ -80,12 +80,17 @@ void WidgetColorField::SetColor(Vec4 hsba) {
         value_ = {std::clamp(hsba.x, 0.0f, 1.0f), 0.0f};
     } else {
         value_ = {std::clamp(hsba.y, 0.0f, 1.0f), std::clamp(hsba.z, 0.0f, 1.0f)};
-        if (Widget* bg = hueBackground.Get()) {
-            const Color pure = ColorHsv::ToRgb({hsba.x, 1.0f, 1.0f, 1.0f});
-            bg->color = {pure.r, pure.g, pure.b, bg->color.a};
-        }
+        SetHue(hsba.x);
     }
     PlaceThumb();
+}
+
+void WidgetColorField::SetHue(float hue) {
+    if (kind != ColorFieldKind::SaturationBrightness) return;
+    if (Widget* bg = hueBackground.Get()) {
+        const Color pure = ColorHsv::ToRgb({hue, 1.0f, 1.0f, 1.0f});
+        bg->color = {pure.r, pure.g, pure.b, bg->color.a};
+    }
 }
 
 void WidgetColorField::OnPress(bool isPressed) {

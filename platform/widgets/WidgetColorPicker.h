@@ -23,7 +23,8 @@ enum class ColorFieldKind { Hue, SaturationBrightness };
 // square (saturation to the right, brightness upwards), with a thumb. While pressed, the field follows
 // the finger and broadcasts "SetHue" (hue 0..1) or "SetSaturationBrightness" (2D point) from
 // `messageRoot` down (its parent's parent by default, the picker's owner); it answers the broadcast
-// "SetColor" (a hue-saturation-brightness colour) by moving its thumb, and the square shows the hue.
+// "SetColor" (a hue-saturation-brightness colour) by moving its thumb, and the square shows the hue
+// (also the one the strip broadcasts while it is dragged).
 class WidgetColorField : public engine::Component {
     KESTREL_COMPONENT(WidgetColorField, engine::Component)
 public:
@@ -35,6 +36,8 @@ public:
 
     engine::Vec2 Value() const { return value_; }  // hue in x, or saturation and brightness
     void SetColor(engine::Vec4 hsba);
+    // The hue strip's broadcast: the square shows the new hue behind its thumb.
+    void SetHue(float hue);
     void OnPress(bool isPressed);
 
     void Awake() override;

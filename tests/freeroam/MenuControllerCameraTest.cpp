@@ -1,5 +1,6 @@
 #include "core/CarKeeper.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/render/Light.h"
 #include "platform/vehicle/CarCamera.h"
 #include "tests/freeroam/FreeroamFixture.h"
 
@@ -36,9 +37,16 @@ TEST_F(CameraTest, TheCameraButtonCyclesThirdPersonInsideAndHood) {
         << "the camera sits on the cockpit anchor";
     EXPECT_TRUE(menu->speedometerParent->ActiveSelf());
     EXPECT_FALSE(keeper->wheelTransforms->ActiveSelf());
+    // The cabin, in the car's own shadow, has a light of its own while the inside view is on.
+    engine::Transform* cockpitLight = keeper->insideCameraTransform->Find("CockpitLight");
+    ASSERT_NE(cockpitLight, nullptr);
+    ASSERT_NE(cockpitLight->gameObject()->GetComponent<engine::Light>(), nullptr);
+    EXPECT_TRUE(cockpitLight->gameObject()->ActiveInHierarchy());
+    EXPECT_LT(glm::distance(cockpitLight->GetPosition(), CameraPosition()), 0.5f);
 
     menu->ChangeCamera();
     EXPECT_EQ(menu->currentCameraMode, "Hood");
+    EXPECT_FALSE(cockpitLight->gameObject()->ActiveInHierarchy()) << "the cabin light goes with the inside view";
     Frames(1);
     EXPECT_NEAR(glm::distance(CameraPosition(), keeper->hoodCameraTransform->GetPosition()), 0.0f, 1e-3f);
     EXPECT_FALSE(menu->speedometerParent->ActiveSelf());

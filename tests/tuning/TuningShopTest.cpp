@@ -14,6 +14,7 @@
 #include "platform/engine/Format.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Material.h"
+#include "platform/engine/render/RenderSettings.h"
 #include "platform/sky/DayNightSky.h"
 #include "platform/widgets/WidgetButton.h"
 #include "platform/widgets/WidgetColorPicker.h"
@@ -22,6 +23,7 @@
 #include "tests/support/EngineFixture.h"
 #include "tests/support/StoredCars.h"
 #include "tuning/ColorControls.h"
+#include "tuning/StatBarChange.h"
 #include "tuning/TuningColorSetter.h"
 #include "tuning/TuningManager.h"
 
@@ -648,20 +650,35 @@ TEST_F(TuningShop, TheInstallViewKeepsTheListInViewButInert) {
     tm.StepList(1);
     tm.StepList(1);
     EXPECT_EQ(Text(tm.partNameLabel), "HOODS");
+    const auto caption = [&](size_t n) {
+        return tm.currentShowingButtons[n]->GetComponentInChildren<widgets::WidgetLabel>();
+    };
+    const Color sceneCaption = caption(0)->color;
     tm.SelectCenteredButton();
     ASSERT_EQ(tm.currentOperationType, "installing");
     for (size_t n = 0; n < tm.currentShowingButtons.size(); ++n) {
+        SCOPED_TRACE(n);
         SceneObject* b = tm.currentShowingButtons[n].Get();
         const auto* button = b->GetComponent<widgets::WidgetButton>();
         EXPECT_TRUE(b->ActiveInHierarchy());
         EXPECT_FALSE(button->isEnabled);
         EXPECT_FLOAT_EQ(b->transform().GetLocalScale().x, n == 2 ? 1.1f : 1.0f);
         EXPECT_FLOAT_EQ(button->disabledColor.a, n == 2 ? 1.0f : 0.2f);
+        // The faded entries' names stay readable: light, outlined, opaque.
+        const widgets::WidgetLabel* name = caption(n);
+        EXPECT_EQ(name->effect == widgets::LabelEffect::Outline, n != 2);
+        EXPECT_FLOAT_EQ(name->color.a, 1.0f);
+        if (n != 2) {
+            EXPECT_GT(name->color.r, 0.7f);
+        }
     }
     tm.GoBack();
-    for (const auto& b : tm.currentShowingButtons) {
+    for (size_t n = 0; n < tm.currentShowingButtons.size(); ++n) {
+        const auto& b = tm.currentShowingButtons[n];
         EXPECT_TRUE(b->GetComponent<widgets::WidgetButton>()->isEnabled);
         EXPECT_FLOAT_EQ(b->transform().GetLocalScale().x, 1.0f);
+        EXPECT_EQ(caption(n)->color, sceneCaption);
+        EXPECT_EQ(caption(n)->effect, widgets::LabelEffect::None);
     }
     EXPECT_EQ(Text(tm.partNameLabel), "HOODS");
 }
@@ -765,4 +782,86 @@ TEST_F(TuningShop, TheVinylListsFindTheInstalledVinyl) {
     tm.SelectButton("PLAIN VINYLS");
     EXPECT_EQ(tm.currentArrayNumber, 0);
     EXPECT_EQ(tm.currentArrayNumberToRemember, -1000);  // a plain vinyl can always be bought again
+}
+
+TEST_F(TuningShop, TheCarouselMovesItsTilesSidewaysOnly) {
+    TuningManager& tm = Open();
+    const Vec3 start = tm.buttonSpriteParent->transform().GetLocalPosition();
+    tm.StepCarousel(true);
+    Seconds(0.5f);
+    EXPECT_EQ(tm.currentButtonName, "VISUAL");
+    Vec3 p = tm.buttonSpriteParent->transform().GetLocalPosition();
+    EXPECT_NEAR(p.x, -250.0f, 1e-3f);
+    EXPECT_NEAR(p.y, start.y, 1e-3f);  // the tiles stay in their window, under the name and the hint
+    tm.StepCarousel(false);
+    Seconds(0.5f);
+    p = tm.buttonSpriteParent->transform().GetLocalPosition();
+    EXPECT_NEAR(p.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(p.y, start.y, 1e-3f);
+}
+
+TEST_F(TuningShop, TheViewKeepsItsWidthOnNarrowScreensAndRisesOverTheItemStrip) {
+    TuningManager& tm = Open();
+    engine::Camera& camera = *tm.mainCamera;
+    EXPECT_FLOAT_EQ(camera.fieldOfView, 45.0f);
+    EXPECT_FLOAT_EQ(camera.lensShift.y, 0.0f);
+    tm.ClickedCenterButton();
+    Seconds(2.0f);
+    EXPECT_NEAR(camera.lensShift.y, 0.106f, 1e-4f) << "the car shows above the item strip";
+    tm.GoBack();
+    Seconds(2.5f);
+    EXPECT_FLOAT_EQ(camera.lensShift.y, 0.0f);
+
+    // 4:3: the interface keeps the 16:9 width in a band, and so does the view (a taller field).
+    engine::Screen::SetHeadlessSize(1024, 768);
+    Frames(1);
+    EXPECT_NEAR(camera.fieldOfView, 57.8f, 0.1f);
+    tm.ClickedCenterButton();
+    Seconds(2.0f);
+    EXPECT_NEAR(camera.lensShift.y, 0.106f * 0.75f, 1e-4f);
+    engine::Screen::SetHeadlessSize(1280, 720);
+    Frames(1);
+    EXPECT_FLOAT_EQ(camera.fieldOfView, 45.0f);
+}
+
+TEST_F(TuningShop, APackagesChangeStandsOutOnItsBars) {
+    Prefs::SetInt("BobBob0800ENGINE3Unlocked", 1);
+    TuningManager& tm = Open();
+    tm.currentButtonName = "PERFORMANCE";
+    tm.ClickedCenterButton();
+    tm.SelectButton("ENGINE");
+    const auto change = [](const char* row) {
+        SceneObject* o = SceneObject::Find(std::string("UI Root/TuningParent/PerformanceInfoParent/") + row);
+        return o ? o->GetComponent<StatBarChange>() : nullptr;
+    };
+    const char* rows[] = {"AccelerationRow", "TopSpeedRow", "HandlingRow", "NitroRow", "OffroadRow"};
+    Frames(1);
+    for (const char* row : rows) {
+        ASSERT_NE(change(row), nullptr) << row;
+        EXPECT_EQ(change(row)->figure->GetText(), "") << row << ": the installed package changes nothing";
+    }
+    tm.SelectorDown();  // the next engine package, unlocked
+    Frames(1);
+    int changed = 0;
+    for (const char* row : rows) {
+        SCOPED_TRACE(row);
+        const StatBarChange& c = *change(row);
+        const long n = std::lrint((c.next->transform().GetLocalScale().x - c.now->transform().GetLocalScale().x) * 100.0f);
+        EXPECT_GE(n, 0);
+        EXPECT_EQ(c.figure->GetText(), n > 0 ? "+" + std::to_string(n) : "");
+        EXPECT_FALSE(c.loss->ActiveSelf());
+        changed += n > 0 ? 1 : 0;
+    }
+    EXPECT_GT(changed, 0) << "a better engine shows on a bar";
+
+    // A bar that would shrink: the lost part shows over the end of the bar of now.
+    StatBarChange& c = *change("AccelerationRow");
+    const float now = c.now->transform().GetLocalScale().x;
+    c.next->transform().SetLocalScale(Vec3(now - 0.25f, 1.0f, 1.0f));
+    Frames(1);
+    EXPECT_EQ(c.figure->GetText(), "-25");
+    EXPECT_EQ(c.figure->color, c.lossColor);
+    ASSERT_TRUE(c.loss->ActiveSelf());
+    EXPECT_NEAR(c.loss->transform().GetLocalScale().x, 0.25f, 1e-4f);
+    EXPECT_NEAR(c.loss->transform().GetLocalPosition().x, (now - 0.25f) * c.width, 1e-3f);
 }

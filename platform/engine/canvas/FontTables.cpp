@@ -392,33 +392,40 @@ int FontTables::GlyphIndex(uint32_t codepoint) const {
     return glyph < static_cast<uint32_t>(glyphCount_) ? static_cast<int>(glyph) : 0;
 }
 
-int FontTables::CoverageIndex(uint64_t coverage, int glyph) const {
-    const uint16_t format = U16(coverage);
-    const int count = U16(coverage + 2);
+uint64_t FontTables::FindRange(uint64_t records, int count, int glyph) const {
     int low = 0, high = count - 1;
     while (low <= high) {
         const int mid = (low + high) / 2;
-        if (format == 1) {
-            const int id = U16(coverage + 4 + 2 * uint64_t(mid));
-            if (glyph < id) {
-                high = mid - 1;
-            } else if (glyph > id) {
-                low = mid + 1;
-            } else {
-                return mid;
-            }
-        } else if (format == 2) {
-            const uint64_t range = coverage + 4 + 6 * uint64_t(mid);
-            const int first = U16(range), last = U16(range + 2);
-            if (glyph < first) {
-                high = mid - 1;
-            } else if (glyph > last) {
-                low = mid + 1;
-            } else {
-                return U16(range + 4) + glyph - first;
-            }
+        const uint64_t range = records + 6 * uint64_t(mid);
+        if (glyph < U16(range)) {
+            high = mid - 1;
+        } else if (glyph > U16(range + 2)) {
+            low = mid + 1;
         } else {
-            return -1;
+            return range;
+        }
+    }
+    return 0;
+}
+
+int FontTables::CoverageIndex(uint64_t coverage, int glyph) const {
+    const uint16_t format = U16(coverage);
+    const int count = U16(coverage + 2);
+    if (format == 2) {
+        const uint64_t range = FindRange(coverage + 4, count, glyph);
+        return range != 0 ? U16(range + 4) + glyph - U16(range) : -1;
+    }
+    if (format != 1) return -1;
+    int low = 0, high = count - 1;
+    while (low <= high) {
+        const int mid = (low + high) / 2;
+        const int id = U16(coverage + 4 + 2 * uint64_t(mid));
+        if (glyph < id) {
+            high = mid - 1;
+        } else if (glyph > id) {
+            low = mid + 1;
+        } else {
+            return mid;
         }
     }
     return -1;
@@ -432,20 +439,8 @@ int FontTables::GlyphClass(uint64_t classDef, int glyph) const {
         return 0;
     }
     if (format != 2) return -1;
-    int low = 0, high = U16(classDef + 2) - 1;
-    while (low <= high) {
-        const int mid = (low + high) / 2;
-        const uint64_t range = classDef + 4 + 6 * uint64_t(mid);
-        const int first = U16(range), last = U16(range + 2);
-        if (glyph < first) {
-            high = mid - 1;
-        } else if (glyph > last) {
-            low = mid + 1;
-        } else {
-            return U16(range + 4);
-        }
-    }
-    return 0;
+    const uint64_t range = FindRange(classDef + 4, U16(classDef + 2), glyph);
+    return range != 0 ? U16(range + 4) : 0;
 }
 
 // The pair adjustments of GPOS as stb_truetype reads them (x advance of the first glyph only).

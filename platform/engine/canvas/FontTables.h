@@ -45,6 +45,9 @@ private:
     bool FindTable(const char* tag, Table& table) const;
     bool CheckGlyph(int glyph, int depth, std::string& reason);
     int GposKern(int left, int right) const;
+    // The record (first glyph, last glyph, value) of count glyph ranges sorted by glyph at records that
+    // holds glyph; 0 when none does.
+    uint64_t FindRange(uint64_t records, int count, int glyph) const;
     int CoverageIndex(uint64_t coverage, int glyph) const;
     int GlyphClass(uint64_t classDef, int glyph) const;
 

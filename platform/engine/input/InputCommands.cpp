@@ -1,11 +1,14 @@
 // Drive-script commands that play input and take screenshots: tap X Y, touch-down/move/up ID X Y,
 // key-down KEY, key-up KEY, axis NAME VALUE, tilt X Y Z, screenshot FILE. Positions are pixels from the
-// bottom-left corner of the screen.
+// bottom-left corner of the screen; tap-window X Y counts them from the window's bottom-left corner and
+// reaches the game as a click of the system would, through the picture's box in the window.
 #include <cmath>
 
 #include "platform/engine/Format.h"
 #include "platform/engine/input/Input.h"
+#include "platform/engine/render/RenderSettings.h"
 #include "platform/engine/render/RenderSystem.h"
+#include "platform/engine/render/Window.h"
 #include "platform/engine/script/DriveScript.h"
 
 namespace engine {
@@ -49,6 +52,18 @@ DriveScript::Handler KeyCommand(bool down) {
         // Down this frame, up the next: the input state holds the up back by itself.
         Input::TouchDown(0, {xy[0], xy[1]});
         Input::TouchUp(0, {xy[0], xy[1]});
+        return Status::Next;
+    });
+    DriveScript::RegisterCommand("tap-window", [](ScriptCommand& cmd) {
+        float xy[2];
+        if (!Floats(cmd, 0, 2, xy)) return cmd.Malformed("tap-window X Y");
+        // With a window the click goes through the system's event queue and the input pump; without
+        // one it is mapped here the same way.
+        if (Window::QueueClick(static_cast<int>(xy[0]), Screen::WindowHeight() - static_cast<int>(xy[1])))
+            return Status::Next;
+        const Vec2 p = Screen::FromWindow({xy[0], xy[1]});
+        Input::TouchDown(0, p);
+        Input::TouchUp(0, p);
         return Status::Next;
     });
     DriveScript::RegisterCommand("touch-down", TouchCommand("touch-down ID X Y", &Input::TouchDown));

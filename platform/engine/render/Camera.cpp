@@ -17,7 +17,7 @@ ServedList<Camera>& gCameras = *new ServedList<Camera>();
 
 KESTREL_REGISTER(Camera) {
     KESTREL_FIELDS(Camera, fieldOfView, nearClipPlane, farClipPlane, depth, clearFlags, backgroundColor,
-                   cullingMask, orthographic, orthographicSize, rect);
+                   cullingMask, orthographic, orthographicSize, rect, lensShift);
     KESTREL_METHODS(Camera, Render);
 }
 
@@ -59,12 +59,19 @@ Mat4 Camera::WorldToCameraMatrix() const {
 Mat4 Camera::ProjectionMatrix() const {
     const float nearP = std::max(1e-4f, nearClipPlane);
     const float farP = std::max(nearP + 1e-3f, farClipPlane);
+    Mat4 m;
     if (orthographic) {
         const float h = orthographicSize, w = h * Aspect();
-        return glm::orthoLH_NO(-w, w, -h, h, nearP, farP);
+        m = glm::orthoLH_NO(-w, w, -h, h, nearP, farP);
+        m[3][0] += 2.0f * lensShift.x;
+        m[3][1] += 2.0f * lensShift.y;
+        return m;
     }
-    return glm::perspectiveLH_NO(std::clamp(fieldOfView, 0.01f, 179.0f) * Mathf::kDeg2Rad, Aspect(), nearP,
-                                 farP);
+    m = glm::perspectiveLH_NO(std::clamp(fieldOfView, 0.01f, 179.0f) * Mathf::kDeg2Rad, Aspect(), nearP, farP);
+    // Clip w is the depth here: a shift of the clip position by depth x 2s moves the picture by s.
+    m[2][0] += 2.0f * lensShift.x;
+    m[2][1] += 2.0f * lensShift.y;
+    return m;
 }
 
 Vec3 Camera::WorldToViewportPoint(Vec3 world) const {

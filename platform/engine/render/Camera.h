@@ -38,6 +38,10 @@ public:
     bool orthographic = false;
     float orthographicSize = 5.0f;  // half height, m
     Vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};  // normalised viewport x, y, w, h
+    // Moves the picture on the viewport without turning the camera (an off-centre lens): the point
+    // the camera looks at shows this far from the middle, in fractions of the viewport's width and
+    // height (y 0.1: a tenth of the height above the middle).
+    Vec2 lensShift{0.0f, 0.0f};
     // Null renders to the screen.
     std::shared_ptr<RenderTexture> targetTexture;
 

@@ -18,6 +18,7 @@
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/Mesh.h"
 #include "platform/engine/render/RenderBackend.h"
+#include "platform/engine/render/RenderSettings.h"
 #include "platform/engine/render/Window.h"
 
 namespace engine {
@@ -873,8 +874,16 @@ void GLBackend::EndFrame() {
     // Show the picture of the screen, scaled to the window.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const int ww = std::max(1, Window::Width()), wh = std::max(1, Window::Height());
-    glBlitFramebuffer(0, 0, screen_.width, screen_.height, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT,
+    // Into the picture's box of the window: the whole window, or between black bars on a portrait one.
+    const int ww = std::max(1, Screen::Width()), wh = std::max(1, Screen::Height());
+    const int wx = Screen::PictureX(), wy = Screen::PictureY();
+    if (Screen::Letterboxed()) {
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, Screen::WindowWidth(), Screen::WindowHeight());
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBlitFramebuffer(0, 0, screen_.width, screen_.height, wx, wy, wx + ww, wy + wh, GL_COLOR_BUFFER_BIT,
                       screen_.width == ww && screen_.height == wh ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     Window::Swap();

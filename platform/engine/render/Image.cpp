@@ -82,7 +82,8 @@ static bool WalkPng(const uint8_t* data, size_t size, std::vector<uint8_t>& kept
 }
 
 // Pictures stored without compression (BMP, TGA) must hold their pixels: the decoder fills what is
-// missing with zeros, so a header of a few bytes would have a large picture decoded from nothing.
+// missing with zeros, so a header of a few bytes would have a large picture decoded from nothing. A
+// run-length TGA must hold at least one packet (a count byte and a pixel) for every 128 pixels.
 static bool HoldsItsPixels(const uint8_t* data, size_t size, int w, int h) {
     auto le16 = [&](size_t at) { return at + 2 <= size ? uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 : 0u; };
     auto le32 = [&](size_t at) { return at + 4 <= size ? le16(at) | le16(at + 2) << 16 : 0u; };
@@ -92,9 +93,13 @@ static bool HoldsItsPixels(const uint8_t* data, size_t size, int w, int h) {
         if (compression != 0 && compression != 3) return true;  // run-length data may be short
         const uint64_t row = (uint64_t(w) * bits + 31) / 32 * 4;
         needed = le32(10) + row * uint64_t(h);
-    } else if (size >= 18 && (data[2] == 2 || data[2] == 3) && (data[16] == 8 || data[16] == 15 || data[16] == 16 ||
-                                                               data[16] == 24 || data[16] == 32)) {
-        needed = 18 + uint64_t(data[0]) + uint64_t(w) * uint64_t(h) * ((data[16] + 7) / 8);
+    } else if (size >= 18 && (data[2] == 1 || data[2] == 2 || data[2] == 3 || data[2] == 9 || data[2] == 10 ||
+                              data[2] == 11) &&
+               (data[16] == 8 || data[16] == 15 || data[16] == 16 || data[16] == 24 || data[16] == 32)) {
+        const uint64_t pixelBytes = (data[16] + 7) / 8, pixels = uint64_t(w) * uint64_t(h);
+        const uint64_t palette = data[1] == 1 ? uint64_t(le16(5)) * ((data[7] + 7) / 8) : 0;
+        const uint64_t start = 18 + uint64_t(data[0]) + palette;
+        needed = start + (data[2] >= 9 ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes);
     } else {
         return true;
     }

@@ -12,6 +12,7 @@
 #include "platform/engine/canvas/DrawList.h"
 #include "platform/engine/gui/GuiSystem.h"
 #include "platform/engine/input/Input.h"
+#include "platform/engine/render/RenderSettings.h"
 #include "platform/engine/render/RenderSystem.h"
 #include "platform/engine/render/Window.h"
 
@@ -62,6 +63,8 @@ public:
         SDL_SetRelativeMouseMode(Cursor::LockState() == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
         SDL_ShowCursor(Cursor::Visible() ? SDL_ENABLE : SDL_DISABLE);
         const float h = static_cast<float>(Window::Height()), w = static_cast<float>(Window::Width());
+        // Window points reach the game through the picture's box (a portrait window letterboxes it).
+        const auto at = [h](float x, float y) { return Screen::FromWindow({x, h - y}); };
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
@@ -82,15 +85,15 @@ public:
                 }
                 case SDL_MOUSEMOTION:
                     if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                    Input::MouseMove({static_cast<float>(e.motion.x), h - static_cast<float>(e.motion.y)});
-                    if (mouseFinger_) Input::TouchMove(0, {static_cast<float>(e.motion.x), h - static_cast<float>(e.motion.y)});
+                    Input::MouseMove(at(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                    if (mouseFinger_) Input::TouchMove(0, at(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP: {
                     if (e.button.which == SDL_TOUCH_MOUSEID) break;
                     const int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
                     const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-                    const Vec2 p(static_cast<float>(e.button.x), h - static_cast<float>(e.button.y));
+                    const Vec2 p = at(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
                     Input::MouseButton(b, down);
                     // The mouse is one finger, so touch controls work on a desktop.
                     if (b == 0) {
@@ -103,7 +106,7 @@ public:
                 case SDL_FINGERMOTION:
                 case SDL_FINGERUP: {
                     const int id = static_cast<int>(e.tfinger.fingerId % 1000) + 1;
-                    const Vec2 p(e.tfinger.x * w, (1.0f - e.tfinger.y) * h);
+                    const Vec2 p = at(e.tfinger.x * w, e.tfinger.y * h);
                     if (e.type == SDL_FINGERDOWN) Input::TouchDown(id, p);
                     else if (e.type == SDL_FINGERMOTION) Input::TouchMove(id, p);
                     else Input::TouchUp(id, p);

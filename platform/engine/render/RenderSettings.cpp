@@ -72,8 +72,19 @@ float QualitySettings::ShadowDistance() {
     return shadowDistanceOverride >= 0.0f ? shadowDistanceOverride : Current().shadowDistance;
 }
 
-int Screen::Width() { return Window::IsOpen() ? Window::Width() : gHeadlessW; }
-int Screen::Height() { return Window::IsOpen() ? Window::Height() : gHeadlessH; }
+int Screen::WindowWidth() { return Window::IsOpen() ? Window::Width() : gHeadlessW; }
+int Screen::WindowHeight() { return Window::IsOpen() ? Window::Height() : gHeadlessH; }
+bool Screen::Letterboxed() { return WindowHeight() > WindowWidth(); }
+int Screen::Width() { return WindowWidth(); }
+int Screen::Height() {
+    // 16:9 across the width of a portrait window.
+    return Letterboxed() ? std::max(1, (WindowWidth() * 9 + 8) / 16) : WindowHeight();
+}
+int Screen::PictureX() { return 0; }
+int Screen::PictureY() { return Letterboxed() ? (WindowHeight() - Height()) / 2 : 0; }
+Vec2 Screen::FromWindow(Vec2 windowPoint) {
+    return windowPoint - Vec2(static_cast<float>(PictureX()), static_cast<float>(PictureY()));
+}
 bool Screen::FullScreen() { return Window::IsOpen() ? Window::IsFullScreen() : gHeadlessFull; }
 
 void Screen::SetFullScreen(bool fullScreen) {

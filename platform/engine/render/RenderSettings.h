@@ -47,11 +47,25 @@ public:
     static float ShadowDistance();
 };
 
-// The screen (the window's drawable area, or the headless stand-in size).
+// The screen: the game's picture in the window's drawable area (or the headless stand-in size). The
+// game is laid out landscape: a portrait window (taller than wide) shows the whole 16:9 picture across
+// its width, centred between black bars, and points of the window reach the game through that box.
 class Screen {
 public:
+    // The game's picture, pixels.
     static int Width();
     static int Height();
+    // The window's drawable area (or the headless stand-in), pixels.
+    static int WindowWidth();
+    static int WindowHeight();
+    // True when the picture is letterboxed inside a portrait window.
+    static bool Letterboxed();
+    // The picture's bottom-left corner in the window, pixels from the window's bottom-left.
+    static int PictureX();
+    static int PictureY();
+    // A point of the window (pixels from its bottom-left) as a point of the picture; a point on a bar
+    // lies outside 0..Width x 0..Height, so it reaches no control.
+    static Vec2 FromWindow(Vec2 windowPoint);
     static bool FullScreen();
     static void SetFullScreen(bool fullScreen);
     static void SetResolution(int width, int height, bool fullScreen);

@@ -393,6 +393,20 @@ bool RenderSystem::CaptureScreen(Image& out) {
 bool RenderSystem::Screenshot(const std::string& path) {
     Image image;
     if (!CaptureScreen(image)) return false;
+    // A letterboxed picture is saved as the window shows it, between its bars.
+    if (Screen::Letterboxed() && image.width == Screen::Width() && image.height == Screen::Height()) {
+        Image window;
+        window.width = Screen::WindowWidth();
+        window.height = Screen::WindowHeight();
+        window.rgba.assign(static_cast<size_t>(window.width) * window.height * 4, 0);
+        for (size_t i = 3; i < window.rgba.size(); i += 4) window.rgba[i] = 255;
+        const size_t row = static_cast<size_t>(image.width) * 4;
+        for (int y = 0; y < image.height; ++y) {
+            const size_t to = (static_cast<size_t>(y + Screen::PictureY()) * window.width + Screen::PictureX()) * 4;
+            std::copy_n(&image.rgba[static_cast<size_t>(y) * row], row, &window.rgba[to]);
+        }
+        image = std::move(window);
+    }
     if (!Image::WritePng(path, image)) return false;
     Log::Info("Render: screenshot saved to " + path);
     return true;

@@ -120,6 +120,24 @@ void Window::Swap() {
 int Window::Width() { return State().width; }
 int Window::Height() { return State().height; }
 
+bool Window::QueueClick(int x, int y) {
+    WindowState& s = State();
+    if (!s.window) return false;
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = SDL_GetWindowID(s.window);
+        e.button.which = 0;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+        if (SDL_PushEvent(&e) < 0) return false;
+    }
+    return true;
+}
+
 void Window::SetSize(int width, int height) {
     WindowState& s = State();
     if (!s.window || width <= 0 || height <= 0) return;

@@ -34,6 +34,9 @@ public:
     static void OnResized();
     static std::string GLVersion();
     static std::string GLRenderer();
+    // Queues a left click (press and release) at a point of the window, pixels from its top-left, as
+    // the system would deliver it; false without a window.
+    static bool QueueClick(int x, int y);
     // The SDL_Window*, for the SDL input back end.
     static void* Native();
 };

@@ -3,6 +3,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/TypeInfo.h"
+#include "platform/engine/render/RenderSettings.h"
 
 namespace engine {
 
@@ -14,6 +15,10 @@ KESTREL_STATIC_CLASS(Prefs) {
 KESTREL_STATIC_CLASS(Time) {
     KESTREL_METHODS(Time, Now, TimeScale, SetTimeScale, UnscaledTime, FrameCount, FixedDeltaTime,
                     SetFixedDeltaTime);
+}
+
+KESTREL_STATIC_CLASS(Screen) {
+    KESTREL_METHODS(Screen, Width, Height, WindowWidth, WindowHeight, Letterboxed);
 }
 
 KESTREL_STATIC_CLASS(SceneManager) {

@@ -69,6 +69,9 @@ void MenuManager::LoadSettings() {
         ZUVOPlayerSettings& first = s->firstPlayerSettings;
         if (Prefs::HasKey(kControlKey))
             first.controlAsigments.mobileControlSelected = Prefs::GetInt(kControlKey);
+        // A layout chosen in an earlier run drives the race from its start, as one chosen in this run.
+        if (Prefs::GetInt(kControlChosenKey) == 1)
+            first.controlAsigments.controlType = ZUVOPlayerControls::ControlType::Mobile;
         if (Prefs::HasKey(kPlayerNameKey)) first.playerName = Prefs::GetString(kPlayerNameKey);
         if (Prefs::HasKey(kDefaultCarKey)) first.selectedCar = Prefs::GetString(kDefaultCarKey);
     }
@@ -85,6 +88,8 @@ void MenuManager::SaveSettings() {
     if (const ZUVOLevelLoadVariables* s = ZUVOLevelLoadVariables::Instance()) {
         const ZUVOPlayerSettings& first = s->firstPlayerSettings;
         Prefs::SetInt(kControlKey, first.controlAsigments.mobileControlSelected);
+        if (first.controlAsigments.controlType == ZUVOPlayerControls::ControlType::Mobile)
+            Prefs::SetInt(kControlChosenKey, 1);
         Prefs::SetString(kPlayerNameKey, first.playerName);
         Prefs::SetString(kDefaultCarKey, first.selectedCar);
     }
@@ -172,8 +177,11 @@ void MenuManager::Awake() {
     if (dontDestroyOnLoad) engine::SceneObject::DontDestroyOnLoad(gameObject());
     LoadSettings();
     if (!_instance) _instance = engine::Ref<MenuManager>(this);
-    sceneLoadedId_ =
-        engine::SceneManager::SceneLoaded().Add([this](const std::string&) { SceneWasLoaded(); });
+    // Through a handle: an object freed with its scene (no OnDestroy) must not be called back.
+    const engine::Ref<MenuManager> self(this);
+    sceneLoadedId_ = engine::SceneManager::SceneLoaded().Add([self](const std::string&) {
+        if (self) self->SceneWasLoaded();
+    });
 }
 
 void MenuManager::Start() {

@@ -22,6 +22,9 @@ public:
     using OnMusicVolumeChanges = engine::Event<float>;
 
     static constexpr const char* kControlKey = "Control";
+    // 1 once the player chose an on-screen layout: "Control" is written with the other keys whether
+    // or not a layout was chosen, so it alone cannot tell a choice from the default.
+    static constexpr const char* kControlChosenKey = "ControlChosen";
     static constexpr const char* kPlayerNameKey = "PlayerName";
     static constexpr const char* kDefaultCarKey = "DefaultCar";
     static constexpr const char* kFXVolumeKey = "FXVolume";
@@ -48,7 +51,7 @@ public:
     void SetMusicVolume(float volume);
 
     void LoadSettings();
-    // Writes the five keys and commits them to the save at once.
+    // Writes the five keys (and whether a layout was chosen) and commits them to the save at once.
     void SaveSettings();
     void UpdateSlidersValues();
     void ApplyVolumeToCars();

@@ -2,7 +2,6 @@
 // of the moment leaves it where it is and keeps the game's changes until they can be written.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "platform/engine/Prefs.h"
 #include "tests/support/FaultyDisk.h"
 #include "tests/support/SaveFiles.h"
+#include "tests/support/SaveFolder.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -26,20 +26,11 @@ namespace {
 
 constexpr int kKeys = 400;  // enough rows for several table and index pages
 
-class PrefsDamageTest : public ::testing::Test {
+class PrefsDamageTest : public savefiles::SaveFolderTest {
 public:
-    void SetUp() override {
-        static int counter = 0;
-        dir_ = fs::temp_directory_path() /
-               ("kestrel-damage-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        path_ = (dir_ / "prefs.db").string();
-    }
     void TearDown() override {
-        Prefs::Close();
         FaultyDisk::fault = FaultyDisk::Fault::None;
-        fs::remove_all(dir_);
+        SaveFolderTest::TearDown();
     }
 
     // A save of kKeys keys written and closed the way the game leaves it.
@@ -58,14 +49,6 @@ public:
         }
         return true;
     }
-    // Overwrites bytes of the file in place.
-    void Patch(size_t offset, const std::string& bytes) {
-        std::string data = ReadFile(path_);
-        ASSERT_LE(offset + bytes.size(), data.size());
-        data.replace(offset, bytes.size(), bytes);
-        WriteFile(path_, data);
-    }
-    size_t PageSize() { return std::stoul(Query(path_, "PRAGMA page_size")[0][0]); }
     // Where the key index holds this key (the table's copy is followed by its kind).
     size_t IndexedKeyAt(const std::string& key) {
         const std::string data = ReadFile(path_);
@@ -75,9 +58,6 @@ public:
         ADD_FAILURE() << "no index entry for " << key;
         return 0;
     }
-
-    fs::path dir_;
-    std::string path_;
 };
 
 // Damage: the file is moved aside unchanged, the error names where it went, the game starts empty and
@@ -113,8 +93,7 @@ TEST_F(PrefsDamageTest, DamagedFilesAreMovedAsideUnchanged) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        Fresh();
         WriteSave();
         c.damage(*this);
         const std::string damaged = ReadFile(path_);
@@ -168,8 +147,7 @@ TEST_F(PrefsDamageTest, RandomBitFlipsNeverLoseTheDamagedBytes) {
         const int flips = 1 + static_cast<int>(random() % 16);
         for (int f = 0; f < flips; ++f)
             data[random() % data.size()] ^= static_cast<char>(1 << (random() % 8));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        Fresh();
         WriteFile(path_, data);
         {
             LogCapture log;
@@ -261,8 +239,7 @@ TEST_F(PrefsDamageTest, AFileThatCannotBeUsedNowIsLeftAloneAndWrittenLater) {
     FaultyDisk::Install();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        Fresh();
         WriteSave();
         const std::string before = ReadFile(path_);
 

@@ -4,7 +4,6 @@
 // runs is found at the next commit.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "tests/support/SaveFiles.h"
+#include "tests/support/SaveFolder.h"
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -30,24 +30,8 @@ namespace {
 
 constexpr int kRows = 213;  // a career of a few cars: several table and index pages
 
-class PrefsSalvageTest : public ::testing::Test {
+class PrefsSalvageTest : public savefiles::SaveFolderTest {
 public:
-    void SetUp() override {
-        static int counter = 0;
-        dir_ = fs::temp_directory_path() /
-               ("kestrel-salvage-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
-        Fresh();
-        path_ = (dir_ / "prefs.db").string();
-    }
-    void TearDown() override {
-        Prefs::Close();
-        fs::remove_all(dir_);
-    }
-    void Fresh() {
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-
     // The save as a career leaves it: ints, floats and strings under career-like keys.
     static std::map<std::string, std::string> Rows() {
         std::map<std::string, std::string> rows;
@@ -99,12 +83,6 @@ public:
         }
         return pages;
     }
-    void Patch(size_t offset, const std::string& bytes) {
-        std::string data = ReadFile(path_);
-        ASSERT_LE(offset + bytes.size(), data.size());
-        data.replace(offset, bytes.size(), bytes);
-        WriteFile(path_, data);
-    }
     void Flip(size_t offset, int bit) {
         std::string data = ReadFile(path_);
         data[offset] ^= static_cast<char>(1 << bit);
@@ -112,8 +90,6 @@ public:
     }
 
     static constexpr size_t kPage = 4096;
-    fs::path dir_;
-    std::string path_;
 };
 
 }  // namespace

@@ -232,6 +232,12 @@ TEST_F(WidgetTest, ColourFieldsBroadcastDragsAndFollowSetColor) {
 
     Tap(Screen({200, 100}));  // the top of the vertical hue strip
     EXPECT_NEAR(listener->hue, 1.0f, 1e-4f);
+    // A hue picked on the strip shows at once behind the square's thumb.
+    Tap(Screen({200, 0}));
+    EXPECT_NEAR(listener->hue, 0.5f, 1e-4f);
+    EXPECT_NEAR(sbWidget->color.r, 0.0f, 1e-4f);
+    EXPECT_NEAR(sbWidget->color.g, 1.0f, 1e-4f);
+    EXPECT_NEAR(sbWidget->color.b, 1.0f, 1e-4f);
 
     // The setter's broadcast moves the thumbs and tints the square with the pure hue.
     owner->BroadcastMessage("SetColor", {Json::array({1.0f / 3.0f, 0.5f, 0.25f, 1.0f})});

@@ -24,8 +24,7 @@
 #include "racing/race/setup/ZUVOLevelLoadVariables.h"
 #include "racing/race/standings/ZUVOStatistics.h"
 #include "racing/vehicle/ZUVOCarControllInput.h"
-#include "tests/support/EngineFixture.h"
-#include "tests/support/ScreenCheck.h"
+#include "tests/support/ScreenTestFixture.h"
 
 using engine::SceneObject;
 
@@ -34,17 +33,11 @@ namespace {
 // Nothing of the race's screens is let through: the list stays empty.
 const std::vector<layout::LayoutException> kRaceExceptions = {};
 
-class RaceScreens : public EngineTest, public ::testing::WithParamInterface<screen_check::Shape> {
+class RaceScreens : public ScreenTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        engine::AssetStore::SetRoot(KESTREL_ASSETS);
-        engine::Input::Reset();
-    }
     void TearDown() override {
-        engine::Input::Reset();
         ZUVOCarCamera::SetInitialView(true);
-        EngineTest::TearDown();
+        ScreenTest::TearDown();
     }
     // The settings the front end hands a race: kept over the track's own, a sprint of one lap against
     // three cars; with a championship, its first race.
@@ -69,15 +62,9 @@ protected:
     }
     static void Key(engine::KeyCode key) {
         engine::Input::KeyEvent(key, true);
-        KeyFrames(2);
+        Steps(2);
         engine::Input::KeyEvent(key, false);
-        KeyFrames(2);
-    }
-    static void KeyFrames(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine::Input::BeginFrame(engine::Application::kHeadlessFrameSeconds);
-            Frames(1);
-        }
+        Steps(2);
     }
     // Every car in the AI's hands, the player's too.
     static void AiDrivesAll() {
@@ -93,25 +80,18 @@ protected:
         engine::Time::SetTimeScale(1.0f);
         ASSERT_TRUE(RaceRunner::EveryCarFinished());
     }
-    // The screen at this test's shape through the layout check.
     void Check(const std::string& state, const std::vector<layout::LayoutException>& exceptions) {
-        engine::Image shot;
-        // Measured frames: the immediate-mode windows' words are read from the frames drawn, glyph by glyph.
-        engine::Canvas2D::SetMeasuring(true);
-        const bool drawn = screen_check::Capture(GetParam(), "race_" + state, shot);
-        engine::Canvas2D::SetMeasuring(false);
-        if (!drawn) GTEST_SKIP() << "no GL ES 3 context here";
-        screen_check::ExpectLayoutClear(&shot, exceptions, state + " at " + screen_check::ShapeName(GetParam()));
+        CheckScreen("race_" + state, state, exceptions);
     }
 };
 
 TEST_P(RaceScreens, FlyOverCountDownRunningFinishResultsAndReplayAreClear) {
     ASSERT_NE(Settings(), nullptr);
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow("RaceSprint"));
-    KeyFrames(20);
+    Steps(20);
     Check("flyover", kRaceExceptions);
     Key(engine::KeyCode::Space);  // ends the fly-over
-    KeyFrames(70);
+    Steps(70);
     ASSERT_FALSE(ZUVOStatistics::canRace);
     Check("countdown", kRaceExceptions);
     Seconds(5.0f);
@@ -142,7 +122,7 @@ TEST_P(RaceScreens, ChampionshipResultsWindowIsClear) {
     const std::string track = ZUVOLevelLoadVariables::Instance()->trackToRace;
     ASSERT_TRUE(engine::SceneManager::LoadSceneNow(track));
     AiDrivesAll();
-    KeyFrames(5);
+    Steps(5);
     Key(engine::KeyCode::Space);
     RunToTheFinish();
     Frames(3);

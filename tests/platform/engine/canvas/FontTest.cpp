@@ -16,10 +16,12 @@ using engine::LogLevel;
 
 namespace {
 
-std::vector<uint8_t> ShippedFont() {
-    std::ifstream in(KESTREL_ASSETS "/Fonts/DejaVuSans.ttf", std::ios::binary);
+std::vector<uint8_t> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
+
+std::vector<uint8_t> ShippedFont() { return ReadFile(KESTREL_ASSETS "/Fonts/DejaVuSans.ttf"); }
 
 // Lays out and draws a line of text with kerning, as every label does.
 void Draw(Font& font) {
@@ -134,4 +136,20 @@ TEST(Font, ChangedBytesNeverCrash) {
         Draw(font);
     }
     EXPECT_GT(refused, 0);
+}
+
+// Fonts found by fuzzing whose missing glyph has an edge leaning by a few units over a tall stem, far
+// into a wide glyph: the rasterizer's float accuracy checks miss by a little there. They are drawn, and
+// builds with assertions on (the sanitizer build) do not stop on them.
+TEST(Font, EdgesLeaningByAUnitFarIntoAGlyphAreDrawn) {
+    for (const char* name : {"crash-2105bf5ec9e2a89bdb1ce4ffbeeec7967c7a9c8a", "crash-c2219d61efcba8bc4871c7049d57b499159baa73",
+                             "crash-da807d0f3028f5c06dc4a81158455c6194bfe7f5"}) {
+        std::vector<uint8_t> bytes = ReadFile(std::string(KESTREL_FUZZ_CORPUS "/font_file/") + name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        Font font(std::move(bytes), name);
+        ASSERT_TRUE(font.HasOutlines()) << name;
+        bool drawn = false;
+        for (int size : {1, 12, 90}) drawn = font.GetGlyph(0xFFFF, size).visible || drawn;
+        EXPECT_TRUE(drawn) << name;
+    }
 }

@@ -30,6 +30,24 @@ std::vector<uint8_t> BmpHeader(int32_t width, int32_t height) {
     return bmp;
 }
 
+// A TGA header: image type (1 colour-mapped, 2 true colour, 10 true colour in run-length packets),
+// bits a pixel, and a palette of 24-bit colours when there are any.
+std::vector<uint8_t> TgaHeader(uint8_t type, uint16_t width, uint16_t height, uint8_t bits, uint16_t colours = 0) {
+    std::vector<uint8_t> tga(18, 0);
+    tga[1] = colours > 0 ? 1 : 0;
+    tga[2] = type;
+    tga[5] = static_cast<uint8_t>(colours);
+    tga[6] = static_cast<uint8_t>(colours >> 8);
+    tga[7] = colours > 0 ? 24 : 0;
+    tga[12] = static_cast<uint8_t>(width);
+    tga[13] = static_cast<uint8_t>(width >> 8);
+    tga[14] = static_cast<uint8_t>(height);
+    tga[15] = static_cast<uint8_t>(height >> 8);
+    tga[16] = bits;
+    tga.resize(18 + 3 * size_t(colours), 0x40);
+    return tga;
+}
+
 }  // namespace
 
 TEST(Image, PicturesOverTheLimitsAreRefusedBeforeDecoding) {
@@ -71,4 +89,31 @@ TEST(Image, UncompressedPicturesShorterThanTheirPixelsAreRefused) {
     bmp.resize(54 + 2 * 8, 0x40);
     EXPECT_TRUE(Image::LoadMemory(bmp.data(), bmp.size(), image, "full.bmp"));
     EXPECT_EQ(image.width, 2);
+
+    // TGAs: the header (and palette) of a 4000 x 3000 picture alone is refused; with the bytes of its
+    // 2 x 2 pixels the same kind decodes.
+    const struct {
+        const char* name;
+        uint8_t type, bits;
+        uint16_t colours;
+        std::vector<uint8_t> pixels;  // of a 2 x 2 picture
+    } tgas[] = {
+        {"true colour", 2, 24, 0, std::vector<uint8_t>(12, 0x80)},
+        {"colour-mapped", 1, 8, 2, {0, 1, 1, 0}},
+        {"run-length", 10, 24, 0, {0x83, 0x10, 0x20, 0x30}},  // one packet: a colour four times
+    };
+    for (const auto& t : tgas) {
+        SCOPED_TRACE(t.name);
+        std::vector<uint8_t> tga = TgaHeader(t.type, 4000, 3000, t.bits, t.colours);
+        LogCapture shortLog;
+        EXPECT_FALSE(Image::LoadMemory(tga.data(), tga.size(), image, "short.tga"));
+        EXPECT_TRUE(shortLog.Contains(LogLevel::Error, "the file is too short for its 4000 x 3000 pixels"));
+        tga = TgaHeader(t.type, 2, 2, t.bits, t.colours);
+        tga.insert(tga.end(), t.pixels.begin(), t.pixels.end());
+        LogCapture log;
+        ASSERT_TRUE(Image::LoadMemory(tga.data(), tga.size(), image, "full.tga"));
+        EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+        EXPECT_EQ(image.width, 2);
+        EXPECT_EQ(image.height, 2);
+    }
 }

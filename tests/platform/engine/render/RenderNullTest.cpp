@@ -111,6 +111,17 @@ TEST_F(NullRenderTest, ScreenPointsAndWorldPointsRoundTrip) {
                                                  cam->transform()->Right());
     EXPECT_GT(right.x, 0.5f);
     EXPECT_NEAR(right.y, 0.5f, 1e-4f);
+
+    // A lens shift moves the picture, not the camera: what it looks at shows that far off the middle,
+    // and screen points still find their way back.
+    cam->lensShift = {0.0f, 0.1f};
+    const Vec3 ahead = cam->transform()->GetPosition() + cam->transform()->Forward() * 7.0f;
+    const Vec3 shifted = cam->WorldToViewportPoint(ahead);
+    EXPECT_NEAR(shifted.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(shifted.y, 0.6f, 1e-4f);
+    EXPECT_NEAR(glm::length(cam->ScreenToWorldPoint(cam->WorldToScreenPoint(world)) - world), 0.0f, 1e-3f);
+    cam->orthographic = true;
+    EXPECT_NEAR(cam->WorldToViewportPoint(ahead).y, 0.6f, 1e-4f);
 }
 
 TEST_F(NullRenderTest, ParticleSystemsEmitByRateBurstsAndCallsWithinTheirLimits) {

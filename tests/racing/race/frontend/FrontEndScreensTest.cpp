@@ -15,8 +15,7 @@
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/Selectable.h"
 #include "racing/race/frontend/ChooseCar.h"
-#include "tests/support/EngineFixture.h"
-#include "tests/support/ScreenCheck.h"
+#include "tests/support/ScreenTestFixture.h"
 
 using engine::SceneObject;
 
@@ -25,25 +24,10 @@ namespace {
 // Nothing of the front end's screens is let through: the list stays empty.
 const std::vector<layout::LayoutException> kFrontEndExceptions = {};
 
-class FrontEndScreens : public EngineTest, public ::testing::WithParamInterface<screen_check::Shape> {
+class FrontEndScreens : public ScreenTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        engine::AssetStore::SetRoot(KESTREL_ASSETS);
-        engine::Input::Reset();
-    }
-    void TearDown() override {
-        engine::Input::Reset();
-        EngineTest::TearDown();
-    }
     void Check(const std::string& state) {
-        engine::Image shot;
-        // Measured frames: the immediate-mode windows' words are read from the frames drawn, glyph by glyph.
-        engine::Canvas2D::SetMeasuring(true);
-        const bool drawn = screen_check::Capture(GetParam(), "frontend_" + state, shot);
-        engine::Canvas2D::SetMeasuring(false);
-        if (!drawn) GTEST_SKIP() << "no GL ES 3 context here";
-        screen_check::ExpectLayoutClear(&shot, kFrontEndExceptions, state + " at " + screen_check::ShapeName(GetParam()));
+        CheckScreen("frontend_" + state, state, kFrontEndExceptions);
         Frames(1);  // a pass at the run's own size, for the taps that follow
     }
     // A finger on the immediate-mode control of that window reading that text (or "#N": its N-th button).
@@ -62,12 +46,6 @@ protected:
         engine::Input::TouchDown(0, at);
         engine::Input::TouchUp(0, at);
         Steps(3);
-    }
-    static void Steps(int n) {
-        for (int i = 0; i < n; ++i) {
-            engine::Input::BeginFrame(engine::Application::kHeadlessFrameSeconds);
-            Frames(1);
-        }
     }
     // A tap on a canvas button: what a finger's click does.
     static void TapUi(const std::string& path) {

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/RewardedAdTimer.h"
+#include "core/TheManager.h"
+#include "platform/engine/AssetStore.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/SceneObject.h"
+#include "tests/support/EngineFixture.h"
+#include "tests/support/ScreenCheck.h"
+#include "tests/support/StoredCars.h"
+#include "tuning/TuningColorSetter.h"
+#include "tuning/TuningManager.h"
+
+using screen_check::Shape;
+
+namespace {
+
+// Every screen of the tuning shop, drawn offscreen at each screen shape and read by the layout check:
+// the main menu, each item list, the install views (a body part, the colour picker, the tint, a plating,
+// a package, a locked package) and the questions. Career Bob, unranked, in the test car.
+class TuningShopScreenShapes : public EngineTest, public ::testing::WithParamInterface<Shape> {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::AssetStore::SetRoot(KESTREL_ASSETS);
+        stored_cars::StoreTestCar("Bob");
+        engine::Prefs::SetInt("BobCash", 300000);
+        engine::Prefs::SetInt("BobDiamond", 30);
+        RewardedAdTimer::value = 1.0f;
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("TuningShop"));
+        Seconds(1.5f);  // the opening fade
+        tm = engine::SceneObject::Find("TuningManager")->GetComponent<TuningManager>();
+    }
+    void TearDown() override {
+        TheManager::marketParent = nullptr;
+        EngineTest::TearDown();
+    }
+    // Lets the menus' moves and fades end, draws the screen and checks it; false without a GL context.
+    bool Clear(const std::string& state, float settle = 1.6f) {
+        Seconds(settle);
+        engine::Image shot;
+        if (!screen_check::Capture(GetParam(), "tuning_" + state, shot)) return false;
+        screen_check::ExpectLayoutClear(&shot, {}, state + " at " + screen_check::ShapeName(GetParam()));
+        return true;
+    }
+    // An item of the list that is shown, by its place, opened with the select button.
+    void Select(int entry) {
+        while (tm->currentBodyButtonNumber < entry) {
+            tm->StepList(1);
+            Frames(2);
+        }
+        tm->SelectCenteredButton();
+    }
+    TuningManager* tm = nullptr;
+};
+
+}  // namespace
+
+TEST_P(TuningShopScreenShapes, MainMenuAndItsCarousel) {
+    if (!Clear("main")) GTEST_SKIP() << "no GL ES 3 context here";
+    tm->StepCarousel(true);
+    Clear("main_visual", 0.6f);
+    tm->StepCarousel(true);
+    Clear("main_performance", 0.6f);
+    tm->StepCarousel(false);
+    tm->StepCarousel(false);
+    tm->ClickedCenterButton();
+    Seconds(1.0f);
+    tm->GoBack();
+    Clear("main_back", 1.5f);
+}
+
+TEST_P(TuningShopScreenShapes, BodyPartsListsInstallViewAndQuestion) {
+    tm->ClickedCenterButton();
+    if (!Clear("bodyparts")) GTEST_SKIP() << "no GL ES 3 context here";
+    Select(2);  // HOODS
+    tm->currentDirection = -1;
+    tm->SelectorArrow();
+    Clear("hood");
+    tm->AskConfirmation();
+    Clear("confirm", 0.6f);
+    tm->DisableConfirmation();
+    tm->GoBack();
+    Seconds(0.5f);
+    Select(3);  // SIDE SKIRTS
+    Clear("side_skirts");
+    tm->GoBack();
+    Seconds(0.5f);
+    Select(7);  // RIMS
+    Clear("rims");
+}
+
+TEST_P(TuningShopScreenShapes, VisualListsAndTheColourPicker) {
+    tm->StepCarousel(true);
+    Seconds(0.5f);
+    tm->ClickedCenterButton();
+    if (!Clear("visual")) GTEST_SKIP() << "no GL ES 3 context here";
+    Select(0);  // BASE PAINT
+    Clear("paints", 0.6f);
+    Select(0);  // FULL-BODY PAINT
+    tm->tuningColorSetter->SetHue(0.55f);
+    Clear("picker");
+    tm->GoBack();
+    tm->GoBack();
+    Seconds(0.5f);
+    Select(1);  // VINYLS
+    Clear("vinyls", 0.6f);
+}
+
+TEST_P(TuningShopScreenShapes, WindowTintAndMetalPlating) {
+    tm->StepCarousel(true);
+    Seconds(0.5f);
+    tm->ClickedCenterButton();
+    Seconds(0.5f);
+    Select(2);  // WINDOW TINT
+    if (!Clear("windows")) GTEST_SKIP() << "no GL ES 3 context here";
+    Select(0);  // FULL WINDOW TINT
+    Clear("tint");
+    tm->GoBack();
+    tm->GoBack();
+    Seconds(0.5f);
+    Select(4);  // METAL PLATING
+    Clear("metals", 0.6f);
+    Select(0);  // FULL-BODY METAL
+    engine::SceneObject::Find("UI Root/TuningParent/MetallicParent/Gold")->SendMessage("OnClick");
+    Clear("plating");
+}
+
+TEST_P(TuningShopScreenShapes, PerformanceListPackagesAndUnlock) {
+    tm->StepCarousel(true);
+    tm->StepCarousel(true);
+    Seconds(0.5f);
+    tm->ClickedCenterButton();
+    if (!Clear("performance")) GTEST_SKIP() << "no GL ES 3 context here";
+    Select(0);  // ENGINE: its installed package
+    Clear("package");
+    tm->currentDirection = 1;
+    tm->SelectorArrow();
+    Clear("package_locked", 1.0f);
+    tm->UnlockPerformancePackage();
+    Clear("unlock", 0.6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TuningShopScreenShapes, ::testing::ValuesIn(screen_check::Shapes()),
+                         [](const ::testing::TestParamInfo<Shape>& info) {
+                             return screen_check::ShapeName(info.param);
+                         });
