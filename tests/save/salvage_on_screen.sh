@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A damaged save (a copy of tests/fixtures/Broken/salvageable-save.db, a save with a table page zeroed) is salvaged when
-# the game starts: the script checks what the player is told at the top of the screen and that the
+# the game starts: the script checks what the player is told in the message over the screen and that the
 # recovered rows are there. Usage: salvage_on_screen.sh FIXTURES SCRIPT KESTREL... (an emulator may
 # come first).
 set -uo pipefail

@@ -762,7 +762,15 @@ const GuiRecord* GuiSystem::Find(const std::string& text, GuiControl kind) {
     return nullptr;
 }
 
+namespace {
+bool gTakesAllTouches = false;
+}  // namespace
+
+void GuiSystem::SetTakesAllTouches(bool takes) { gTakesAllTouches = takes; }
+bool GuiSystem::TakesAllTouches() { return gTakesAllTouches; }
+
 void GuiSystem::Reset() {
+    gTakesAllTouches = false;
     State& s = S();
     const bool wasInPass = s.inPass;
     if (wasInPass) EndPass();

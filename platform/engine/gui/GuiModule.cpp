@@ -1,6 +1,7 @@
 // Runs the immediate-mode GUI pass of every frame around the components' OnGUI calls, fed by the
 // engine's pointer (the mouse, or the first finger) and keys.
 #include <algorithm>
+#include <string>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Engine.h"
@@ -36,20 +37,46 @@ public:
     // What a component draws is recorded under its object's path ("Settings/Race Settings").
     void GuiCallback(Component* c) override { GuiSystem::BeginOwner(c->gameObject()->transform().Path()); }
     void EndGui() override {
-        // A save that cannot be written is said on screen, over everything else, until it can; else
-        // what became of a damaged or newer save, for a while, in the same place.
+        // A save that cannot be written, or what became of a damaged or newer save, is said in a
+        // message over everything else, the game held under a veil until the player taps (or the
+        // notice's time runs out); the top of the screen, where the menus keep their bars, stays
+        // readable once it is gone.
         const std::string& problem = Prefs::Problem();
         const std::string& said = problem.empty() ? Prefs::Notice() : problem;
-        if (!said.empty()) {
+        if (said.empty()) dismissed_.clear();
+        const bool show = !said.empty() && said != dismissed_;
+        if (show) {
             GuiSystem::BeginOwner("Save");
             const Vec2 screen = Canvas2D::ScreenSize();
+            GUIStyle veil = GUI::Skin().button;
+            veil.normal.background = veil.hover.background = veil.active.background = Color(0.0f, 0.0f, 0.0f, 0.6f);
+            veil.normal.image = veil.hover.image = veil.active.image = nullptr;
+            const bool clicked = GUI::Button(Rect(0.0f, 0.0f, screen.x, screen.y), GUIContent(""), veil);
+            const float w = std::min(720.0f, std::max(0.0f, screen.x - 40.0f)), h = 150.0f;
+            const Rect box((screen.x - w) * 0.5f, (screen.y - h) * 0.5f, w, h);
             GUIStyle style = GUI::Skin().box;
             style.wordWrap = true;
-            GUI::Box(Rect(10.0f, 10.0f, std::max(0.0f, screen.x - 20.0f), 60.0f), GUIContent(said), style);
+            style.alignment = TextAnchor::MiddleCenter;
+            style.normal.background = Color(0.1f, 0.11f, 0.14f, 1.0f);
+            style.normal.textColor = Color(1.0f);
+            style.fontSize = 20;
+            GUI::Box(Rect(box.x, box.y, box.width, box.height - 40.0f), GUIContent(said), style);
+            GUIStyle hint = style;
+            hint.wordWrap = false;
+            hint.normal.textColor = Color(1.0f, 0.93f, 0.8f, 1.0f);
+            hint.fontSize = 18;
+            GUI::Box(Rect(box.x, box.y + box.height - 40.0f, box.width, 40.0f), GUIContent("TAP TO CONTINUE"), hint);
+            bool tapped = clicked;
+            for (const Touch& t : Input::Touches()) tapped = tapped || t.phase == TouchPhase::Ended;
+            if (tapped) dismissed_ = said;
         }
+        GuiSystem::SetTakesAllTouches(show && said != dismissed_);
         GuiSystem::EndPass();
     }
     void SceneUnloaded() override { GuiSystem::Reset(); }
+
+private:
+    std::string dismissed_;  // the message last tapped away: not shown again while it stands
 };
 
 GuiModule gGuiModule;

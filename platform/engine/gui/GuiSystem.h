@@ -63,6 +63,11 @@ public:
     static const GuiRecord* Find(const std::string& text, GuiControl kind);
 
     static void Reset();  // forgets capture, focus, windows and records (tests, scene changes)
+
+    // While a message of the GUI that asks for a tap before the game goes on is up, the widgets and the
+    // canvas interface take no touches (set at the end of each pass, for the frames that follow).
+    static void SetTakesAllTouches(bool takes);
+    static bool TakesAllTouches();
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // The canvas interface's place in the frame: touches from the engine's input at the start, every
 // canvas laid out and drawn into the 2D canvas after the 3D picture.
 #include "platform/engine/Engine.h"
+#include "platform/engine/gui/GuiSystem.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/UiSystem.h"
@@ -13,6 +14,7 @@ using namespace engine;
 class UiModule : public EngineModule {
 public:
     void BeginFrame() override {
+        if (GuiSystem::TakesAllTouches()) return;  // a message waits for its tap
         for (const Touch& t : Input::Touches()) {
             switch (t.phase) {
                 case TouchPhase::Began: EventSystem::PointerDown(t.fingerId, t.position); break;
