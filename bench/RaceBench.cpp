@@ -2,7 +2,8 @@
 // HUD, from the start of the run (the circuit's load, the count-down) to the last car over the line.
 // Reports the simulated car-seconds per wall second and per CPU second of the process (the race's
 // length from the start to the last finish, times its cars, as scripts/bench-race counts them), the
-// whole run's cost per car and physics step, and the peak memory of the process. The player's car is driven by the AI, as in the executable's run.
+// whole run's cost per car and physics step, and the peak memory of the process. The player's car is
+// driven by the AI, as in the executable's run.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -102,6 +103,7 @@ void BM_Race(benchmark::State& state) {
     state.counters["peak_MB"] = PeakMegabytes();
 }
 
-BENCHMARK(BM_Race)->Arg(7)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// The default race, and fields of 16 and 32 cars: the cost per car and step should stay flat.
+BENCHMARK(BM_Race)->Arg(7)->Arg(15)->Arg(31)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

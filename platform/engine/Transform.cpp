@@ -15,16 +15,30 @@ uint64_t gMoves = 0;
 uint64_t PathStamp() {
     return Object::Renames() + gMoves + 1;
 }
+// Counts every change of any transform's local values or parent; a transform keeps the count of its
+// own last change.
+uint64_t gMoveStamp = 0;
 }  // namespace
 
 Transform::~Transform() = default;
 
 void Transform::MarkDirty() {
-    // Every transform below moves with this one: all are dirty and all get a new version, so that a
-    // reader that noted a version sees the change however many moves came in between.
-    ++version_;
+    // Every transform below moves with this one. They all see it in Version(), which takes the newest
+    // stamp up the parent chain: a reader that noted a version sees the change however many moves came
+    // in between. A dirty transform's whole subtree is dirty already (a world pose is only computed
+    // after its parent's), so the dirty walk stops there.
+    moved_ = ++gMoveStamp;
+    if (dirty_) return;
     dirty_ = true;
-    for (Transform* c : children_) c->MarkDirty();
+    for (Transform* c : children_) {
+        if (!c->dirty_) c->MarkDirty();
+    }
+}
+
+uint64_t Transform::Version() const {
+    uint64_t v = moved_;
+    for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->moved_);
+    return v;
 }
 
 void Transform::UpdateWorld() const {
@@ -41,6 +55,17 @@ void Transform::UpdateWorld() const {
         worldRotation_ = localRotation_;
     }
     dirty_ = false;
+    inverseValid_ = false;
+}
+
+const Mat4& Transform::WorldInverse() const {
+    UpdateWorld();
+    if (!inverseValid_) {
+        if (!inverse_) inverse_ = std::make_unique<Mat4>();
+        *inverse_ = glm::inverse(world_);
+        inverseValid_ = true;
+    }
+    return *inverse_;
 }
 
 const Mat4& Transform::LocalToWorldMatrix() const {
@@ -48,7 +73,7 @@ const Mat4& Transform::LocalToWorldMatrix() const {
     return world_;
 }
 
-Mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+Mat4 Transform::WorldToLocalMatrix() const { return WorldInverse(); }
 
 Vec3 Transform::GetPosition() const {
     const Mat4& m = LocalToWorldMatrix();
@@ -224,13 +249,13 @@ const std::string& Transform::Path() const {
 
 Vec3 Transform::TransformPoint(Vec3 point) const { return Vec3(LocalToWorldMatrix() * Vec4(point, 1.0f)); }
 Vec3 Transform::InverseTransformPoint(Vec3 point) const {
-    return Vec3(glm::inverse(LocalToWorldMatrix()) * Vec4(point, 1.0f));
+    return Vec3(WorldInverse() * Vec4(point, 1.0f));
 }
 Vec3 Transform::TransformDirection(Vec3 direction) const { return GetRotation() * direction; }
 Vec3 Transform::InverseTransformDirection(Vec3 direction) const { return glm::inverse(GetRotation()) * direction; }
 Vec3 Transform::TransformVector(Vec3 vector) const { return Vec3(LocalToWorldMatrix() * Vec4(vector, 0.0f)); }
 Vec3 Transform::InverseTransformVector(Vec3 vector) const {
-    return Vec3(glm::inverse(LocalToWorldMatrix()) * Vec4(vector, 0.0f));
+    return Vec3(WorldInverse() * Vec4(vector, 0.0f));
 }
 
 void Transform::LookAt(Vec3 worldTarget, Vec3 worldUp) {

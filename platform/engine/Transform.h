@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,12 +79,14 @@ public:
 
     const Mat4& LocalToWorldMatrix() const;
     Mat4 WorldToLocalMatrix() const;
-    // Bumped whenever the world pose of this transform may have changed.
-    uint64_t Version() const { return version_; }
+    // Changes whenever the world pose of this transform may have changed (this transform or one of its
+    // parents moved); never takes a value it had before.
+    uint64_t Version() const;
 
 private:
     void MarkDirty();
     void UpdateWorld() const;
+    const Mat4& WorldInverse() const;
 
     SceneObject* owner_;
     Transform* parent_ = nullptr;
@@ -94,7 +97,10 @@ private:
     mutable bool dirty_ = true;
     mutable Mat4 world_{1.0f};
     mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    uint64_t version_ = 0;
+    // The inverse of world_, made on the first inverse query after a move (most transforms never get one).
+    mutable std::unique_ptr<Mat4> inverse_;
+    mutable bool inverseValid_ = false;
+    uint64_t moved_ = 0;  // the move stamp of this transform's last own change
     mutable std::string path_;
     mutable uint64_t pathStamp_ = 0;  // the path's stamp (PathStamp() when it was built), 0: none
 };

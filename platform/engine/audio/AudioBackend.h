@@ -57,6 +57,8 @@ public:
     // Advances the clock by real seconds (the null back end's time; OpenAL keeps its own).
     virtual void Step(float realSeconds) = 0;
     virtual void Forget(const AudioClip* clip) { (void)clip; }
+    // Whether the voices' positions and velocities are heard (the null back end keeps only the clock).
+    virtual bool PlacesVoices() const { return true; }
 
     static AudioBackend* Current();
     static void SetCurrent(AudioBackend* backend);

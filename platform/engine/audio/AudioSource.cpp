@@ -79,14 +79,16 @@ int AudioSource::Voice() {
     return voice_;
 }
 
-VoiceParams AudioSource::Params() const {
+VoiceParams AudioSource::Params(bool placed) const {
     VoiceParams p;
     p.volume = mute ? 0.0f : GetVolume();
     p.pitch = pitch;
     p.loop = loop;
     p.spatialBlend = std::clamp(spatialBlend, 0.0f, 1.0f);
-    p.position = transform()->GetPosition();
-    p.velocity = velocity_;
+    if (placed) {
+        p.position = transform()->GetPosition();
+        p.velocity = velocity_;
+    }
     p.minDistance = minDistance;
     p.maxDistance = maxDistance;
     p.rolloff = rolloffMode;
@@ -197,15 +199,23 @@ void AudioSource::SetTime(float seconds) {
 
 void AudioSource::Sync() {
     const float dt = Time::UnscaledDeltaTime();
-    const Vec3 here = transform()->GetPosition();
-    velocity_ = hasLast_ && dt > 0.0f ? (here - lastPosition_) / dt : Vec3(0.0f);
-    lastPosition_ = here;
-    hasLast_ = true;
+    AudioBackend& backend = Backend();
+    // A back end that does not place its voices (the null one) is spared the world position of every
+    // source each frame.
+    const bool placed = backend.PlacesVoices();
+    if (placed) {
+        const Vec3 here = transform()->GetPosition();
+        velocity_ = hasLast_ && dt > 0.0f ? (here - lastPosition_) / dt : Vec3(0.0f);
+        lastPosition_ = here;
+        hasLast_ = true;
+    } else {
+        hasLast_ = false;
+    }
     if (delay_ >= 0.0f && !AudioListener::pause) {
         delay_ -= dt;
         if (delay_ < 0.0f) Play();
     }
-    if (voice_) Backend().Update(voice_, Params());
+    if (voice_) backend.Update(voice_, Params(placed));
 }
 
 float AudioReverbZone::Blend(Vec3 listener) const {

@@ -65,7 +65,8 @@ public:
     void OnDestroy() override;
     // Keeps the voice's parameters in step (position, volume, pitch ...); called by the audio module.
     void Sync();
-    VoiceParams Params() const;
+    // Without placed, the position and velocity stay zero (for a back end that does not place voices).
+    VoiceParams Params(bool placed = true) const;
 
 private:
     int Voice();

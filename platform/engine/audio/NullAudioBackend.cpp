@@ -21,6 +21,7 @@ namespace {
 class NullAudioBackend : public AudioBackend {
 public:
     const char* Name() const override { return "null"; }
+    bool PlacesVoices() const override { return false; }
     int CreateVoice() override {
         voices_[next_] = {};
         return next_++;

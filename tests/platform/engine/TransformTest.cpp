@@ -65,3 +65,43 @@ TEST_F(EngineTest, FindChildrenByPathAndRefuseCycles) {
     c->transform().SetSiblingIndex(0);
     EXPECT_EQ(c->transform().GetSiblingIndex(), 0);
 }
+
+TEST_F(EngineTest, VersionsAndInversesFollowEveryMoveAboveATransform) {
+    SceneObject* car = SceneObject::Create("Car");
+    SceneObject* body = SceneObject::Create("Body");
+    SceneObject* wheel = SceneObject::Create("Wheel");
+    SceneObject* other = SceneObject::Create("Other");
+    body->transform().SetParent(&car->transform(), false);
+    wheel->transform().SetParent(&body->transform(), false);
+    wheel->transform().SetLocalPosition({1, 0, 0});
+    Transform& w = wheel->transform();
+    std::vector<uint64_t> seen{w.Version()};
+    auto expectNew = [&](const char* what) {
+        for (uint64_t v : seen) EXPECT_NE(w.Version(), v) << what;
+        seen.push_back(w.Version());
+    };
+    // Two moves of the root with nothing read in between (the second finds the subtree dirty already),
+    // then a read of the inverse, then a move of the middle.
+    car->transform().SetPosition({10, 0, 0});
+    expectNew("root moved");
+    car->transform().SetPosition({20, 0, 0});
+    expectNew("root moved again before any read");
+    ExpectNear(w.InverseTransformPoint({21, 0, 0}), {0, 0, 0});
+    body->transform().SetLocalPosition({0, 3, 0});
+    expectNew("middle moved");
+    ExpectNear(w.InverseTransformPoint({21, 3, 0}), {0, 0, 0});
+    ExpectNear(w.InverseTransformVector({0, 0, 2}), {0, 0, 2});
+    // Reading does not change a version; a move of a sibling or a child does not either.
+    const uint64_t v = w.Version();
+    (void)w.GetPosition();
+    other->transform().SetPosition({5, 5, 5});
+    EXPECT_EQ(w.Version(), v);
+    // Under a parent that moved less often, the version is still new; so is the inverse.
+    w.SetParent(&other->transform(), true);
+    expectNew("re-parented");
+    ExpectNear(w.GetPosition(), {21, 3, 0});
+    ExpectNear(w.InverseTransformPoint({21, 3, 0}), {0, 0, 0});
+    other->transform().SetEulerAngles({0, 90, 0});
+    expectNew("new parent turned");
+    ExpectNear(w.InverseTransformPoint(w.GetPosition() + other->transform().Right()), {1, 0, 0});
+}
