@@ -625,9 +625,9 @@ def results(w):
                    id="eventFinishedCupParent", depth=52, active=False)
     promotion = w.panel("NextLevel", [
         w.label("Title", "PROMOTED!", [0, 150, 0], 500, 60, 50, color=GOLD, depth=53),
-        # A round glow behind the league's icon, clear of the title and the name.
-        w.sprite("Vortex", [0, 30, 0], 160, 160, [1, 0.85, 0.3, 0.8], id="nextLeaguePivot", depth=29, picture="Glow",
-                 extra=[w.tween_alpha(0, 0.8, 0.6, enabled=False), tween_scale([0.3, 0.3, 1], [1, 1, 1], 0.6),
+        # A translucent glow behind the league's icon; turning, it stays clear of the title and the name.
+        w.sprite("Vortex", [0, 30, 0], 110, 110, [1, 0.85, 0.3, 0.35], id="nextLeaguePivot", depth=29,
+                 extra=[w.tween_alpha(0, 0.35, 0.6, enabled=False), tween_scale([0.3, 0.3, 1], [1, 1, 1], 0.6),
                         {"type": "TweenRotation", "to": [0, 0, 180], "duration": 3, "enabled": False}]),
         obj("IconPosition", [], pos=[0, 30, 0], id="nextLeagueIconPosition"),
         # Sparks thrown up from the league's icon as the promotion shows, under the texts.

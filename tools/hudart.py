@@ -305,19 +305,6 @@ def rays(size, count=16):
     return pixel
 
 
-def glow(size):
-    """A soft round glow: white, opaque in the middle and fading smoothly to nothing at the edge (for tinting)."""
-    c = size / 2 - 0.5
-
-    def pixel(x, y):
-        r = math.hypot(x - c, y - c) / (size / 2)
-        if r >= 1:
-            return (0, 0, 0, 0)
-        alpha = (1 - r * r) ** 2
-        return (255, 255, 255, int(alpha * 255))
-    return pixel
-
-
 def medal(size, face=(255, 200, 40), rim=(255, 240, 190), star=(255, 255, 255)):
     """A round medal with a raised rim and a five-pointed star."""
     c = size / 2 - 0.5

@@ -121,8 +121,6 @@ def hud_atlas_cells():
             ("NosButton", (224, 0, 96, 96), hudart.plate(96, 96, "nitro", fill=(215, 215, 222), fill_alpha=1.0,
                                                          icon_box=(0.32, 0.04, 0.68, 0.34))),
             ("Badge", (320, 0, 128, 48), hudart.pill(128, 48)),
-            # Clear of the badge's right end, so that no edge of it is sampled into the glow.
-            ("Glow", (462, 0, 48, 48), hudart.glow(48)),
             ("SteeringWheel", (320, 48, 192, 192), hudart.steering_wheel(192)),
             ("RpmDial", (96, 144, 112, 112), hudart.dial(112, 10000, 500, 2000, 4000, 1000, red_from=7000,
                                                          angle_min=0, angle_max=50, sector=True)),
