@@ -1,6 +1,9 @@
 // Drive-script commands that read what the player sees:
 //   expect-text PATH TEXT      a text drawn visibly in the last frame under PATH ("*": anywhere) reads TEXT
 //   expect-no-text PATH TEXT   no such text was drawn visibly
+//   wait-for-text SECONDS PATH TEXT
+//                              waits until such a text is drawn, failing after SECONDS of unscaled time
+//                              (for a screen that shows it after an animation of its own timing)
 //   type TEXT                  characters typed into the focused GUI text field
 //   print-texts                every text of the last frame, with its path (for writing scripts)
 //   tap-gui WINDOW TEXT        taps the immediate-mode control reading TEXT in the window titled WINDOW
@@ -8,6 +11,8 @@
 //                              from 0, for picture buttons without a caption
 #include <string>
 
+#include "platform/engine/Format.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/canvas/DrawList.h"
 #include "platform/engine/gui/GuiSystem.h"
 #include "platform/engine/input/Input.h"
@@ -74,6 +79,17 @@ std::string Seen(const std::string& path) {
         if (cmd.args.size() != 2) return cmd.Malformed("expect-no-text PATH TEXT");
         if (!Shows(cmd.args[0], cmd.args[1])) return Status::Next;
         return cmd.Fail("no \"" + cmd.args[1] + "\" shown at " + cmd.args[0], Seen(cmd.args[0]));
+    });
+    DriveScript::RegisterCommand("wait-for-text", [](ScriptCommand& cmd) {
+        float seconds = 0.0f;
+        if (cmd.args.size() != 3 || !Format::ParseFloat(cmd.args[0], seconds) || !(seconds >= 0.0f))
+            return cmd.Malformed("wait-for-text SECONDS PATH TEXT");
+        if (cmd.calls == 0) cmd.state = Time::UnscaledTimePrecise() + seconds;
+        if (Shows(cmd.args[1], cmd.args[2])) return Status::Next;
+        if (Time::UnscaledTimePrecise() > cmd.state.get<double>())
+            return cmd.Fail("\"" + cmd.args[2] + "\" shown at " + cmd.args[1] + " within " + cmd.args[0] + " s",
+                            Seen(cmd.args[1]));
+        return Status::Yield;
     });
     DriveScript::RegisterCommand("type", [](ScriptCommand& cmd) {
         if (cmd.args.size() != 1) return cmd.Malformed("type TEXT");

@@ -224,7 +224,9 @@ void RegisterBuiltins() {
         if (!FindPref(cmd.args[0], e)) return cmd.Fail(cmd.args[0] + " = " + cmd.args[1], "no such key");
         const std::string seen = PrefText(e);
         bool same = false;
-        if (e.kind == PrefKind::Int) {
+        if (e.kind != PrefKind::String && DriveScript::InRange(cmd.args[1], seen)) {
+            same = true;
+        } else if (e.kind == PrefKind::Int) {
             int v = 0;
             same = Format::ParseInt(cmd.args[1], v) && v == e.intValue;
         } else if (e.kind == PrefKind::Float) {
@@ -301,6 +303,17 @@ void RegisterBuiltins() {
         const bool active = o->ActiveInHierarchy();
         if (active != (cmd.args[1] == "true")) return cmd.Fail(cmd.args[0] + " active " + cmd.args[1], active ? "true" : "false");
         return Status::Next;
+    };
+    c["wait-for-active"] = [](ScriptCommand& cmd) {
+        float seconds = 0.0f;
+        if (cmd.args.size() != 2 || !Format::ParseFloat(cmd.args[0], seconds) || !(seconds >= 0.0f))
+            return cmd.Malformed("wait-for-active SECONDS PATH");
+        if (cmd.calls == 0) cmd.state = Time::UnscaledTimePrecise() + seconds;
+        const SceneObject* o = SceneObject::FindIncludingInactive(cmd.args[1]);
+        if (o && o->ActiveInHierarchy()) return Status::Next;
+        if (Time::UnscaledTimePrecise() > cmd.state.get<double>())
+            return cmd.Fail(cmd.args[1] + " active within " + cmd.args[0] + " s", o ? "inactive" : "no such object");
+        return Status::Yield;
     };
     c["expect-log"] = [](ScriptCommand& cmd) {
         if (cmd.args.size() < 2) return cmd.Malformed("expect-log info|warning|error TEXT");
@@ -543,19 +556,29 @@ bool SameJson(const Json& a, const Json& b) {
 
 namespace {
 
-// An expected word "MIN..MAX" takes any number from MIN to MAX: what an uneven frame time may move.
-bool InRange(const std::string& expected, const std::string& seen) {
+// A number as the game shows it: digits grouped with "," ("10,200") read as the plain number.
+bool ParseShownNumber(std::string text, double& value) {
+    if (text.find(',') != std::string::npos) {
+        std::string plain;
+        for (const char c : text)
+            if (c != ',') plain += c;
+        text = plain;
+    }
+    return Format::ParseDouble(text, value);
+}
+
+}  // namespace
+
+bool DriveScript::InRange(const std::string& expected, const std::string& seen) {
     const std::string::size_type dots = expected.find("..");
     if (dots == std::string::npos || dots == 0) return false;
     double lo = 0.0, hi = 0.0, value = 0.0;
-    if (!Format::ParseDouble(expected.substr(0, dots), lo) || !Format::ParseDouble(expected.substr(dots + 2), hi) ||
-        !Format::ParseDouble(seen, value)) {
+    if (!ParseShownNumber(expected.substr(0, dots), lo) || !ParseShownNumber(expected.substr(dots + 2), hi) ||
+        !ParseShownNumber(seen, value)) {
         return false;
     }
     return value >= lo && value <= hi;
 }
-
-}  // namespace
 
 bool DriveScript::SameText(const std::string& expected, const std::string& seen) {
     if (expected == seen) return true;
@@ -563,7 +586,7 @@ bool DriveScript::SameText(const std::string& expected, const std::string& seen)
     std::string error;
     if (!SplitWords(expected, a, error) || !SplitWords(seen, b, error) || a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i] == b[i] || InRange(a[i], b[i])) continue;
+        if (a[i] == b[i] || DriveScript::InRange(a[i], b[i])) continue;
         Json x = Json::parse(a[i], nullptr, false);
         Json y = Json::parse(b[i], nullptr, false);
         if (x.is_discarded() || y.is_discarded() || !SameJson(x, y)) return false;

@@ -54,8 +54,10 @@ public:
     static bool WordsToArgs(const std::vector<std::string>& words, const std::vector<ValueShape>& shapes,
                             std::vector<Json>& args, std::string& error);
     static std::string ValueToText(const Json& value, const ValueShape& shape);
-    // Compares two texts word by word, numbers to 1e-4.
+    // Compares two texts word by word, numbers to 1e-4; an expected word "MIN..MAX" takes any number
+    // from MIN to MAX (what an uneven frame time may move), numbers grouped with "," as shown.
     static bool SameText(const std::string& expected, const std::string& seen);
+    static bool InRange(const std::string& expected, const std::string& seen);
 
 private:
     struct Line {

@@ -93,3 +93,137 @@ TEST_F(EngineTest, ScriptExitCodesTellPassFailAndMalformed) {
         EXPECT_EQ(Play(c.script), c.exitCode) << c.script;
     }
 }
+
+TEST(DriveScript, RangesReadNumbersGroupedAsTheGameShowsThem) {
+    EXPECT_TRUE(DriveScript::SameText("10,000..11,600", "10,200"));
+    EXPECT_TRUE(DriveScript::SameText("0..1,600", "0"));
+    EXPECT_FALSE(DriveScript::SameText("10,000..11,600", "9,800"));
+    EXPECT_FALSE(DriveScript::SameText("10,000", "10,200"));
+}
+
+TEST_F(EngineTest, ScriptWaitsForWhatAScreenShowsLaterAndExpectsPrefsInARange) {
+    struct Case {
+        const char* script;
+        int exitCode;
+    } cases[] = {
+        {"set-pref int A 1200\nexpect-pref A 1000..2600\n", 0},
+        {"set-pref int A 1200\nexpect-pref A 0..1000\n", 1},
+        {"set-pref float A 0.5\nexpect-pref A 0.25..0.75\n", 0},
+        {"set-pref string A 3\nexpect-pref A 1..5\n", 1},  // a text is the text
+        {"wait-for-active 0.5 Nowhere\n", 1},
+        {"wait-for-active x Nowhere\n", 2},
+        {"wait-for-text 0.5 * Anything\n", 1},
+    };
+    for (const Case& c : cases) {
+        engine::Engine::Get().Reset();
+        EXPECT_EQ(Play(c.script), c.exitCode) << c.script;
+    }
+}
+
+#include <memory>
+
+#include "platform/engine/input/Input.h"
+
+namespace {
+// Plays a drive command on an object "Car" (no body: it stands) and reports the arrow keys it holds.
+class DriveCommandTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::Input::Reset();
+        car = engine::SceneObject::Create("Car");
+    }
+    void TearDown() override {
+        if (script) engine::Engine::Get().RemoveModule(script.get());
+        script.reset();
+        engine::Input::Reset();
+        EngineTest::TearDown();
+    }
+    void Start(const std::string& text) {
+        script = std::make_unique<engine::DriveScript>();
+        ASSERT_TRUE(script->LoadText(text + "\nquit\n", "drive.ks"));
+        engine::Engine::Get().AddModule(script.get(), -1000);
+    }
+    void Run(float seconds) {
+        const int n = static_cast<int>(seconds / engine::Application::kHeadlessFrameSeconds + 0.5f);
+        for (int i = 0; i < n && !script->Finished(); ++i) {
+            engine::Engine::Get().Frame(engine::Application::kHeadlessFrameSeconds);
+            engine::Input::BeginFrame(engine::Application::kHeadlessFrameSeconds);  // the queued keys
+        }
+    }
+    static std::string Held() {
+        using engine::KeyCode;
+        std::string out;
+        for (auto [key, name] : {std::pair{KeyCode::UpArrow, "up "}, {KeyCode::DownArrow, "down "},
+                                 {KeyCode::LeftArrow, "left "}, {KeyCode::RightArrow, "right "}})
+            if (engine::Input::GetKey(key)) out += name;
+        return out;
+    }
+    std::unique_ptr<engine::DriveScript> script;
+    engine::SceneObject* car = nullptr;
+};
+}  // namespace
+
+TEST_F(DriveCommandTest, DriveToSteersAtThePointOnTheGasAndLetsGoThere) {
+    struct Case {
+        const char* command;
+        const char* held;
+    } cases[] = {
+        {"drive-to Car 10 40 2", "up right "},   // ahead, a little to the right (the car faces +z)
+        {"drive-to Car -10 40 2", "up left "},
+        {"drive-to Car 0 40 2", "up "},
+        {"drive-to Car 5 -40 2 30", "up right "},  // behind: the nearer way round
+        {"drive-to Car -5 -40 2 30", "up left "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        TearDown();
+        SetUp();
+        Start(c.command);
+        Run(0.1f);
+        EXPECT_EQ(Held(), c.held);
+        EXPECT_FALSE(script->Finished());
+    }
+    // Arrived: the keys go up and the script goes on.
+    car->transform().SetPosition(engine::Vec3(-5.0f, 0.0f, -39.0f));
+    Run(0.1f);
+    EXPECT_TRUE(script->Finished());
+    EXPECT_EQ(script->ExitCode(), 0);
+    EXPECT_EQ(Held(), "");
+}
+
+TEST_F(DriveCommandTest, AHeldUpDriveBacksOffThenGivesUpAfterAMinute) {
+    Start("drive-to Car 0 40 2");
+    Run(0.5f);
+    EXPECT_EQ(Held(), "up ");
+    Run(0.8f);  // on the gas and not moving for over a second
+    EXPECT_EQ(Held(), "down ");
+    Run(1.2f);
+    EXPECT_EQ(Held(), "up ");
+    Run(60.0f);
+    EXPECT_TRUE(script->Finished());
+    EXPECT_EQ(script->ExitCode(), 1);
+    EXPECT_EQ(Held(), "");
+}
+
+TEST_F(DriveCommandTest, SteerToHoldsTheWayRoundUntilTheHeadingAndStopEndsOnAStandingCar) {
+    Start("steer-to Car right -90 20\nstop Car");
+    // The car turns right at 30 degrees a second.
+    float yaw = 0.0f;
+    const auto turnTo = [&](float to) {
+        for (; yaw < to && !script->Finished(); yaw += 0.5f) {
+            car->transform().SetRotation(engine::QuatOps::Euler(0.0f, yaw, 0.0f));
+            Run(engine::Application::kHeadlessFrameSeconds);
+        }
+    };
+    turnTo(180.0f);  // half way round: still turning
+    EXPECT_EQ(Held(), "up right ");
+    EXPECT_FALSE(script->Finished());
+    // Let go of the steering a little before the heading, where the turn it has runs on to it; the
+    // car stands, so the stop brakes for a frame and ends.
+    turnTo(266.0f);
+    Run(0.1f);
+    EXPECT_TRUE(script->Finished());
+    EXPECT_EQ(script->ExitCode(), 0);
+    EXPECT_EQ(Held(), "");
+}
