@@ -605,6 +605,12 @@ def dashboards(w):
     return [header, time_trial, parkour, street_show, drift, countdown, free_mode, loading, time_up]
 
 
+def rays(o):
+    """The sprite object drawn as the hub's celebration sunburst (the same picture, from its atlas)."""
+    o["components"][0].update({"atlas": "MenuObjects/Celebration", "spriteName": "Rays"})
+    return o
+
+
 def results(w):
     """The results root: the completed panel, the counting rows, the cups, the promotion and the
     failure screen."""
@@ -626,9 +632,9 @@ def results(w):
     promotion = w.panel("NextLevel", [
         w.label("Title", "PROMOTED!", [0, 150, 0], 500, 60, 50, color=GOLD, depth=53),
         # A translucent glow behind the league's icon; turning, it stays clear of the title and the name.
-        w.sprite("Vortex", [0, 30, 0], 110, 110, [1, 0.85, 0.3, 0.35], id="nextLeaguePivot", depth=29,
-                 extra=[w.tween_alpha(0, 0.35, 0.6, enabled=False), tween_scale([0.3, 0.3, 1], [1, 1, 1], 0.6),
-                        {"type": "TweenRotation", "to": [0, 0, 180], "duration": 3, "enabled": False}]),
+        rays(w.sprite("Vortex", [0, 30, 0], 170, 170, [1, 0.85, 0.3, 0.35], id="nextLeaguePivot", depth=29,
+                      extra=[w.tween_alpha(0, 0.35, 0.6, enabled=False), tween_scale([0.3, 0.3, 1], [1, 1, 1], 0.6),
+                             {"type": "TweenRotation", "to": [0, 0, 180], "duration": 3, "enabled": False}])),
         obj("IconPosition", [], pos=[0, 30, 0], id="nextLeagueIconPosition"),
         # Sparks thrown up from the league's icon as the promotion shows, under the texts.
         obj("Sparks", [{"type": "WidgetParticles", "width": 10, "height": 10, "depth": 52, "count": 60, "seed": 5,

@@ -12,7 +12,7 @@ using namespace engine;
 KESTREL_REGISTER(WidgetParticles) {
     KESTREL_FIELDS(WidgetParticles, count, seed, lifetime, delay, loop, playOnEnable, ignoreTimeScale, speed,
                    speedSpread, angle, arc, drag, gravity, pieceWidth, pieceHeight, spin, fadeFrom, colors);
-    KESTREL_METHODS(WidgetParticles, Play, Stop);
+    KESTREL_METHODS(WidgetParticles, Play, Stop, IsPlaying, Age);
 }
 
 namespace {
