@@ -314,7 +314,8 @@ std::vector<LayoutFinding> LayoutCheck::Check(const LayoutFrame& frame, const Im
     const float screenArea = std::max(1.0f, frame.screen.x * frame.screen.y);
 
     // The texts a player sees: drawn, not blank, not hidden under a picture drawn after them.
-    // Wholly off the screen is not seen either (a carousel's far tiles); partly off is a finding.
+    // Wholly off the screen is not seen either (a carousel's far tiles); partly off is a finding. Nor is
+    // a text its clipping hides whole (a list's entries scrolled out of its window).
     std::vector<const DrawnItem*> texts;
     std::vector<Color> seen;
     const std::vector<DrawnItem> items = WithShadows(frame.items);
@@ -322,6 +323,7 @@ std::vector<LayoutFinding> LayoutCheck::Check(const LayoutFrame& frame, const Im
         const DrawnItem& t = items[i];
         if (t.kind != DrawnKind::Text || !t.visible || Blank(t.text) || t.inked.Empty()) continue;
         if (!Meet(t.inked, screen) || Hidden(items, i, screenArea)) continue;
+        if (t.clipped && !Meet(t.inked, t.clip)) continue;
         texts.push_back(&t);
         seen.push_back(SeenColor(items, i));
     }

@@ -84,6 +84,10 @@ TEST(LayoutCheck, FindsOverlapsOffScreenAndCutTexts) {
     DrawnItem cut = Text("Panel/Gloss", "GLOSS", {90, 10, 60, 20});
     cut.clipped = true;
     cut.clip = Rect(0, 0, 120, 100);
+    // A list entry scrolled past its strip's window, over the arrow beside the window: not seen.
+    DrawnItem scrolledOut = Text("Strip/Entry/Caption", "BASE PAINT", {0, 10, 80, 20});
+    scrolledOut.clipped = true;
+    scrolledOut.clip = Rect(90, 0, 300, 100);
     DrawnItem hidden = Text("Hub/Title", "HUB", {100, 100, 60, 20});
     DrawnItem dialog;
     dialog.kind = DrawnKind::Sprite;
@@ -98,6 +102,7 @@ TEST(LayoutCheck, FindsOverlapsOffScreenAndCutTexts) {
         {"a text under an opaque dialog", Frame({hidden, dialog, Text("Dialog/Text", "OK?", {100, 100, 60, 20})}), {}},
         {"a text off the right edge", Frame({Text("A", "KPH", {1250, 10, 60, 20})}), {FindingKind::OffScreen}},
         {"a text cut by its panel", Frame({cut}), {FindingKind::Clipped}},
+        {"a text its panel hides whole", Frame({scrolledOut, Text("Arrow/Caption", "<", {30, 10, 20, 20})}), {}},
         {"a control off the bottom", Frame({}, {Control("Shop", {10, 700, 100, 50})}), {FindingKind::OffScreen}},
         {"a caption on its own button", Frame({Text("Shop/Label", "SHOP", {20, 20, 60, 20})}, {Control("Shop", {10, 10, 100, 50})}), {}},
         {"a caption beside its button's object, on it",
