@@ -78,7 +78,10 @@ static bool WalkPng(const uint8_t* data, size_t size, std::vector<uint8_t>& kept
         }
         at += 12 + size_t(length);
     }
-    kept.insert(kept.end(), data + at, data + size);
+    // A last chunk cut short (its check bytes missing) is read all the same: an empty one is left out too.
+    const bool emptyData = size - at >= 8 && data[at] == 0 && data[at + 1] == 0 && data[at + 2] == 0 &&
+                           data[at + 3] == 0 && std::memcmp(data + at + 4, "IDAT", 4) == 0;
+    if (!emptyData) kept.insert(kept.end(), data + at, data + size);
     return true;
 }
 
