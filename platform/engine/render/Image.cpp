@@ -81,6 +81,11 @@ static bool WalkPng(const uint8_t* data, size_t size, std::vector<uint8_t>& kept
     // A last chunk cut short (its check bytes missing) is read all the same: an empty one is left out too.
     const bool emptyData = size - at >= 8 && data[at] == 0 && data[at + 1] == 0 && data[at + 2] == 0 &&
                            data[at + 3] == 0 && std::memcmp(data + at + 4, "IDAT", 4) == 0;
+    if (size - at >= 4) {
+        const uint32_t length = (uint32_t(data[at]) << 24) | (uint32_t(data[at + 1]) << 16) |
+                                (uint32_t(data[at + 2]) << 8) | data[at + 3];
+        if (length > size - at - std::min<size_t>(size - at, 8)) return false;
+    }
     if (!emptyData) kept.insert(kept.end(), data + at, data + size);
     return true;
 }
