@@ -23,6 +23,7 @@ from assetwriter import ASSETS, png, write_json as write
 from assetwriter import wav as write_wav, write_samples
 import groundart
 import hudart
+import leaguebadge
 import meshkit
 import musicsynth
 from make_car_assets import obj, r
@@ -36,8 +37,7 @@ OWNED_FILES = ["Misc/FirstMapLocked", "Misc/CarShopFirstArrows", "Misc/TuningSho
                "Misc/GravitySound", "Misc/BrokenCone", "Scenes/Freeroam", "TimerObject"] + [
     "MenuObjects/%sCursor" % kind for kind, _, _ in freeroam_map.CURSOR_KINDS]
 
-LEAGUES = ["UNRANKED", "NOVICE", "ROOKIE", "COMPETITOR", "CHALLENGER", "RACER", "PRO", "SUPERIOR", "MASTER",
-           "CHAMPION", "LEGEND"]
+LEAGUES = leaguebadge.LEAGUES
 
 # ---------------------------------------------------------------------------------------------------
 # Output helpers: the car generator's (JSON, PNG and WAV writers, the object builder).
@@ -464,17 +464,8 @@ def write_small_assets():
     write("Misc/GravitySound", obj("GravitySound", [{"type": "AudioSource", "clip": "Audios/GravityLoop",
                                                       "loop": True, "volume": 0.6}]))
     # League icons: a badge in the league's colour with its name, a widget tree under the top bar.
-    colors = [[0.6, 0.6, 0.6, 1], [0.55, 0.8, 0.4, 1], [0.3, 0.7, 0.9, 1], [0.3, 0.4, 0.9, 1], [0.5, 0.3, 0.85, 1],
-              [0.9, 0.35, 0.7, 1], [0.95, 0.4, 0.3, 1], [0.95, 0.6, 0.2, 1], [0.95, 0.8, 0.2, 1], [1, 0.9, 0.5, 1],
-              [1, 1, 1, 1]]
-    for level, name in enumerate(LEAGUES):
-        write("Misc/LeagueIcons/%d" % level, obj("LeagueIcon%d" % level, [
-            {"type": "WidgetSprite", "width": 120, "height": 44, "color": colors[level], "depth": 30,
-             **HUD_PICTURE("Badge")}], children=[
-            obj("Name", [{"type": "WidgetLabel", "text": name, "width": 116, "height": 40, "fontSize": 20,
-                          # Dark on the light badges, white on the dark ones: 4.5:1 or more on each.
-                          "color": [0.05, 0.05, 0.08, 1] if luminance(colors[level]) > 0.18 else [1, 1, 1, 1],
-                          "depth": 31}])]))
+    for level in range(len(LEAGUES)):
+        write("Misc/LeagueIcons/%d" % level, leaguebadge.league_badge(level))
 
 
 def speed_cameras(level):

@@ -38,6 +38,7 @@ LEAGUE_COLORS = [[0.7, 0.7, 0.7, 1], [0.55, 0.85, 0.55, 1], [0.35, 0.75, 0.95, 1
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import hudart  # noqa: E402
+import leaguebadge  # noqa: E402
 import musicsynth  # noqa: E402
 from assetwriter import png, wav, write_json as write, write_samples  # noqa: E402
 from make_car_assets import obj  # noqa: E402
@@ -845,13 +846,13 @@ def shop_ui():
     def c(method, args=None):
         return call(S, method, args, K)
 
-    league_icons_on_lock = [obj("LeagueIcon" + str(e), [sprite(56, 56, LEAGUE_COLORS[e], 3)], children=[
-        obj("Number", [label_c(str(e), 50, 50, 26, BLACK, 4)])], pos=xy(-150, 0), id="lockIcon" + str(e), active=False)
-        for e in range(1, 11)]
+    # The required league's badge, as the hub and the leagues page show it, left of its name.
+    league_icons_on_lock = [leaguebadge.league_badge(e, "LeagueIcon" + str(e), depth=3, pos=xy(-135, 40),
+                                                     id="lockIcon" + str(e), active=False) for e in range(1, 11)]
     locked = panel("LockedParent", 5, [
         obj("Backdrop", [sprite(420, 200, LOCK, 0)]),
-        label("Caption", "REQUIRES LEAGUE", (30, 60), w=300, size=22, color=MUTED),
-        label("RequiredLevelLabel", "", (30, 20), w=300, size=32, id="requiredLevel")] + league_icons_on_lock + [
+        label("Caption", "REQUIRES LEAGUE", (70, 60), w=260, size=22, color=MUTED),
+        label("RequiredLevelLabel", "", (70, 20), w=260, size=32, id="requiredLevel")] + league_icons_on_lock + [
         button("UnlockNowButton", "UNLOCK NOW", (0, -55), [c("UnlockNowButton")], w=220, h=50, id="unlockNow",
                children=[obj("UnlockDiamondLabel", [label_c("", 80, 40, 22, WHITE, 3)], pos=xy(150, 0),
                              id="unlockDiamonds")])],

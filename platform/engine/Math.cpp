@@ -291,18 +291,38 @@ Quat QuatOps::Euler(Vec3 degrees) {
     return Euler(degrees.x, degrees.y, degrees.z);
 }
 
+namespace {
+// The unit quaternion of q in doubles and the parts of R = Ry * Rx * Rz that give the x angle; false
+// for a quaternion of no length.
+struct EulerParts {
+    double w, x, y, z, sinX, r10, r11, cosX;
+    explicit EulerParts(Quat q) : w(q.w), x(q.x), y(q.y), z(q.z) {}
+    bool Make() {
+        const double length = std::sqrt(w * w + x * x + y * y + z * z);
+        if (!(length > 0.0) || !std::isfinite(length)) return false;
+        w /= length, x /= length, y /= length, z /= length;
+        sinX = 2.0 * (w * x - y * z);
+        r10 = 2.0 * (x * y + w * z);
+        r11 = 1.0 - 2.0 * (x * x + z * z);
+        cosX = std::sqrt(r10 * r10 + r11 * r11);
+        return true;
+    }
+};
+}  // namespace
+
+float QuatOps::EulerAngleX(Quat q) {
+    EulerParts e(q);
+    if (!e.Make()) return 0.0f;
+    return NormalizeDegrees(std::atan2(e.sinX, e.cosX) * kRad2DegD);
+}
+
 Vec3 QuatOps::EulerAngles(Quat q) {
     // Work on the rotation matrix R = Ry * Rx * Rz, in doubles: R12 = -sin x, R02 / R22 = tan y,
     // R10 / R11 = tan z.
-    double w = q.w, x = q.x, y = q.y, z = q.z;
-    const double length = std::sqrt(w * w + x * x + y * y + z * z);
-    if (!(length > 0.0) || !std::isfinite(length)) return kVecZero;
-    w /= length, x /= length, y /= length, z /= length;
-    const double sinX = 2.0 * (w * x - y * z);
-    const double r10 = 2.0 * (x * y + w * z);
-    const double r11 = 1.0 - 2.0 * (x * x + z * z);
-    const double cosX = std::sqrt(r10 * r10 + r11 * r11);
-    const double angleX = std::atan2(sinX, cosX);
+    EulerParts e(q);
+    if (!e.Make()) return kVecZero;
+    const double w = e.w, x = e.x, y = e.y, z = e.z, r10 = e.r10, r11 = e.r11, cosX = e.cosX;
+    const double angleX = std::atan2(e.sinX, cosX);
     double angleY, angleZ;
     if (cosX > 1e-6) {
         angleY = std::atan2(2.0 * (x * z + w * y), 1.0 - 2.0 * (x * x + y * y));

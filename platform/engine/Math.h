@@ -87,6 +87,7 @@ struct QuatOps {
     static Quat Euler(float x, float y, float z);
     static Quat Euler(Vec3 degrees);
     static Vec3 EulerAngles(Quat q);  // each in [0, 360)
+    static float EulerAngleX(Quat q);  // EulerAngles(q).x, for a third of the work
     static Quat AngleAxis(float degrees, Vec3 axis);
     static void ToAngleAxis(Quat q, float& degrees, Vec3& axis);
     // Rotation whose +z looks along forward with +y as close to up as possible; identity for zero.

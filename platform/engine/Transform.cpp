@@ -117,6 +117,7 @@ Vec3 Transform::GetLossyScale() const {
 Vec3 Transform::GetEulerAngles() const { return QuatOps::EulerAngles(GetRotation()); }
 void Transform::SetEulerAngles(Vec3 degrees) { SetRotation(QuatOps::Euler(degrees)); }
 Vec3 Transform::GetLocalEulerAngles() const { return QuatOps::EulerAngles(localRotation_); }
+float Transform::GetLocalEulerAngleX() const { return QuatOps::EulerAngleX(localRotation_); }
 void Transform::SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(QuatOps::Euler(degrees)); }
 
 void Transform::SetPositionAndRotation(Vec3 position, Quat rotation) {

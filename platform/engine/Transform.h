@@ -36,6 +36,7 @@ public:
     Vec3 GetEulerAngles() const;  // each in [0, 360)
     void SetEulerAngles(Vec3 degrees);
     Vec3 GetLocalEulerAngles() const;
+    float GetLocalEulerAngleX() const;  // GetLocalEulerAngles().x, cheaper
     void SetLocalEulerAngles(Vec3 degrees);
     void SetPositionAndRotation(Vec3 position, Quat rotation);
     void SetLocalPositionAndRotation(Vec3 position, Quat rotation);

@@ -270,7 +270,7 @@ void ZUVOCarVisuals::PoseWheel(size_t i, ZUVOWheel& w, bool spinning) {
     if (SceneObject* caliper = w.modelCalliper.Get()) {
         Transform& ct = caliper->transform();
         ct.SetLocalPosition(Q);
-        ct.SetLocalEulerAngles(Vec3(ct.GetLocalEulerAngles().x, w.maxSteeringAngle * w.steering, c));
+        ct.SetLocalEulerAngles(Vec3(ct.GetLocalEulerAngleX(), w.maxSteeringAngle * w.steering, c));
     }
 }
 

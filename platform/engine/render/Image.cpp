@@ -1,5 +1,6 @@
 #include "platform/engine/render/Image.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -81,25 +82,62 @@ static bool WalkPng(const uint8_t* data, size_t size, std::vector<uint8_t>& kept
     return true;
 }
 
+// A JPEG's markers walked before decoding, the way the decoder finds them (bytes up to a 0xFF skipped,
+// a scan's coded data up to the first 0xFF that is neither stuffing nor a restart): a table of Huffman
+// codes that declares more than 256 codes has the decoder write past its tables, so the file is refused.
+static bool JpegCodeTablesFit(const uint8_t* data, size_t size) {
+    // The start marker may follow fill bytes (0xFF) too.
+    size_t at = 0;
+    while (at < size && data[at] == 0xFF) ++at;
+    if (at == 0 || at >= size || data[at] != 0xD8) return true;
+    ++at;
+    auto u8 = [&](size_t at) { return at < size ? uint32_t(data[at]) : 0u; };
+    while (at < size) {
+        while (at < size && data[at] != 0xFF) ++at;
+        while (at < size && data[at] == 0xFF) ++at;
+        if (at >= size) break;
+        const uint32_t marker = data[at++];
+        if (marker == 0xD9) break;  // the end of the picture
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length
+        const size_t end = at + (u8(at) << 8 | u8(at + 1));
+        if (marker == 0xC4) {
+            for (size_t table = at + 2; table < end;) {
+                uint32_t codes = 0;
+                for (size_t i = 1; i <= 16; ++i) codes += u8(table + i);
+                if (codes > 256) return false;
+                table += 17 + codes;
+            }
+        }
+        at = std::max(end, at + 2);
+        if (marker == 0xDA) {
+            while (at + 1 < size && !(data[at] == 0xFF && data[at + 1] != 0x00 && (data[at + 1] < 0xD0 || data[at + 1] > 0xD7))) ++at;
+        }
+    }
+    return true;
+}
+
 // Pictures stored without compression (BMP, TGA) must hold their pixels: the decoder fills what is
 // missing with zeros, so a header of a few bytes would have a large picture decoded from nothing. A
 // run-length TGA must hold at least one packet (a count byte and a pixel) for every 128 pixels.
 static bool HoldsItsPixels(const uint8_t* data, size_t size, int w, int h) {
-    auto le16 = [&](size_t at) { return at + 2 <= size ? uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 : 0u; };
-    auto le32 = [&](size_t at) { return at + 4 <= size ? le16(at) | le16(at + 2) << 16 : 0u; };
+    // Read as the decoder reads: bytes past the end are zeros (a header may be cut short too).
+    auto u8 = [&](size_t at) { return at < size ? uint32_t(data[at]) : 0u; };
+    auto le16 = [&](size_t at) { return u8(at) | u8(at + 1) << 8; };
+    auto le32 = [&](size_t at) { return le16(at) | le16(at + 2) << 16; };
     uint64_t needed = 0;
-    if (size >= 30 && data[0] == 'B' && data[1] == 'M') {
-        const uint32_t bits = le16(28), compression = le32(30);
+    if (size >= 30 && u8(0) == 'B' && u8(1) == 'M') {
+        // The oldest header (12 bytes) has 16-bit sizes and no compression field.
+        const bool core = le32(14) == 12;
+        const uint32_t bits = core ? le16(24) : le16(28), compression = core ? 0 : le32(30);
         if (compression != 0 && compression != 3) return true;  // run-length data may be short
         const uint64_t row = (uint64_t(w) * bits + 31) / 32 * 4;
         needed = le32(10) + row * uint64_t(h);
-    } else if (size >= 18 && (data[2] == 1 || data[2] == 2 || data[2] == 3 || data[2] == 9 || data[2] == 10 ||
-                              data[2] == 11) &&
-               (data[16] == 8 || data[16] == 15 || data[16] == 16 || data[16] == 24 || data[16] == 32)) {
-        const uint64_t pixelBytes = (data[16] + 7) / 8, pixels = uint64_t(w) * uint64_t(h);
-        const uint64_t palette = data[1] == 1 ? uint64_t(le16(5)) * ((data[7] + 7) / 8) : 0;
-        const uint64_t start = 18 + uint64_t(data[0]) + palette;
-        needed = start + (data[2] >= 9 ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes);
+    } else if ((u8(2) == 1 || u8(2) == 2 || u8(2) == 3 || u8(2) == 9 || u8(2) == 10 || u8(2) == 11) &&
+               (u8(16) == 8 || u8(16) == 15 || u8(16) == 16 || u8(16) == 24 || u8(16) == 32)) {
+        const uint64_t pixelBytes = (u8(16) + 7) / 8, pixels = uint64_t(w) * uint64_t(h);
+        const uint64_t palette = u8(1) == 1 ? uint64_t(le16(5)) * ((u8(7) + 7) / 8) : 0;
+        const uint64_t start = 18 + uint64_t(u8(0)) + palette;
+        needed = start + (u8(2) >= 9 ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes);
     } else {
         return true;
     }
@@ -126,6 +164,10 @@ bool Image::LoadMemory(const uint8_t* data, size_t size, Image& out, const std::
     if (!png.empty()) {
         data = png.data();
         size = png.size();
+    }
+    if (!JpegCodeTablesFit(data, size)) {
+        Log::Error("Image: cannot decode \"" + nameForLog + "\": a JPEG table of codes declares more than 256 codes");
+        return false;
     }
     if (size > static_cast<size_t>(std::numeric_limits<int>::max())) {
         Log::Error("Image: \"" + nameForLog + "\" is too large a file to decode");

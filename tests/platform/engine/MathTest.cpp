@@ -271,6 +271,7 @@ TEST(QuatOps, EulerAnglesRoundTripOverAGrid) {
                 const Vec3 e = QuatOps::EulerAngles(q);
                 ExpectInRange360(e);
                 ASSERT_LT(QuatOps::Angle(QuatOps::Euler(e), q), 0.01f) << x << " " << y << " " << z;
+                ASSERT_EQ(QuatOps::EulerAngleX(q), e.x) << "the x alone, bit for bit";
             }
         }
     }
@@ -295,6 +296,7 @@ TEST(QuatOps, GimbalLockFoldsRollIntoYaw) {
         EXPECT_EQ(e.z, 0.0f);
         EXPECT_LT(QuatOps::Angle(QuatOps::Euler(e), q), 0.02f);
     }
+    EXPECT_EQ(QuatOps::EulerAngleX(Quat(0, 0, 0, 0)), 0.0f) << "no rotation at all";
     // Just off the lock, float noise in the tiny terms must not turn into a wrong rotation.
     for (const float x : {89.999f, 89.99999f, 90.0001f, -89.9999f, 269.999f}) {
         for (float y = -170; y < 180; y += 50) {
@@ -302,6 +304,7 @@ TEST(QuatOps, GimbalLockFoldsRollIntoYaw) {
                 const Quat q = QuatOps::Euler(x, y, z);
                 ASSERT_LT(QuatOps::Angle(QuatOps::Euler(QuatOps::EulerAngles(q)), q), 0.01f)
                     << x << " " << y << " " << z;
+                ASSERT_EQ(QuatOps::EulerAngleX(q), QuatOps::EulerAngles(q).x) << x << " " << y << " " << z;
             }
         }
     }

@@ -89,6 +89,12 @@ TEST(Image, UncompressedPicturesShorterThanTheirPixelsAreRefused) {
     bmp.resize(54 + 2 * 8, 0x40);
     EXPECT_TRUE(Image::LoadMemory(bmp.data(), bmp.size(), image, "full.bmp"));
     EXPECT_EQ(image.width, 2);
+    // The oldest BMP header (12 bytes, 16-bit sizes, no compression field) with its pixels decodes too
+    // (a white pixel beside a black one in each row: read as the newer header, 255 bits a pixel).
+    std::vector<uint8_t> core = {'B', 'M', 42, 0, 0, 0, 0, 0, 0, 0, 26, 0, 0, 0, 12, 0, 0, 0, 2, 0, 2, 0, 1, 0, 24, 0};
+    for (int row = 0; row < 2; ++row) core.insert(core.end(), {0xff, 0xff, 0xff, 0, 0, 0, 0, 0});
+    EXPECT_TRUE(Image::LoadMemory(core.data(), core.size(), image, "core.bmp"));
+    EXPECT_EQ(image.height, 2);
 
     // TGAs: the header (and palette) of a 4000 x 3000 picture alone is refused; with the bytes of its
     // 2 x 2 pixels the same kind decodes.
@@ -115,5 +121,47 @@ TEST(Image, UncompressedPicturesShorterThanTheirPixelsAreRefused) {
         EXPECT_EQ(log.Count(LogLevel::Error), 0u);
         EXPECT_EQ(image.width, 2);
         EXPECT_EQ(image.height, 2);
+    }
+    // A header cut by a byte reads as the decoder reads it (the rest as zeros): still refused.
+    std::vector<uint8_t> cut = TgaHeader(2, 4000, 3000, 24);
+    cut.resize(17);
+    LogCapture cutLog;
+    EXPECT_FALSE(Image::LoadMemory(cut.data(), cut.size(), image, "cut.tga"));
+    EXPECT_TRUE(cutLog.Contains(LogLevel::Error, "the file is too short for its 4000 x 3000 pixels"));
+}
+
+// A JPEG table of Huffman codes that declares more than 256 codes (the decoder has room for 256) is
+// refused before decoding, wherever it is among the markers; one of 256 codes goes on to the decoder.
+TEST(Image, JpegCodeTablesOfMoreThan256CodesAreRefused) {
+    auto jpeg = [](uint8_t perLength, bool afterAScan) {
+        std::vector<uint8_t> bytes = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x02, 0xFF, 0xC4};  // start, an empty APP0
+        if (afterAScan) {
+            // A scan header and coded data holding stuffing (0xFF 0x00) and a restart before the table.
+            bytes = {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x03, 0x00, 0x12, 0xFF, 0x00, 0x34, 0xFF, 0xD0, 0x56, 0xFF, 0xC4};
+        }
+        const size_t codes = 16u * perLength;
+        const size_t length = 2 + 17 + codes;
+        bytes.insert(bytes.end(), {uint8_t(length >> 8), uint8_t(length), 0x00});
+        bytes.insert(bytes.end(), 16, perLength);
+        bytes.insert(bytes.end(), codes, 0x01);
+        bytes.insert(bytes.end(), {0xFF, 0xD9});
+        return bytes;
+    };
+    for (bool afterAScan : {false, true}) {
+        SCOPED_TRACE(afterAScan ? "after a scan" : "in the header");
+        Image image;
+        LogCapture refused;
+        std::vector<uint8_t> bytes = jpeg(17, afterAScan);  // 272 codes
+        EXPECT_FALSE(Image::LoadMemory(bytes.data(), bytes.size(), image, "codes.jpg"));
+        EXPECT_TRUE(refused.Contains(LogLevel::Error, "declares more than 256 codes"));
+        // The start marker after fill bytes is a start all the same.
+        bytes.insert(bytes.begin(), 5, 0xFF);
+        LogCapture filled;
+        EXPECT_FALSE(Image::LoadMemory(bytes.data(), bytes.size(), image, "codes.jpg"));
+        EXPECT_TRUE(filled.Contains(LogLevel::Error, "declares more than 256 codes"));
+        LogCapture passed;
+        bytes = jpeg(16, afterAScan);  // 256 codes: the decoder's own checks decide
+        EXPECT_FALSE(Image::LoadMemory(bytes.data(), bytes.size(), image, "codes.jpg"));
+        EXPECT_FALSE(passed.Contains(LogLevel::Error, "declares more than 256 codes"));
     }
 }
