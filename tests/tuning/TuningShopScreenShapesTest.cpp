@@ -19,8 +19,8 @@ using screen_check::Shape;
 namespace {
 
 // Every screen of the tuning shop, drawn offscreen at each screen shape and read by the layout check:
-// the main menu, each item list, the install views (a body part, the colour picker, the tint, a plating,
-// a package, a locked package) and the questions. Career Bob, unranked, in the test car.
+// the main menu, each item list, the install views (a body part, a rim and its size, the colour picker,
+// the tint, the underglow, a plating, a package, a locked package) and the questions. Career Bob, unranked, in the test car.
 class TuningShopScreenShapes : public EngineTest, public ::testing::WithParamInterface<Shape> {
 protected:
     void SetUp() override {
@@ -91,6 +91,8 @@ TEST_P(TuningShopScreenShapes, BodyPartsListsInstallViewAndQuestion) {
     Seconds(0.5f);
     Select(7);  // RIMS
     Clear("rims");
+    Select(1);  // RACING RIMS: the rim size panel
+    Clear("rim_size");
 }
 
 TEST_P(TuningShopScreenShapes, VisualListsAndTheColourPicker) {
@@ -120,6 +122,10 @@ TEST_P(TuningShopScreenShapes, WindowTintAndMetalPlating) {
     Select(0);  // FULL WINDOW TINT
     Clear("tint");
     tm->GoBack();
+    tm->GoBack();
+    Seconds(0.5f);
+    Select(3);  // LEDS: the picker of the underglow
+    Clear("leds");
     tm->GoBack();
     Seconds(0.5f);
     Select(4);  // METAL PLATING
