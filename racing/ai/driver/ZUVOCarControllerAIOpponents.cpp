@@ -19,8 +19,8 @@
 
 using engine::Mathf;
 using engine::Time;
-using engine::Trig;
 using engine::Transform;
+using engine::Trig;
 using engine::Vec3;
 
 namespace {
@@ -97,8 +97,8 @@ struct ZUVOCarControllerAI::OpponentScan {
     float speed = 0.0f;  // m/s
     float applied = 0.0f;
     bool haveToOwn = false, haveForward = false, haveTurn = false;
-    engine::Mat4 toOwn{1.0f};  // world to the centre's space
-    Vec3 forward{0.0f};  // along the track at this car's progress cursor
+    engine::Mat4 toOwn{1.0f};                   // world to the centre's space
+    Vec3 forward{0.0f};                         // along the track at this car's progress cursor
     engine::Quat turn{1.0f, 0.0f, 0.0f, 0.0f};  // the steering's rotation of the pair vector
 };
 
