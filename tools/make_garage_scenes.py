@@ -258,6 +258,12 @@ def career_row():
             pos=xy(165, 0), id="current", active=False)]))
 
 
+# Anchors that hold a widget's edges on the screen's edges.
+WHOLE_SCREEN = {side: {"relative": rel, "absolute": 0} for side, rel in
+                [("leftAnchor", 0), ("rightAnchor", 1), ("bottomAnchor", 0), ("topAnchor", 1)]}
+WHOLE_SCREEN["updateAnchorsEveryFrame"] = True
+
+
 def market_overlay():
     bank = obj("Bank", [
         {"type": "ShopManager", "notEnoughDiamondParent": "#noDiamonds", "notEnoughDiamondPivot": "#noDiamondsPivot",
@@ -265,7 +271,9 @@ def market_overlay():
          "allButtons": ["#exchange:WidgetButton", "#closeMarket:WidgetButton"],
          "confirmationLabel": "#exchangeQuestion:WidgetLabel", "cashLabel": "#bankCash:WidgetLabel",
          "diamondLabel": "#bankDiamonds:WidgetLabel", "background": "#bankBackground"}], children=[
-        obj("Background", [sprite(1600, 900, [0.05, 0.06, 0.09, 0.94], -5, touchable=True)], id="bankBackground"),
+        # Over the whole screen, whatever its shape (a 21:9 screen is wider, a 4:3 one taller than 1600 x 900).
+        obj("Background", [sprite(1600, 900, [0.05, 0.06, 0.09, 0.94], -5, touchable=True, **WHOLE_SCREEN)],
+            id="bankBackground"),
         label("Title", "BANK", (0, 280), w=400, h=70, size=52, color=ACCENT),
         label("CashCaption", "CASH", (-200, 180), size=22, color=MUTED),
         label("CashLabel", "0", (-200, 140), size=34, id="bankCash"),
