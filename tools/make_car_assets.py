@@ -242,6 +242,12 @@ TEST_CAR_PARTS = {"BackBumpers": "040", "FrontBumpers": "010", "Hoods": "010", "
                   "WideBodies": "020", "Spoilers": "180"}
 WIDE_BODY_WIDTH = {"000": 0, "001": 2, "002": 4, "020": 2}
 
+# The roof panel sits on the pillars' tops. Its crown and its upright rim must stand out at the menus'
+# eye-level cameras (about roof height, a few metres off), so it is a panel of some thickness with a
+# small overhang rather than a sheet: a 6 cm sheet seen edge-on there reads as an open cage.
+ROOF_THICKNESS = 0.13  # m, rim to crown
+ROOF_OVERHANG = 0.025  # m, beyond the pillars at the sides, front and back
+
 WHEEL_RADIUS = 0.32  # m, tyre radius at wheel scale 1
 RIM_DIAMETER = 0.42  # m, at rim size factor 1
 TIRE_WIDTH = 0.22  # m
@@ -291,7 +297,8 @@ def shell(car):
         box("DoorRight", M["door"], [c.W / 2 - 0.04, y, c.cabinZ], [0.04, c.H * 0.8, c.cabin * 0.8]),
         box("HandleLeft", M["chrome"], [-(c.W / 2 - 0.015), c.top - 0.12, c.cabinZ + c.cabin * 0.1], [0.02, 0.03, 0.14]),
         box("HandleRight", M["chrome"], [c.W / 2 - 0.015, c.top - 0.12, c.cabinZ + c.cabin * 0.1], [0.02, 0.03, 0.14]),
-        shaped("Roof", M["roof"], [0, c.roofY - 0.03, c.cabinZ], [c.cabinW, 0.06, c.cabin * 0.62], SHARED["Roof"]),
+        shaped("Roof", M["roof"], [0, c.roofY - 0.03 + ROOF_THICKNESS / 2, c.cabinZ],
+               [c.cabinW + 2 * ROOF_OVERHANG, ROOF_THICKNESS, c.cabin * 0.62 + 2 * ROOF_OVERHANG], SHARED["Roof"]),
     ]
     # Pillars from the lower body up to the roof, leaning in at the windscreen and the back window.
     for side, sx in (("Left", -1), ("Right", 1)):
@@ -331,7 +338,8 @@ def shell(car):
 def parts_anchor(car):
     """The parts anchor with the shell and the roof-scoop anchor below it, so that the mesh merge and the
     layer edit of the build take in the roof scoop too."""
-    roof = obj("RoofScoopPosition", pos=[0, car.roofY, car.cabinZ + car.cabin * 0.12], id="roofScoop")
+    roof = obj("RoofScoopPosition", pos=[0, car.roofY - 0.03 + ROOF_THICKNESS, car.cabinZ + car.cabin * 0.12],
+               id="roofScoop")
     return obj("PartsParent", children=shell(car) + [roof], id="parts")
 
 

@@ -14,6 +14,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from assetwriter import png, wav, write_json as write  # noqa: E402
 from make_car_assets import obj  # noqa: E402
+from widgetdock import WIDGETS, dock  # noqa: E402
 from make_garage_scenes import (ACCENT, BLACK, DARK, GREY, MUTED, OUTLINE, PANEL, WHITE, alpha_tween, blocker, call,  # noqa: E402
                                 label_c, panel, pos_tween, render_texture_object, scale_tween, sky_and_lights,
                                 sprite, xy)
@@ -170,6 +171,19 @@ def backdrop(w, h, color=(0.08, 0.09, 0.12, 0.8)):
     return obj("Backdrop", [sprite(w, h, list(color), 0)])
 
 
+def side(o):
+    """On a screen wider than 16:9 the object keeps its distance from the side of the screen it stands
+    towards (a bar across the whole layout stretches across the screen), so that the side controls stay
+    where the thumbs are; 16:9 and narrower screens show the layout as drawn. A container is moved by a
+    bare widget on it; beside a panel that widget comes after the panel, whose alpha the fades tween."""
+    comps = o.setdefault("components", [])
+    x = o.get("transform", {}).get("position", [0])[0]
+    if abs(x) > 50 and any(c.get("type") == "WidgetPanel" for c in comps) and not any(
+            c.get("type") in WIDGETS or c.get("component") in WIDGETS for c in comps):
+        comps.append({"type": "Widget", "width": 0, "height": 0})
+    return dock(o, reach=50)
+
+
 def hint(name, field, text, pos):
     return thing(name, field, pos, comps=[sprite(len(text) * 13 + 30, 36, [1, 0.85, 0.2, 0.95], 8)],
                  kids=[obj("Text", [label_c(text, len(text) * 13 + 20, 32, 18, BLACK, 9)])], active=False)
@@ -180,13 +194,13 @@ def hint(name, field, text, pos):
 
 
 def header():
-    return panel("HeaderParent", 1, [
+    return panel("HeaderParent", 1, [side(o) for o in [
         obj("Bar", [sprite(1280, 64, DARK, 0)], pos=xy(0, 328)),
         obj("CashIcon", [label_c("$", 30, 40, 28, ACCENT, 2)], pos=xy(190, 328)),
         label("Cash", "0", (280, 328), w=160, size=26, field="cashLabel", alignment="MiddleLeft"),
         obj("DiamondIcon", [sprite(18, 18, [0.45, 0.85, 1, 1], 2)], pos=xy(385, 328)),
         label("Diamonds", "0", (455, 328), w=120, size=26, field="diamondLabel", alignment="MiddleLeft"),
-    ])
+    ]])
 
 
 def main_menu():
@@ -214,29 +228,31 @@ def main_menu():
                                       "onClick": [m("ClickedCenterButton")]}], pos=xy(0, -150), id="centerTile"),
             obj("ButtonName", [label_c("BODY PARTS", 400, 44, 30, ACCENT, 3, **OUTLINE), alpha_tween(0, 1, 0.25)],
                 pos=xy(0, -268), id="buttonNameLabel"),
-            button("LeftArrow", "<", (-400, -150), w=70, h=110, size=44, field="leftArrow",
-                   extra=[{"type": "TuningMainArrowsButton", "right": False, "tm": TM}]),
-            button("RightArrow", ">", (400, -150), w=70, h=110, size=44, field="rightArrow",
-                   extra=[{"type": "TuningMainArrowsButton", "right": True, "tm": TM}]),
+            side(button("LeftArrow", "<", (-400, -150), w=70, h=110, size=44, field="leftArrow",
+                        extra=[{"type": "TuningMainArrowsButton", "right": False, "tm": TM}])),
+            side(button("RightArrow", ">", (400, -150), w=70, h=110, size=44, field="rightArrow",
+                        extra=[{"type": "TuningMainArrowsButton", "right": True, "tm": TM}])),
         ])])
     ref("buttonNameLabel", "buttonNameLabel", "WidgetLabel")
-    stats = obj("CarStats", [sprite(430, 300, [0.08, 0.09, 0.12, 0.92], 0)], children=[
-        obj("Title", [label_c("YOUR CAR", 380, 36, 24, ACCENT, 3)], pos=xy(0, 126))] +
-        stat_rows("Menu", -10, 92, step=29) + car_facts("Menu", -10, -58), pos=xy(415, 130))
+    # (Tall enough for the car facts' last row, which hung over its lower edge onto the floor.)
+    stats = obj("CarStats", [sprite(430, 316, [0.08, 0.09, 0.12, 0.92], 0)], children=[
+        obj("Title", [label_c("YOUR CAR", 380, 36, 24, ACCENT, 3)], pos=xy(0, 134))] +
+        stat_rows("Menu", -10, 100, step=29) + car_facts("Menu", -10, -50), pos=xy(415, 122))
     return panel("MainParent", 2, [
         carousel,
         thing("ClickedSprite", "clickedSprite", (0, -150), active=False,
               comps=[sprite(240, 220, [1, 0.62, 0.1, 0.5], 0), alpha_tween(1, 0, 0.4)]),
-        label("PlayerName", "", (-390, 328), w=240, size=26, field="playerNameLabel", alignment="MiddleLeft"),
-        obj("LeagueIconPosition", pos=xy(-590, 328), id="leagueIconPosition"),
-        obj("CupIcon", [label_c("CUPS", 70, 30, 18, MUTED, 3)], pos=xy(-230, 328)),
-        label("Cups", "0", (-140, 328), w=100, size=26, field="cupLabel", alignment="MiddleLeft"),
-        button("OpenMarketFromMain", "BANK", (585, 328), [m("OpenMarketFromMain")], w=110, h=46, size=22),
-        stats,
-        button("ExitButton", "BACK TO MAP", (-510, -318), w=240, h=56, color=GREY, text_color=WHITE,
-               id="exitButton", extra=[{"type": "SceneOpenerButton", "sceneName": "Freeroam"}]),
-        button("RewardedVideo", "FREE 500 CASH", (500, -318), [m("ShowRewardedVideo")], w=250, h=56, color=GREEN,
-               text_color=WHITE, field="rewardedVideoButton"),
+        # The league badge (120 wide) whole inside the screen's corner, the name beside it.
+        side(label("PlayerName", "", (-380, 328), w=220, size=26, field="playerNameLabel", alignment="MiddleLeft")),
+        side(obj("LeagueIconPosition", pos=xy(-568, 328), id="leagueIconPosition")),
+        side(obj("CupIcon", [label_c("CUPS", 70, 30, 18, MUTED, 3)], pos=xy(-230, 328))),
+        side(label("Cups", "0", (-140, 328), w=100, size=26, field="cupLabel", alignment="MiddleLeft")),
+        side(button("OpenMarketFromMain", "BANK", (585, 328), [m("OpenMarketFromMain")], w=110, h=46, size=22)),
+        side(stats),
+        side(button("ExitButton", "BACK TO MAP", (-510, -318), w=240, h=56, color=GREY, text_color=WHITE,
+                    id="exitButton", extra=[{"type": "SceneOpenerButton", "sceneName": "Freeroam"}])),
+        side(button("RewardedVideo", "FREE 500 CASH", (500, -318), [m("ShowRewardedVideo")], w=250, h=56,
+                    color=GREEN, text_color=WHITE, field="rewardedVideoButton")),
         hint("MainAdvisorArrow", "mainAdvisorArrow", "TAP TO OPEN", (0, -20)),
     ], id=ref("mainParent", "mainParent"))
 
@@ -388,30 +404,32 @@ def tuning_menu():
     return panel("TuningParent", 2, [
         thing("TuningStructureParent", "tuningStructureParent", comps=[{"type": "WidgetPanel", "depth": 3},
                                                                         alpha_tween()], kids=[
-            obj("Line", [sprite(1280, 4, ACCENT, 0)], pos=xy(0, -143))]),
-        thing("UpperBackground", "upperBackground", (0, -215), comps=[sprite(1280, 140, [0.05, 0.06, 0.09, 0.7], 0)]),
+            side(obj("Line", [sprite(1280, 4, ACCENT, 0)], pos=xy(0, -143)))]),
+        side(thing("UpperBackground", "upperBackground", (0, -215),
+                   comps=[sprite(1280, 140, [0.05, 0.06, 0.09, 0.7], 0)])),
         scroll,
-        button("BodyPartsLeftArrow", "<", (-595, -215), w=70, h=104, size=40, field="bodyPartsLeftArrow",
-               extra=[{"type": "BodyPartsArrowsButton", "tuningManager": TM, "left": True}]),
-        button("BodyPartsRightArrow", ">", (595, -215), w=70, h=104, size=40, field="bodyPartsRightArrow",
-               extra=[{"type": "BodyPartsArrowsButton", "tuningManager": TM, "right": True}]),
+        side(button("BodyPartsLeftArrow", "<", (-595, -215), w=70, h=104, size=40, field="bodyPartsLeftArrow",
+                    extra=[{"type": "BodyPartsArrowsButton", "tuningManager": TM, "left": True}])),
+        side(button("BodyPartsRightArrow", ">", (595, -215), w=70, h=104, size=40, field="bodyPartsRightArrow",
+                    extra=[{"type": "BodyPartsArrowsButton", "tuningManager": TM, "right": True}])),
         obj("PartNamePlate", [sprite(460, 44, [0.05, 0.06, 0.09, 0.75], 0)], pos=xy(0, -122)),
         label("PartName", "", (0, -122), w=440, h=40, size=30, field="partNameLabel"),
-        button("BackButton", "BACK", (-560, 328), [m("GoBack")], w=140, h=46, color=GREY, text_color=WHITE,
-               size=22, field="backButton"),
-        button("OpenMarket", "BANK", (585, 328), [m("OpenMarket")], w=110, h=46, size=22, field="openMarketButton"),
+        side(button("BackButton", "BACK", (-560, 328), [m("GoBack")], w=140, h=46, color=GREY, text_color=WHITE,
+                    size=22, field="backButton")),
+        side(button("OpenMarket", "BANK", (585, 328), [m("OpenMarket")], w=110, h=46, size=22,
+                    field="openMarketButton")),
         thing("RewardedVideoTuningParent", "rewardedVideoTuningParent", kids=[
-            button("RewardedVideoTuning", "FREE 500", (-520, -318), [m("ShowRewardedVideoTuning")], w=200, h=52,
-                   color=GREEN, text_color=WHITE, size=22, field="rewardedVideoButtonTuning")]),
-        dots, color_picker(),
-        thing("MetallicParent", "metallicParent", (-430, 70), active=False, kids=[
+            side(button("RewardedVideoTuning", "FREE 500", (-520, -318), [m("ShowRewardedVideoTuning")], w=200, h=52,
+                        color=GREEN, text_color=WHITE, size=22, field="rewardedVideoButtonTuning"))]),
+        side(dots), side(color_picker()),
+        side(thing("MetallicParent", "metallicParent", (-430, 70), active=False, kids=[
             backdrop(360, 230),
-            obj("Caption", [label_c("PLATING", 200, 30, 20, MUTED, 3)], pos=xy(0, 95))] + metals),
-        slider("SoftnessSlider", "softnessSlider", "GLOSS", (-425, -105), "ColorSoftnessSetter", "UpdateValue",
-               "SoftnessSliderButton"),
-        slider("WindowTintSlider", "windowTintSlider", "TINT", (-425, -105), "WindowTransparencySetter",
-               "UpdateTransparencyValue", "TransparencySliderButton"),
-        rim_size, performance_info, selector, locked, unlocked,
+            obj("Caption", [label_c("PLATING", 200, 30, 20, MUTED, 3)], pos=xy(0, 95))] + metals)),
+        side(slider("SoftnessSlider", "softnessSlider", "GLOSS", (-425, -105), "ColorSoftnessSetter", "UpdateValue",
+                    "SoftnessSliderButton")),
+        side(slider("WindowTintSlider", "windowTintSlider", "TINT", (-425, -105), "WindowTransparencySetter",
+                    "UpdateTransparencyValue", "TransparencySliderButton")),
+        side(rim_size), side(performance_info), side(selector), locked, unlocked,
         hint("SelectAdvisorArrow", "selectAdvisorArrow", "< TAP SELECT", (225, -318)),
         hint("InstallAdvisorArrow", "installAdvisorArrow", "TAP TO BUY >", (-240, -318)),
         hint("SwipeAdvisorParent", "swipeAdvisorParent", "SWIPE OR USE THE ARROWS", (0, -80)),
@@ -486,7 +504,8 @@ def dialogs():
                                                  alpha_tween(1, 0, 0.6, enabled=True, finished=m("DisableFader"))])])
     rendered = render_texture_object()
     fields["renderedTextureObject"] = "#renderedTexture"
-    return [confirm, not_enough, unlock, unlocked, success, rendered, fader]
+    # Their backdrops (and the fader) cover the whole screen, however wide.
+    return [side(o) for o in [confirm, not_enough, unlock, unlocked, success]] + [rendered, side(fader)]
 
 
 def orbit_areas():
@@ -495,8 +514,8 @@ def orbit_areas():
         return thing(name, field, active=False, comps=[
             sprite(1280, 720, [1, 1, 1, 0.001], -20, touchable=True),
             {"type": "CameraRotateButton", "pivot": "#cameraRotatePivot:CameraRotateAroundObject"}])
-    return panel("OrbitParent", 0, [area("CameraRotateButtonObject", "cameraRotateButtonObject"),
-                                    area("InstallRotateButton", "installRotateButton")])
+    return panel("OrbitParent", 0, [side(area("CameraRotateButtonObject", "cameraRotateButtonObject")),
+                                    side(area("InstallRotateButton", "installRotateButton"))])
 
 
 def ui():

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -192,5 +193,53 @@ TEST_F(CarBuild, EveryModelAndVariantBuildsCleanly) {
             SceneObject::Destroy(TheManager::carPartsSimple.Get());
             Frames(1);
         }
+    }
+}
+
+// The roof must read as a roof at the hub's and the shops' eye-level cameras (about roof height, a few
+// metres off): a panel on the pillars' tops whose crown stands clear of them, covering them at the sides,
+// drawn in the roof paint, with the roof-scoop anchor on its crown (a scoop neither buried nor floating).
+TEST_F(CarBuild, EveryModelCarriesAVisibleRoofPanelOnItsPillars) {
+    const std::vector<std::string> records = engine::AssetStore::List("CarStocks");
+    ASSERT_GE(records.size(), 11u);
+    for (const std::string& record : records) {
+        std::shared_ptr<engine::Prefab> holder;
+        const StockCarProperties* stock = engine::AssetStore::LoadComponent<StockCarProperties>(record, &holder);
+        ASSERT_NE(stock, nullptr) << record;
+        SCOPED_TRACE(stock->carID);
+        stored_cars::StoreCar("Ann", stock->carID, "1");
+        TheManager::CreateCarForMenu(&spot->transform(), 1);
+        ASSERT_TRUE(TheManager::carPartsSimple);
+        Transform* parts = TheManager::currentPartsPosition.Get();
+        ASSERT_NE(parts, nullptr);
+        Transform* roof = parts->Find("Roof");
+        ASSERT_NE(roof, nullptr);
+        EXPECT_TRUE(roof->gameObject()->ActiveInHierarchy());
+        auto* renderer = roof->gameObject()->GetComponent<engine::MeshRenderer>();
+        auto* filter = roof->gameObject()->GetComponent<engine::MeshFilter>();
+        ASSERT_TRUE(renderer && filter && filter->GetSharedMesh());
+        EXPECT_TRUE(renderer->IsEnabled());
+        EXPECT_EQ(renderer->GetSharedMaterial(), TheManager::roofMat);
+        EXPECT_GE(filter->GetSharedMesh()->GetTriangles(0).size(), 36u);
+        const engine::Bounds r = renderer->WorldBounds();
+
+        float pillarTop = -1e9f, pillarSide = 0.0f;
+        for (const char* name : {"APillarLeft", "BPillarLeft", "CPillarLeft", "APillarRight", "BPillarRight",
+                                 "CPillarRight"}) {
+            Transform* pillar = parts->Find(name);
+            ASSERT_NE(pillar, nullptr) << name;
+            const engine::Bounds b = pillar->gameObject()->GetComponent<engine::MeshRenderer>()->WorldBounds();
+            pillarTop = std::max(pillarTop, b.Max().y);
+            pillarSide = std::max(pillarSide, std::abs(b.center.x - 3.0f) + b.extents.x);
+        }
+        EXPECT_LE(r.Min().y, pillarTop - 0.02f);   // it rests on the pillars, no gap under it
+        EXPECT_GE(r.Max().y, pillarTop + 0.06f);   // its crown stands clear of them
+        EXPECT_GE(r.Size().y, 0.1f);               // a panel, not a sheet seen edge-on
+        EXPECT_GE(r.extents.x, pillarSide);        // it covers them at the sides
+        const Transform* scoop = parts->Find("RoofScoopPosition");
+        ASSERT_NE(scoop, nullptr);
+        EXPECT_NEAR(scoop->GetPosition().y, r.Max().y, 0.01f);
+        SceneObject::Destroy(TheManager::carPartsSimple.Get());
+        Frames(1);
     }
 }

@@ -292,3 +292,32 @@ TEST_F(PlayerCar, MergedCarKeepsOnlyHiddenPartsAndDrawsOneMeshPerMaterial) {
         EXPECT_TRUE(merged || kept) << o->transform().Path();
     }
 }
+
+// Free roam draws the car as one mesh per material: the roof panel must come through that merge whole,
+// in the roof paint, up to its crown.
+TEST_F(PlayerCar, MergedCarKeepsItsRoofPanel) {
+    TheManager::CreateCarForGamePlay(&spawn->transform());
+    SceneObject* parts = TheManager::currentPartsPosition->gameObject();
+    Transform* roof = parts->transform().Find("Roof");
+    ASSERT_NE(roof, nullptr);
+    const engine::Bounds before = roof->gameObject()->GetComponent<engine::MeshRenderer>()->WorldBounds();
+    const size_t roofIndices =
+        roof->gameObject()->GetComponent<engine::MeshFilter>()->GetSharedMesh()->GetTriangles(0).size();
+    auto* merger = parts->AddComponent<ChildMeshMerger>();
+    merger->combineAtStart = false;
+    merger->carCombinedMesh = true;
+    merger->Combine();
+    Frames(1);
+    const engine::MeshRenderer* painted = nullptr;
+    for (const auto& m : merger->currentMeshes) {
+        auto* r = m->GetComponent<engine::MeshRenderer>();
+        if (r && r->GetSharedMaterial() == TheManager::roofMat) painted = r;
+    }
+    ASSERT_NE(painted, nullptr);
+    const auto mesh = painted->GetComponent<engine::MeshFilter>()->GetSharedMesh();
+    EXPECT_GE(mesh->GetTriangles(0).size(), roofIndices + 6 * 36);  // the roof and the six pillars
+    const engine::Bounds after = painted->WorldBounds();
+    EXPECT_NEAR(after.Max().y, before.Max().y, 1e-3f);
+    EXPECT_LE(after.Min().x, before.Min().x + 1e-3f);
+    EXPECT_GE(after.Max().x, before.Max().x - 1e-3f);
+}

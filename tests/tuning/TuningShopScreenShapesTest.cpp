@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/RewardedAdTimer.h"
 #include "core/TheManager.h"
@@ -8,6 +10,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/widgets/Widget.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/ScreenCheck.h"
 #include "tests/support/StoredCars.h"
@@ -54,6 +57,25 @@ protected:
         }
         tm->SelectCenteredButton();
     }
+    // Each control keeps its distance (virtual pixels of the 1280 x 720 layout) from the side of the
+    // screen it stands towards, whatever the shape: on a wide screen the side controls go out to the edges.
+    struct AtSide {
+        const char* path;
+        bool left;
+        float gap;
+    };
+    void ExpectAtSides(const std::vector<AtSide>& controls) {
+        const Shape s = GetParam();
+        const float layoutHeight = std::max(720.0f, 1280.0f * static_cast<float>(s.height) / static_cast<float>(s.width));
+        const float k = static_cast<float>(s.height) / layoutHeight;  // screen pixels per virtual pixel
+        for (const AtSide& c : controls) {
+            engine::SceneObject* o = engine::SceneObject::Find(c.path);
+            ASSERT_NE(o, nullptr) << c.path << " is not showing";
+            const engine::Rect r = o->GetComponent<widgets::Widget>()->ScreenRect();
+            const float gap = c.left ? r.x / k : (static_cast<float>(s.width) - r.XMax()) / k;
+            EXPECT_NEAR(gap, c.gap, 1.0f) << c.path << (c.left ? " from the left edge" : " from the right edge");
+        }
+    }
     TuningManager* tm = nullptr;
 };
 
@@ -61,6 +83,14 @@ protected:
 
 TEST_P(TuningShopScreenShapes, MainMenuAndItsCarousel) {
     if (!Clear("main")) GTEST_SKIP() << "no GL ES 3 context here";
+    ExpectAtSides({{"UI Root/MainParent/ExitButton", true, 10},
+                   {"UI Root/MainParent/RewardedVideo", false, 15},
+                   {"UI Root/MainParent/OpenMarketFromMain", false, 0},
+                   {"UI Root/MainParent/CarStats", false, 10},
+                   {"UI Root/MainParent/MainButtonsParent/MainButtonsPivot/LeftArrow", true, 205},
+                   {"UI Root/MainParent/MainButtonsParent/MainButtonsPivot/RightArrow", false, 205},
+                   {"UI Root/HeaderParent/Bar", true, 0},
+                   {"UI Root/HeaderParent/Bar", false, 0}});
     tm->StepCarousel(true);
     Clear("main_visual", 0.6f);
     tm->StepCarousel(true);
@@ -76,6 +106,7 @@ TEST_P(TuningShopScreenShapes, MainMenuAndItsCarousel) {
 TEST_P(TuningShopScreenShapes, BodyPartsListsInstallViewAndQuestion) {
     tm->ClickedCenterButton();
     if (!Clear("bodyparts")) GTEST_SKIP() << "no GL ES 3 context here";
+    ExpectAtSides({{"UI Root/TuningParent/RewardedVideoTuningParent/RewardedVideoTuning", true, 20}});
     Select(2);  // HOODS
     tm->currentDirection = -1;
     tm->SelectorArrow();
@@ -143,6 +174,14 @@ TEST_P(TuningShopScreenShapes, PerformanceListPackagesAndUnlock) {
     if (!Clear("performance")) GTEST_SKIP() << "no GL ES 3 context here";
     Select(0);  // ENGINE: its installed package
     Clear("package");
+    ExpectAtSides({{"UI Root/TuningParent/BackButton", true, 10},
+                   {"UI Root/TuningParent/OpenMarket", false, 0},
+                   {"UI Root/TuningParent/BodyPartsLeftArrow", true, 10},
+                   {"UI Root/TuningParent/BodyPartsRightArrow", false, 10},
+                   {"UI Root/TuningParent/PerformanceInfoParent/Backdrop", true, 15},
+                   {"UI Root/TuningParent/PerformanceSelectorParent/PackageUp", false, 345},
+                   {"UI Root/TuningParent/UpperBackground", true, 0},
+                   {"UI Root/TuningParent/UpperBackground", false, 0}});
     tm->currentDirection = 1;
     tm->SelectorArrow();
     Clear("package_locked", 1.0f);

@@ -57,6 +57,14 @@ protected:
         EXPECT_NE(o, nullptr);
         return *o->GetComponent<TuningManager>();
     }
+    // The shop opened, the performance list opened from its tile and the part NAME's packages shown.
+    TuningManager& OpenPackage(const char* name) {
+        TuningManager& tm = Open();
+        tm.currentButtonName = "PERFORMANCE";
+        tm.ClickedCenterButton();
+        tm.SelectButton(name);
+        return tm;
+    }
     static bool Active(const engine::Ref<SceneObject>& o) { return o && o->ActiveSelf(); }
     static std::string Text(const engine::Ref<widgets::WidgetLabel>& l) {
         return l ? l->GetText() : "<none>";
@@ -310,10 +318,7 @@ TEST_F(TuningShop, PerformancePackagesLockByLeagueAndUnlockWithDiamonds) {
     TheManager::leagueLabelColors.clear();
     for (int level = 0; level < TheManager::kLeagueCount; ++level)
         TheManager::leagueLabelColors.emplace_back(0.1f * static_cast<float>(level), 0.5f, 1.0f, 1.0f);
-    TuningManager& tm = Open();  // Bob has no cups: UNRANKED, event level 0
-    tm.currentButtonName = "PERFORMANCE";
-    tm.ClickedCenterButton();
-    tm.SelectButton("ENGINE");
+    TuningManager& tm = OpenPackage("ENGINE");  // Bob has no cups: UNRANKED, event level 0
     EXPECT_EQ(tm.selectedPerformanceLevel, 2);
     ASSERT_EQ(tm.packageObjects.size(), 4u);  // levels 2..5
     auto* row0 = tm.packageObjects[0]->GetComponent<PerformancePackageProperties>();
@@ -366,9 +371,7 @@ TEST_F(TuningShop, PerformancePackagesLockByLeagueAndUnlockWithDiamonds) {
 
 TEST_F(TuningShop, PackagesOfTheCareersLeagueAreOpen) {
     Prefs::SetInt("BobCup", 6000);  // CHAMPION, event level 9
-    TuningManager& tm = Open();
-    tm.currentTuningType = "Performance";
-    tm.SelectButton("BRAKES");
+    TuningManager& tm = OpenPackage("BRAKES");
     for (const auto& row : tm.packageObjects) {
         EXPECT_FALSE(Active(row->GetComponent<PerformancePackageProperties>()->lockedParent));
     }
@@ -548,9 +551,7 @@ TEST_F(TuningShop, YesBuysOnceWithTheCashThereWhenItIsTapped) {
 
 TEST_F(TuningShop, ABoughtPackageOrRimIsInstalledAndNotOfferedAgain) {
     Prefs::SetInt("BobBob0800ENGINE3Unlocked", 1);
-    TuningManager& tm = Open();
-    tm.currentTuningType = "Performance";
-    tm.SelectButton("ENGINE");
+    TuningManager& tm = OpenPackage("ENGINE");
     tm.SelectorDown();
     tm.AskConfirmation();
     tm.ApplyChanges();
@@ -584,9 +585,7 @@ TEST_F(TuningShop, ABoughtPackageOrRimIsInstalledAndNotOfferedAgain) {
 
 TEST_F(TuningShop, BackAndThePackageArrowsComeBackAfterAnUnlockOrAReward) {
     Prefs::SetInt("BobDiamond", 50);
-    TuningManager& tm = Open();
-    tm.currentTuningType = "Performance";
-    tm.SelectButton("ENGINE");
+    TuningManager& tm = OpenPackage("ENGINE");
     tm.SelectorDown();
     tm.UnlockPerformancePackage();
     EXPECT_FALSE(tm.backButton->isEnabled);
@@ -608,10 +607,7 @@ TEST_F(TuningShop, BackAndThePackageArrowsComeBackAfterAnUnlockOrAReward) {
 
 TEST_F(TuningShop, APreviewedPackageThatWasNotBoughtLeavesTheGameState) {
     Prefs::SetInt("BobCup", 6000);
-    TuningManager& tm = Open();
-    tm.currentButtonName = "PERFORMANCE";
-    tm.ClickedCenterButton();
-    tm.SelectButton("TURBOCHARGER");
+    TuningManager& tm = OpenPackage("TURBOCHARGER");
     const int stored = Prefs::GetInt(Car("CurrentTurboLevel"));
     tm.SelectorDown();
     EXPECT_EQ(TheManager::currentTurboLevel, stored + 1);
@@ -826,10 +822,7 @@ TEST_F(TuningShop, TheViewKeepsItsWidthOnNarrowScreensAndRisesOverTheItemStrip) 
 
 TEST_F(TuningShop, APackagesChangeStandsOutOnItsBars) {
     Prefs::SetInt("BobBob0800ENGINE3Unlocked", 1);
-    TuningManager& tm = Open();
-    tm.currentButtonName = "PERFORMANCE";
-    tm.ClickedCenterButton();
-    tm.SelectButton("ENGINE");
+    TuningManager& tm = OpenPackage("ENGINE");
     const auto change = [](const char* row) {
         SceneObject* o = SceneObject::Find(std::string("UI Root/TuningParent/PerformanceInfoParent/") + row);
         return o ? o->GetComponent<StatBarChange>() : nullptr;
