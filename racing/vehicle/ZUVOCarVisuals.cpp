@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/Log.h"
@@ -228,17 +229,31 @@ void ZUVOCarVisuals::ApplyBrakeLights(bool on) {
             continue;
         }
         if (r->sharedMaterials.empty()) continue;
-        const auto materials = r->GetMaterials();
         const size_t index = i < brakeLightsIndex.size() ? static_cast<size_t>(brakeLightsIndex[i]) : 0;
+        // The renderer's own copy of the material, made on the first write, keeps what was written:
+        // the same value again is left out while nothing else has changed the material.
+        if (brakeLightMemos_.size() <= i) brakeLightMemos_.resize(i + 1);
+        BrakeLightMemo& memo = brakeLightMemos_[i];
+        const bool color = shaderParameterType == ShaderParameterType::Color;
+        const Color c =
+            color ? (on ? VecOps::LerpColor(brakeOffColor, brakeOnColor, Mathf::Clamp01(brakeIntensity))
+                        : brakeOffColor)
+                  : Color(0.0f);
+        const float value = color ? 0.0f : (on ? brakeIntensity : 0.0f);
+        if (memo.material && index < r->sharedMaterials.size() &&
+            r->sharedMaterials[index] == memo.material && memo.material->Revision() == memo.revision &&
+            memo.on == on && std::memcmp(&memo.value, &value, sizeof value) == 0 &&
+            std::memcmp(&memo.color, &c, sizeof c) == 0)
+            continue;
+        const auto materials = r->GetMaterials();
         if (index >= materials.size() || !materials[index]) continue;
         Material& m = *materials[index];
-        if (shaderParameterType == ShaderParameterType::Color) {
-            m.SetColor(propertyName,
-                       on ? VecOps::LerpColor(brakeOffColor, brakeOnColor, Mathf::Clamp01(brakeIntensity))
-                          : brakeOffColor);
+        if (color) {
+            m.SetColor(propertyName, c);
         } else {
-            m.SetFloat(propertyName, on ? brakeIntensity : 0.0f);
+            m.SetFloat(propertyName, value);
         }
+        memo = BrakeLightMemo{materials[index], m.Revision(), on, value, c};
     }
     if (n == 0) return;
     for (const Ref<LensFlare>& f : brakeLightsFlare) {

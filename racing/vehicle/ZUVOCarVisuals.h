@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +15,7 @@
 namespace engine {
 class LensFlare;
 class Light;
+class Material;
 class MeshRenderer;
 class ParticleSystem;
 class SceneObject;
@@ -116,6 +119,27 @@ private:
                       float dt, float slipIntensity, bool spin, engine::Vec3 smokeVelocity, float smokeSlip);
     void PoseWheel(size_t i, ZUVOWheel& w, bool spinning);
     void PoseWheelSimple(ZUVOWheel& w);
+    // A local rotation this component set from Euler angles. The same angles give the same rotation bit
+    // for bit, so setting them again on a transform nobody has turned since is skipped, and the x angle
+    // read back from a rotation is kept with it.
+    struct PoseMemo {
+        const engine::Transform* target = nullptr;
+        engine::Vec3 angles{0.0f};
+        engine::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // what the angles made
+        const engine::Transform* xTarget = nullptr;
+        engine::Quat xOf{1.0f, 0.0f, 0.0f, 0.0f};  // the rotation `angleX` was read from
+        float angleX = 0.0f;                       // degrees
+    };
+    static void SetLocalEuler(engine::Transform& t, engine::Vec3 degrees, PoseMemo& memo);
+    static float LocalEulerX(const engine::Transform& t, PoseMemo& memo);
+    // The brake-light value last written to a renderer's material, to write it only when it changes.
+    struct BrakeLightMemo {
+        std::shared_ptr<engine::Material> material;
+        uint64_t revision = 0;  // the material's revision after the write
+        bool on = false;
+        float value = 0.0f;
+        engine::Color color{0.0f};
+    };
     float TreadWidth(const ZUVOWheel& w) const;
 
     std::vector<std::vector<engine::Ref<engine::ParticleSystem>>> particleSystem1;
@@ -134,7 +158,9 @@ private:
     float lastSteering = 0.0f;
     engine::Ref<ZUVOSimplePhysics> simplePhysics;
     bool setUp_ = false;
-    bool learnedThisFrame_ = false;  // the tyres taught the track material; the pass ends
+    bool learnedThisFrame_ = false;                   // the tyres taught the track material; the pass ends
+    std::vector<std::array<PoseMemo, 2>> poseMemos_;  // per wheel: the camber transform, the caliper
+    std::vector<BrakeLightMemo> brakeLightMemos_;     // per brake-light renderer
 };
 
 namespace engine {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/Random.h"
 #include "platform/engine/SceneObject.h"
@@ -209,6 +210,8 @@ void ZUVOCarVisuals::tireModelVisuals() {
 }
 
 void ZUVOCarVisuals::PoseWheel(size_t i, ZUVOWheel& w, bool spinning) {
+    if (poseMemos_.size() <= i) poseMemos_.resize(i + 1);
+    std::array<PoseMemo, 2>& memo = poseMemos_[i];
     const float c = w.isLeft ? w.CamberAngle : -w.CamberAngle;
     Vec3 Q(0.0f);
     if (SceneObject* model = w.model.Get()) {
@@ -233,7 +236,7 @@ void ZUVOCarVisuals::PoseWheel(size_t i, ZUVOWheel& w, bool spinning) {
                                 Mathf::Clamp(Time::DeltaTime() * 35.0f, 0.0f, 1.0f));
                 Q = Vec3(0.0f, y, 0.0f);
                 if (Transform* camber = w.GetCamberTransform()) {
-                    camber->SetLocalEulerAngles(Vec3(w.tireAngles.x, w.tireAngles.y, w.tireAngles.z + c));
+                    SetLocalEuler(*camber, Vec3(w.tireAngles.x, w.tireAngles.y, w.tireAngles.z + c), memo[0]);
                 }
                 break;
             }
@@ -241,8 +244,8 @@ void ZUVOCarVisuals::PoseWheel(size_t i, ZUVOWheel& w, bool spinning) {
                 const Vec3 p = w.basicSuspension.GetWheelPosition(w.compression, w.suspensionTravel);
                 Q = Vec3(0.0f, p.y - w.wheelLocalPosition.y - w.suspensionTravel, 0.0f);
                 if (wheelTransform)
-                    wheelTransform->SetLocalEulerAngles(
-                        Vec3(w.tireAngles.x, w.tireAngles.y, w.tireAngles.z + c));
+                    SetLocalEuler(*wheelTransform, Vec3(w.tireAngles.x, w.tireAngles.y, w.tireAngles.z + c),
+                                  memo[0]);
                 break;
             }
             case ZUVOWheel::SuspensionType::MacPherson:
@@ -270,8 +273,28 @@ void ZUVOCarVisuals::PoseWheel(size_t i, ZUVOWheel& w, bool spinning) {
     if (SceneObject* caliper = w.modelCalliper.Get()) {
         Transform& ct = caliper->transform();
         ct.SetLocalPosition(Q);
-        ct.SetLocalEulerAngles(Vec3(ct.GetLocalEulerAngleX(), w.maxSteeringAngle * w.steering, c));
+        SetLocalEuler(ct, Vec3(LocalEulerX(ct, memo[1]), w.maxSteeringAngle * w.steering, c), memo[1]);
     }
+}
+
+void ZUVOCarVisuals::SetLocalEuler(Transform& t, Vec3 degrees, PoseMemo& memo) {
+    const Quat now = t.GetLocalRotation();
+    if (memo.target == &t && std::memcmp(&degrees, &memo.angles, sizeof degrees) == 0 &&
+        std::memcmp(&now, &memo.rotation, sizeof now) == 0)
+        return;
+    t.SetLocalEulerAngles(degrees);
+    memo.target = &t;
+    memo.angles = degrees;
+    memo.rotation = t.GetLocalRotation();
+}
+
+float ZUVOCarVisuals::LocalEulerX(const Transform& t, PoseMemo& memo) {
+    const Quat now = t.GetLocalRotation();
+    if (memo.xTarget == &t && std::memcmp(&now, &memo.xOf, sizeof now) == 0) return memo.angleX;
+    memo.xTarget = &t;
+    memo.xOf = now;
+    memo.angleX = t.GetLocalEulerAngleX();
+    return memo.angleX;
 }
 
 // --- Simple physics model

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -103,7 +104,9 @@ public:
     float mass = 0.0f;          // kg, fuel included
     engine::Ref<ZUVOWPManager> waypointscharged;
     int opponentsQty = 0;
-    std::vector<bool> opponentInFront, opponentInRight, opponentInLeft, opponentColl, overTakeOP;
+    // Per-opponent flags, one byte each (not vector<bool>: the opponent checks read and write them
+    // for every pair each physics step).
+    std::vector<uint8_t> opponentInFront, opponentInRight, opponentInLeft, opponentColl, overTakeOP;
     std::vector<float> frontDistance, width, oppSpeed, sidedist, catchdist, lastOvertakeTime;
     bool opponentToOvertake = false;
     float currentSpeedSqr = 0.0f;  // m²/s²
@@ -358,8 +361,11 @@ public:
     void UpdateOppVarsQty();
     // player1IndexDAC: the index in OpponentsVar of the first local player's car, or -1.
     void FindPlayer1Index();
-    void checkOpponentState(int i);
+    // What the checks of one step share between the opponents: this car's side of every pair.
+    struct OpponentScan;
+    void checkOpponentState(int i, OpponentScan& scan);
     void getOpponentWidth(int i);
+    void getOpponentWidth(int i, OpponentScan& scan);
     std::vector<int> GetOpponentsAvoidance();
     static engine::Vec3 RotateAroundPoint(engine::Vec3 point, engine::Vec3 pivot, engine::Quat angle);
     float opponentOvertake(const std::vector<int>& o);

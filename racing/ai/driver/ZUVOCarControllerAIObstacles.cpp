@@ -207,7 +207,7 @@ float ZUVOCarControllerAI::AvoidObstacles(const std::vector<int>& o) {
         std::fabs(rightMost.sideWeight) < need) {
         const float b = 1.5f * halfCarWidth + SIDE_MARGIN;
         const int k1 = o.size() > 1 ? o[1] : -1;
-        const auto sideBusy = [&](const std::vector<bool>& side) {
+        const auto sideBusy = [&](const std::vector<uint8_t>& side) {
             return k1 >= 0 && k1 < static_cast<int>(side.size()) && side[static_cast<size_t>(k1)];
         };
         const bool rightFree = RR > b && !sideBusy(opponentInRight);

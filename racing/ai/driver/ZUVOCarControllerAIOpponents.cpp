@@ -19,8 +19,8 @@
 
 using engine::Mathf;
 using engine::Time;
-using engine::Trig;
 using engine::Transform;
+using engine::Trig;
 using engine::Vec3;
 
 namespace {
@@ -85,44 +85,65 @@ Vec3 ZUVOCarControllerAI::RotateAroundPoint(Vec3 point, Vec3 pivot, engine::Quat
     return pivot + angle * (point - pivot);
 }
 
+// This car's side of the opponent checks of one step. It does not change while the opponents are
+// checked, so it is read once; the parts only close opponents need are made on the first of them.
+struct ZUVOCarControllerAI::OpponentScan {
+    ZUVOSoundController* sound = nullptr;
+    const Transform* own = nullptr;  // this car's centre
+    const ZUVONavigateTWaypoints* nav = nullptr;
+    float now = 0.0f;
+    float lapLength = 0.0f;  // m
+    int ownS = 0;
+    float speed = 0.0f;  // m/s
+    float applied = 0.0f;
+    bool haveToOwn = false, haveForward = false, haveTurn = false;
+    engine::Mat4 toOwn{1.0f};                   // world to the centre's space
+    Vec3 forward{0.0f};                         // along the track at this car's progress cursor
+    engine::Quat turn{1.0f, 0.0f, 0.0f, 0.0f};  // the steering's rotation of the pair vector
+};
+
 void ZUVOCarControllerAI::getOpponentWidth(int i) {
+    OpponentScan scan;
+    scan.nav = navigateToWaypoints.Get();
+    getOpponentWidth(i, scan);
+}
+
+void ZUVOCarControllerAI::getOpponentWidth(int i, OpponentScan& scan) {
+    if (!scan.haveForward) {
+        const ZUVONavigateTWaypoints* nav = scan.nav;
+        const Transform* wp = nav ? track::Point(nav->waypoints, nav->currentWaypointS) : nullptr;
+        scan.forward = wp ? wp->Forward() : transform()->Forward();
+        scan.haveForward = true;
+    }
     const ZUVOCarControllerAI& opp = *At(OpponentsVar, i);
-    const ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
-    const Transform* wp = nav ? track::Point(nav->waypoints, nav->currentWaypointS) : nullptr;
-    const Vec3 forward = wp ? wp->Forward() : transform()->Forward();
-    const float a = std::fabs(glm::dot(forward, opp.transform()->Forward()));
+    const float a = std::fabs(glm::dot(scan.forward, opp.transform()->Forward()));
     At(width, i) = std::fabs(a * opp.carWidth + (1.0f - a) * opp.carDepth);
 }
 
-void ZUVOCarControllerAI::checkOpponentState(int i) {
+void ZUVOCarControllerAI::checkOpponentState(int i, OpponentScan& scan) {
     At(opponentColl, i) = At(opponentInLeft, i) = At(opponentInRight, i) = At(opponentInFront, i) = false;
     At(overTakeOP, i) = false;
-    ZUVOSoundController* sound =
-        !isExternalCarPhysics && carInputs ? carInputs->GetSoundController() : nullptr;
+    ZUVOSoundController* sound = scan.sound;
     if (sound)
         sound->avoiding = sound->avoidingLeft = sound->avoidingRight = sound->overtaking =
             sound->overtakingLeft = sound->overtakingRight = false;
     const auto overtakingSound = [&](bool on) {
         if (sound) sound->overtaking = on;
     };
-    const float now = Time::Now();
-    const bool held = now - At(lastOvertakeTime, i) <= 2.0f;
     ZUVOCarControllerAI& opp = *At(OpponentsVar, i);
     const Transform* oppCenter = opp.GetCenter();
-    const Transform* own = GetCenter();
+    const Transform* own = scan.own;
     if (!oppCenter || !own) {
         engine::Log::Warning("Null center");
         return;
     }
-    const Vec3 r = own->InverseTransformPoint(oppCenter->GetPosition());
-    const float m = glm::length(r) * (r.z >= 0.0f ? 1.0f : -1.0f);
-    const ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
+    // The gap along the track first: most opponents are out of reach by it, and those need nothing
+    // else (the distance in the car's own space only replaces the gap off the track or on another one).
+    const ZUVONavigateTWaypoints* nav = scan.nav;
     const ZUVONavigateTWaypoints* oppNav = opp.GetNavigateTWaypoints();
-    const float L =
-        nav ? track::At(nav->SegmentDistanceFromStart, track::Count(nav->SegmentDistanceFromStart) - 1, 0.0f)
-            : 0.0f;
+    const float L = scan.lapLength;
     float gap;
-    const int ownS = nav ? nav->currentWaypointS : 0, oppS = oppNav ? oppNav->currentWaypointS : 0;
+    const int ownS = scan.ownS, oppS = oppNav ? oppNav->currentWaypointS : 0;
     if (ownS < oppS) {
         const float x = L + opp.myDistance - myDistance, y = myDistance - opp.myDistance;
         gap = x < y ? -x : y;
@@ -130,9 +151,22 @@ void ZUVOCarControllerAI::checkOpponentState(int i) {
         const float a = opp.myDistance - myDistance, b = L + myDistance - opp.myDistance;
         gap = a < b ? -a : b;
     }
-    if ((nav && oppNav && nav->currentTrack != oppNav->currentTrack) || !OnTrack) gap = m;
+    const bool byPlace = (nav && oppNav && nav->currentTrack != oppNav->currentTrack) || !OnTrack;
+    if (!byPlace && !(gap > -backCollDist && gap < frontCollDist)) {
+        At(frontDistance, i) = gap;
+        return;
+    }
+    if (!scan.haveToOwn) {
+        scan.toOwn = own->WorldToLocalMatrix();
+        scan.haveToOwn = true;
+    }
+    const Vec3 r = Vec3(scan.toOwn * engine::Vec4(oppCenter->GetPosition(), 1.0f));
+    const float m = glm::length(r) * (r.z >= 0.0f ? 1.0f : -1.0f);
+    if (byPlace) gap = m;
     At(frontDistance, i) = gap;
     if (m > frontCollDist || m < -backCollDist) return;
+    const float now = scan.now;
+    const bool held = now - At(lastOvertakeTime, i) <= 2.0f;
     if (!(gap > -backCollDist && gap < frontCollDist)) {
         if (!held) {
             At(overTakeOP, i) = false;
@@ -148,15 +182,15 @@ void ZUVOCarControllerAI::checkOpponentState(int i) {
     At(sidedist, i) = r.x;
     At(oppSpeed, i) = opp.GetCarSpeed();
     At(frontDistance, i) -= dd;
-    getOpponentWidth(i);
+    getOpponentWidth(i, scan);
 
-    const float v = GetCarSpeed(), vo = At(oppSpeed, i);
+    const float v = scan.speed, vo = At(oppSpeed, i);
     const float k = std::max(v - (vo + overtakeSpeedDiference), 1.5f);
     const float D = (currentSpeedSqr - vo * vo) / (2.0f * std::max(c, 1e-3f)) + k * LENGTH_MARGIN;
     const float Dmin = v < 5.0f ? 20.0f : LENGTH_MARGIN * std::max(1.5f, k);
     const float s = vo < 2.0f ? 0.0f : vo + overtakeSpeedDiference;
     const float vl = oppNav && oppNav->onPits ? 1.0f : GetMaxSpeedEspec(oppS);
-    const float applied = carInputs ? carInputs->actualInputTorque : 0.0f;
+    const float applied = scan.applied;
     const float f0 = At(frontDistance, i);
     const bool caught =
         f0 > 0.0f && (f0 < D || f0 < Dmin) &&
@@ -182,8 +216,11 @@ void ZUVOCarControllerAI::checkOpponentState(int i) {
     const float f = At(frontDistance, i);
     if (f >= -halfCarDepth) {
         At(opponentInFront, i) = true;
-        const Vec3 rr = RotateAroundPoint(
-            r, Vec3(0.0f), engine::QuatOps::AngleAxis(-(steering * maxSteerLock), engine::kVecUp));
+        if (!scan.haveTurn) {
+            scan.turn = engine::QuatOps::AngleAxis(-(steering * maxSteerLock), engine::kVecUp);
+            scan.haveTurn = true;
+        }
+        const Vec3 rr = RotateAroundPoint(r, Vec3(0.0f), scan.turn);
         const float len = glm::length(r);
         if (len > 0.0f && r.z / len > 0.0f && std::fabs(rr.x) < halfCarWidth + At(width, i) * 0.5f) {
             At(frontDistance, i) = m - dd;
@@ -230,12 +267,31 @@ std::vector<int> ZUVOCarControllerAI::GetOpponentsAvoidance() {
         std::min<int>(static_cast<int>(OpponentsVar.size()), static_cast<int>(frontDistance.size()));
     const ZUVONavigateTWaypoints* nav = navigateToWaypoints.Get();
     const ZUVOWPManager* track = waypointscharged.Get();
+    OpponentScan scan;
+    scan.sound = !isExternalCarPhysics && carInputs ? carInputs->GetSoundController() : nullptr;
+    scan.own = GetCenter();
+    scan.nav = nav;
+    scan.now = Time::Now();
+    scan.lapLength =
+        nav ? track::At(nav->SegmentDistanceFromStart, track::Count(nav->SegmentDistanceFromStart) - 1, 0.0f)
+            : 0.0f;
+    scan.ownS = nav ? nav->currentWaypointS : 0;
+    scan.speed = GetCarSpeed();
+    scan.applied = carInputs ? carInputs->actualInputTorque : 0.0f;
+    // Whether this car is in the pit lane or heading for it, for the pit-lane checks below.
+    const bool inPitLane = track && track->pitsActive && nav && nav->onPits;
+    const bool headingForPits = nav && nav->currentWaypointPit > 0 && carInputs && carInputs->goPits;
+    float best0 = kNone, best1 = kNone, best2 = kNone;
+    const float v = scan.speed;
+    // One pass: an opponent's entries are final once its own checks are done, and the picks only
+    // read that opponent's entries.
     for (int i = 0; i < n; ++i) {
-        if (!At(OpponentsVar, i)) continue;
-        checkOpponentState(i);
-        const ZUVOCarControllerAI& opp = *At(OpponentsVar, i);
+        const ZUVOCarControllerAI* const oppPtr = At(OpponentsVar, i).Get();
+        if (!oppPtr) continue;
+        const ZUVOCarControllerAI& opp = *oppPtr;
+        checkOpponentState(i, scan);
         const ZUVONavigateTWaypoints* oppNav = opp.GetNavigateTWaypoints();
-        if (track && track->pitsActive && nav && nav->onPits && oppNav && oppNav->onPits && opp.GetCenter()) {
+        if (inPitLane && oppNav && oppNav->onPits && opp.GetCenter()) {
             const Vec3 q = transform()->InverseTransformPoint(opp.GetCenter()->GetPosition());
             At(frontDistance, i) = q.z;
             const float w = halfCarWidth + opp.halfCarWidth + 1.0f;
@@ -244,29 +300,27 @@ std::vector<int> ZUVOCarControllerAI::GetOpponentsAvoidance() {
                                (std::fabs(bearing) <= 60.0f || q.z < carDepth + 10.0f);
             At(opponentInFront, i) = At(opponentColl, i) = ahead;
             if (ahead) resetTimer1 = 0.0f;
-        } else if (nav && nav->currentWaypointPit > 0 && carInputs && carInputs->goPits) {
+        } else if (headingForPits) {
             At(opponentInFront, i) = false;
         }
-    }
-    float best0 = kNone, best1 = kNone, best2 = kNone;
-    const float v = GetCarSpeed();
-    for (int i = 0; i < n; ++i) {
-        if (!At(OpponentsVar, i)) continue;
-        if (At(opponentInFront, i) && At(opponentColl, i) && At(frontDistance, i) < best0) {
+        const bool inFront = At(opponentInFront, i), overtake = At(overTakeOP, i);
+        const bool beside = At(opponentInLeft, i) || At(opponentInRight, i);
+        // Most opponents are out of reach, and none of the picks can take them.
+        if (!inFront && !overtake && !beside) continue;
+        if (inFront && At(opponentColl, i) && At(frontDistance, i) < best0) {
             best0 = At(frontDistance, i);
             o[0] = i;
         }
-        if ((At(opponentInLeft, i) || At(opponentInRight, i)) && std::fabs(At(catchdist, i)) < best1) {
+        if (beside && std::fabs(At(catchdist, i)) < best1) {
             best1 = std::fabs(At(catchdist, i));
             o[1] = i;
         }
         const float vo = At(oppSpeed, i) == 0.0f ? 0.001f : At(oppSpeed, i);
-        const ZUVOCarControllerAI& opp = *At(OpponentsVar, i);
         float value = kNone;
         bool behind = false;
-        if (At(opponentInFront, i) && At(overTakeOP, i) && !yellowFlag) {
+        if (inFront && overtake && !yellowFlag) {
             value = At(frontDistance, i) * vo / (v + 1.0f);
-        } else if ((blueFlag || (copMode && !opp.copMode)) && !At(opponentInFront, i) && At(overTakeOP, i) &&
+        } else if ((blueFlag || (copMode && !opp.copMode)) && !inFront && overtake &&
                    (Lap < opp.Lap || copMode)) {
             value = At(frontDistance, i) * (v + 1.0f) / vo;
             behind = true;

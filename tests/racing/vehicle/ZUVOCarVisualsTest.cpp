@@ -73,6 +73,44 @@ TEST_F(ZUVOCarVisualsTest, BrakeLightsRampWithTheBrakeAndTheirFlaresFollow) {
     EXPECT_TRUE(r->IsEnabled());
 }
 
+// The lights skip writing a value the material already holds, but never one another writer or a new
+// material has taken away.
+TEST_F(ZUVOCarVisualsTest, BrakeLightsRewriteAMaterialChangedOrReplacedSinceTheirLastWrite) {
+    Drive();
+    Steps(2);
+    visuals->SetEnabled(false);
+    for (int i = 0; i < 3; ++i) visuals->brakeLight(0.0f);
+    EXPECT_FLOAT_EQ(BrakeMaterialIntensity(0), 0.0f);
+    MeshRenderer* r = visuals->brakeLightsTransform[0]->gameObject()->GetComponent<MeshRenderer>();
+    r->GetMaterials()[0]->SetFloat("_Intensity", 3.0f);
+    visuals->brakeLight(0.0f);
+    EXPECT_FLOAT_EQ(BrakeMaterialIntensity(0), 0.0f) << "written over by another";
+    r->sharedMaterials[0] = std::make_shared<Material>(*r->sharedMaterials[0]);
+    r->sharedMaterials[0]->SetFloat("_Intensity", 2.0f);
+    visuals->brakeLight(0.0f);
+    EXPECT_FLOAT_EQ(r->sharedMaterials[0]->GetFloat("_Intensity", -1.0f), 0.0f) << "a new material";
+    visuals->brakeLight(1.0f);
+    EXPECT_NEAR(BrakeMaterialIntensity(0), 0.2f, 1e-6f);
+}
+
+// A wheel pose that did not change is not set again, but one turned away by anything else is put back.
+TEST_F(ZUVOCarVisualsTest, WheelPosesTurnedAwayAreSetAgain) {
+    Drive();
+    Seconds(1.0f);
+    ASSERT_FALSE(car->wheels.empty());
+    for (const auto& ref : car->wheels) {
+        ZUVOWheel* w = ref.Get();
+        ASSERT_NE(w, nullptr);
+        Transform* camber = w->GetCamberTransform();
+        ASSERT_NE(camber, nullptr);
+        const Quat posed = camber->GetLocalRotation();
+        camber->SetLocalRotation(QuatOps::AngleAxis(30.0f, kVecForward));
+        Frames60(1);
+        const Quat back = camber->GetLocalRotation();
+        EXPECT_NEAR(std::fabs(glm::dot(back, posed)), 1.0f, 1e-4f) << w->wheelPosition;
+    }
+}
+
 TEST_F(ZUVOCarVisualsTest, TheAppliedBrakeLightsTheCarEachFrame) {
     Drive();
     Seconds(2.0f);

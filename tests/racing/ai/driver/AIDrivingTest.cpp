@@ -168,6 +168,52 @@ TEST_F(AIDrivingTest, LowFuelTakesTheCarIntoThePitLaneForItsStop) {
     EXPECT_FALSE(car.hub->GetGoPits());
 }
 
+// The opponent checks: a car just ahead in line is the one to brake for, and one out of reach along
+// the track has every flag cleared (also those left from an earlier step) and its gap kept up to date.
+TEST_F(AIDrivingTest, OpponentChecksTakeTheCarAheadAndClearTheOneOutOfReach) {
+    LoadTrack();
+    aifixture::Racer me = AddRacer("Me", 0);
+    aifixture::Racer ahead = AddRacer("Ahead", 3);
+    aifixture::Racer far = AddRacer("Far", track::Count(W::waypoints) / 2);
+    ASSERT_NE(far.ai, nullptr);
+    Start();
+    Steps(5);
+    ZUVOCarControllerAI& ai = *me.ai;
+    ai.frontCollDist = 40.0f;  // m: the far car is out of reach either way round
+    ai.backCollDist = 20.0f;
+    int iAhead = -1, iFar = -1;
+    for (size_t i = 0; i < ai.OpponentsVar.size(); ++i) {
+        if (ai.OpponentsVar[i].Get() == ahead.ai) iAhead = static_cast<int>(i);
+        if (ai.OpponentsVar[i].Get() == far.ai) iFar = static_cast<int>(i);
+    }
+    ASSERT_GE(iAhead, 0);
+    ASSERT_GE(iFar, 0);
+    const auto at = [](auto& v, int i) -> auto& {
+        return v[static_cast<size_t>(i)];
+    };
+    for (auto* flags :
+         {&ai.opponentInFront, &ai.opponentColl, &ai.opponentInLeft, &ai.opponentInRight, &ai.overTakeOP})
+        at(*flags, iFar) = 1;
+    at(ai.frontDistance, iFar) = 0.0f;
+
+    const std::vector<int> o = ai.GetOpponentsAvoidance();
+    ASSERT_EQ(o.size(), 3u);
+    EXPECT_EQ(o[0], iAhead) << "the car ahead in line is the one to brake for";
+    EXPECT_TRUE(at(ai.opponentInFront, iAhead));
+    EXPECT_TRUE(at(ai.opponentColl, iAhead));
+    const float centres =
+        glm::length(ahead.object->transform().GetPosition() - me.object->transform().GetPosition());
+    EXPECT_GT(at(ai.frontDistance, iAhead), 0.0f);
+    EXPECT_LT(at(ai.frontDistance, iAhead), centres) << "nose to tail, less than centre to centre";
+    for (auto* flags :
+         {&ai.opponentInFront, &ai.opponentColl, &ai.opponentInLeft, &ai.opponentInRight, &ai.overTakeOP})
+        EXPECT_FALSE(at(*flags, iFar));
+    const float gap = at(ai.frontDistance, iFar);
+    EXPECT_TRUE(gap >= ai.frontCollDist || gap <= -ai.backCollDist) << gap;
+    EXPECT_NE(o[1], iFar);
+    EXPECT_NE(o[2], iFar);
+}
+
 // The same start gives the same run, step for step.
 TEST_F(AIDrivingTest, RunIsRepeatable) {
     const auto run = [] {
