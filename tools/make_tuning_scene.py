@@ -15,7 +15,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from assetwriter import png, wav, write_json as write  # noqa: E402
 from make_car_assets import obj  # noqa: E402
 from widgetdock import WIDGETS, dock  # noqa: E402
-from make_garage_scenes import (ACCENT, BLACK, DARK, GREY, MUTED, OUTLINE, PANEL, WHITE, WHOLE_SCREEN,  # noqa: E402
+from make_garage_scenes import (ACCENT, BLACK, CELEBRATION, DARK, GREY, MUTED, OUTLINE, PANEL, WHITE, WHOLE_SCREEN,  # noqa: E402
                                 alpha_tween, blocker, call, label_c, panel, pos_tween, render_texture_object,
                                 scale_tween, sky_and_lights, sprite, xy)
 
@@ -348,7 +348,8 @@ def tuning_menu():
                                      "tm": TM}]))
     performance_info = thing("PerformanceInfoParent", "performanceInfoParent", (-400, 40), active=False, comps=[
         {"type": "WidgetPanel", "depth": 4}, alpha_tween()], kids=[
-        backdrop(450, 380),
+        # (Its lower edge above the strip's accent line.)
+        dict(backdrop(450, 370), transform={"position": [0, 5, 0]}),
         label("PackName", "STOCK", (0, 160), w=400, h=40, size=28, color=ACCENT, field="performancePackNameLabel"),
         obj("Legend", [label_c("NOW  /  WITH PACKAGE", 300, 24, 15, MUTED, 3)], pos=xy(0, 132))] +
         stat_rows("Performance", -5, 100, new_bars=True, step=32, bar=176) + car_facts("Performance", -10, -65))
@@ -491,7 +492,9 @@ def dialogs():
     ref("unlockPerformanceConfirmation", "unlockPerformanceConfirmation")
     unlocked = panel("UnlockedParent", 15, [
         blocker([0, 0, 0, 0.55]),
-        thing("UnlockedVortex", "unlockedVortex", comps=[sprite(360, 360, [1, 0.8, 0.2, 0.25], 0), alpha_tween(),
+        # The celebration's rays (the hub's art) behind the panel, not a flat square.
+        thing("UnlockedVortex", "unlockedVortex", comps=[sprite(420, 420, [1, 0.8, 0.2, 0.6], 0, **CELEBRATION["Rays"]),
+                                                         alpha_tween(),
                                                          scale_tween([0.5, 0.5, 1], [1, 1, 1], 0.5),
                                                          {"type": "TweenRotation", "from": [0, 0, 0], "to": [0, 0, 90],
                                                           "duration": 1.0, "enabled": False}]),

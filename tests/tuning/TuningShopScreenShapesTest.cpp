@@ -210,6 +210,8 @@ TEST_P(TuningShopScreenShapes, PerformanceListPackagesAndUnlock) {
     Clear("package_locked", 1.0f);
     tm->UnlockPerformancePackage();
     Clear("unlock", 0.6f);
+    tm->UnlockPerformancePackageYes();
+    Clear("unlocked", 1.0f);
 }
 
 // Short of cash, by taps: the bank from the main menu's header; a hood it cannot pay for brings the
