@@ -1,10 +1,16 @@
 // Free roam and scene loads as a player meets them: a headless frame of free roam with the player car
-// driving and the HUD up, the load of the hub, free roam and the test race track, and the peak memory
-// of a free-roam run that renders offscreen (run that one alone: the peak is the process's).
+// driving and the HUD up, the load of the hub, free roam and the test race track (also as the first
+// load of a fresh process, which builds the renderer's programs), and the peak memory of a free-roam
+// run that renders offscreen (run that one alone: the peak is the process's).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <memory>
+#include <string>
 
 #include "core/TheManager.h"
 #include "platform/engine/Application.h"
@@ -22,6 +28,12 @@
 
 namespace {
 
+// Set once this process has rendered offscreen: from then on a forked child would share the driver's
+// state (threads it does not have), so the first-load benchmark refuses to run.
+bool renderedHere = false;
+
+const char* const kSceneNames[] = {"MainGarage", "Freeroam", "TestTrack"};
+
 // A career with its test car bought, through the presenter of `mode` ("headless" or "offscreen").
 class Career {
 public:
@@ -32,6 +44,7 @@ public:
         engine::Random::Seed(1);
         engine::AssetStore::SetRoot(KESTREL_ASSETS);
         engine::Prefs::Open("");
+        if (std::string(mode) == "offscreen") renderedHere = true;
         presenter_ = engine::Application::CreatePresenter(mode);
         engine::RunOptions options;
         options.mode = mode;
@@ -81,6 +94,67 @@ void BM_FreeroamFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeroamFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The first scene load of a process, offscreen, with its first frame: each iteration forks a child
+// that starts the offscreen presenter (as the executable does before its first scene), then loads the
+// scene and draws a frame; that part is timed (wall, and CPU of all the process's threads). Nothing
+// is cached in the child but what the machine keeps between processes (the driver's shader cache on
+// disk). It must run before any other offscreen benchmark of this program (the default order).
+void BM_LoadSceneFirstInProcess(benchmark::State& state) {
+    if (renderedHere) {
+        state.SkipWithError("this process has rendered offscreen already; run this benchmark first or alone");
+        return;
+    }
+    const int scene = static_cast<int>(state.range(0));
+    double cpuTotal = 0.0;
+    for (auto _ : state) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            double out[3] = {0.0, 0.0, 0.0};
+            {
+                Career career("offscreen");
+                if (career.Presented()) {
+                    if (scene == 2) engine::AssetStore::SetRoot(KESTREL_FIXTURES);
+                    const auto wall0 = std::chrono::steady_clock::now();
+                    const double cpu0 = CpuSeconds();
+                    engine::SceneManager::LoadSceneNow(kSceneNames[scene]);
+                    career.Frame();
+                    out[0] = 1.0;
+                    out[1] = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+                    out[2] = CpuSeconds() - cpu0;
+                }
+            }
+            const ssize_t written = write(fds[1], out, sizeof out);
+            _exit(written == static_cast<ssize_t>(sizeof out) ? 0 : 1);
+        }
+        close(fds[1]);
+        double in[3] = {0.0, 0.0, 0.0};
+        const ssize_t got = child > 0 ? read(fds[0], in, sizeof in) : -1;
+        close(fds[0]);
+        if (child > 0) waitpid(child, nullptr, 0);
+        if (got != static_cast<ssize_t>(sizeof in) || in[0] != 1.0) {
+            state.SkipWithError("the child could not render offscreen");
+            return;
+        }
+        state.SetIterationTime(in[1]);
+        cpuTotal += in[2];
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(cpuTotal * 1e3, benchmark::Counter::kAvgIterations);
+    state.SetLabel(kSceneNames[scene]);
+}
+BENCHMARK(BM_LoadSceneFirstInProcess)->DenseRange(0, 2)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // A scene load with its first frame, from cold (no asset cached): the hub, free roam and the test
 // race track; args: scene, drawn offscreen (0/1).
 void BM_LoadScene(benchmark::State& state) {
@@ -89,8 +163,7 @@ void BM_LoadScene(benchmark::State& state) {
         state.SkipWithError("no offscreen rendering here");
         return;
     }
-    const char* names[] = {"MainGarage", "Freeroam", "TestTrack"};
-    const char* scene = names[state.range(0)];
+    const char* scene = kSceneNames[state.range(0)];
     if (state.range(0) == 2) engine::AssetStore::SetRoot(KESTREL_FIXTURES);
     for (auto _ : state) {
         state.PauseTiming();

@@ -331,7 +331,8 @@ public:
     void ChangeCamera();
     void UseCinematicCamera();
     engine::Routine ChangeCinematicCameraPosition();
-    engine::Routine FreezeFrame();
+    // The last frame held still behind a menu, its colour multiplied by `tint`.
+    engine::Routine FreezeFrame(engine::Color tint = engine::Color(1.0f));
     void DisableBlur();
     void ResetCar();
     void RestartZone(engine::Transform* restartTransform);

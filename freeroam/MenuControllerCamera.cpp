@@ -169,14 +169,16 @@ engine::Routine MenuController::ChangeCinematicCameraPosition() {
 
 // ---- Frozen frame -----------------------------------------------------------------------------------
 
-engine::Routine MenuController::FreezeFrame() {
+engine::Routine MenuController::FreezeFrame(engine::Color tint) {
     co_await engine::NextFrame{};
     engine::Camera* cam = TheManager::mainGamePlayCam.Get();
     if (!cam) co_return;
     cam->targetTexture = ScreenTexture();
     if (SceneObject* o = renderedTextureObject.Get()) {
-        if (auto* texture = o->GetComponent<widgets::WidgetTexture>())
+        if (auto* texture = o->GetComponent<widgets::WidgetTexture>()) {
             texture->mainTexture = gameplayRenderTexture;
+            texture->color = tint;
+        }
     }
     SetActive(renderTexturePanel, true);
     co_await engine::NextFrame{};

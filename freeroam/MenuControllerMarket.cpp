@@ -26,6 +26,9 @@ namespace {
 
 constexpr int kVideoReward = 500;        // cash
 constexpr float kCountUpSeconds = 0.6f;  // real time
+// The still behind the market is dimmed: its captions and figures stand on it without a panel, and a
+// bright noon sky or the sand under them would leave them unreadable.
+const engine::Color kMarketStillTint(0.3f, 0.3f, 0.3f, 1.0f);
 
 int AddCash(int amount) {
     const std::string key = CareerKey(TheManager::currentPlayerName, Keys::kCash);
@@ -55,13 +58,13 @@ void MenuController::OpenMarket() {
         MarketParent::LendBackdrop(transform());
     }
     if (!paused && !eventMenu && !map) {
-        // Over the driving HUD: the picture freezes behind a blur.
+        // Over the driving HUD: the picture freezes, dimmed, behind a blur.
         if (effects::BlurEffect* blur = constantBlurEffect.Get()) {
             blur->blurSize = 5.0f;
             blur->SetEnabled(true);
         }
         StopCoroutine(freezeFrameCo);
-        freezeFrameCo = StartCoroutine(FreezeFrame());
+        freezeFrameCo = StartCoroutine(FreezeFrame(kMarketStillTint));
     }
 }
 

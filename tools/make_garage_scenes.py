@@ -258,6 +258,12 @@ def career_row():
             pos=xy(165, 0), id="current", active=False)]))
 
 
+# Anchors that hold a widget's edges on the screen's edges.
+WHOLE_SCREEN = {side: {"relative": rel, "absolute": 0} for side, rel in
+                [("leftAnchor", 0), ("rightAnchor", 1), ("bottomAnchor", 0), ("topAnchor", 1)]}
+WHOLE_SCREEN["updateAnchorsEveryFrame"] = True
+
+
 def market_overlay():
     bank = obj("Bank", [
         {"type": "ShopManager", "notEnoughDiamondParent": "#noDiamonds", "notEnoughDiamondPivot": "#noDiamondsPivot",
@@ -265,7 +271,9 @@ def market_overlay():
          "allButtons": ["#exchange:WidgetButton", "#closeMarket:WidgetButton"],
          "confirmationLabel": "#exchangeQuestion:WidgetLabel", "cashLabel": "#bankCash:WidgetLabel",
          "diamondLabel": "#bankDiamonds:WidgetLabel", "background": "#bankBackground"}], children=[
-        obj("Background", [sprite(1600, 900, [0.05, 0.06, 0.09, 0.94], -5, touchable=True)], id="bankBackground"),
+        # Over the whole screen, whatever its shape (a 21:9 screen is wider, a 4:3 one taller than 1600 x 900).
+        obj("Background", [sprite(1600, 900, [0.05, 0.06, 0.09, 0.94], -5, touchable=True, **WHOLE_SCREEN)],
+            id="bankBackground"),
         label("Title", "BANK", (0, 280), w=400, h=70, size=52, color=ACCENT),
         label("CashCaption", "CASH", (-200, 180), size=22, color=MUTED),
         label("CashLabel", "0", (-200, 140), size=34, id="bankCash"),
@@ -852,7 +860,7 @@ def shop_ui():
     locked = panel("LockedParent", 5, [
         obj("Backdrop", [sprite(420, 200, LOCK, 0)]),
         label("Caption", "REQUIRES LEAGUE", (70, 60), w=260, size=22, color=MUTED),
-        label("RequiredLevelLabel", "", (70, 20), w=260, size=32, id="requiredLevel")] + league_icons_on_lock + [
+        label("RequiredLevelLabel", "", (70, 20), w=260, size=32, id="requiredLevel", **OUTLINE)] + league_icons_on_lock + [
         button("UnlockNowButton", "UNLOCK NOW", (0, -55), [c("UnlockNowButton")], w=220, h=50, id="unlockNow",
                children=[obj("UnlockDiamondLabel", [label_c("", 80, 40, 22, WHITE, 3)], pos=xy(150, 0),
                              id="unlockDiamonds")])],
@@ -865,21 +873,21 @@ def shop_ui():
                extra=[{"type": "CarShopArrowsButton", "carShopManager": "#csm:CarShopManager", "right": True}]),
         button("PurchaseButton", "BUY", (440, -290), [c("AskConfirmation")], w=240, h=64, id="purchase"),
         obj("PriceParent", children=[
-            label("Caption", "PRICE", (440, -200), w=200, size=20, color=MUTED),
-            label("PriceLabel", "?", (440, -230), w=240, size=30, id="price")], id="priceParent"),
+            label("Caption", "PRICE", (440, -200), w=200, size=20, color=MUTED, **OUTLINE),
+            label("PriceLabel", "?", (440, -230), w=240, size=30, id="price", **OUTLINE)], id="priceParent"),
         button("LookButton", "LOOK", (440, -140), [c("LookButton")], w=160, h=50, id="look"),
         button("BankButton", "BANK", (540, 310), [c("OpenMarket")], w=140, h=44, id="bank", size=20),
         button("ExitButton", "BACK TO MAP", (-520, 310), [], w=200, h=44, color=GREY, text_color=WHITE, size=20,
                extra=[{"type": "SceneOpenerButton", "sceneName": "Freeroam"}]),
         button("GarageButton", "GARAGE", (-320, 310), [], w=160, h=44, color=GREY, text_color=WHITE, size=20,
                extra=[{"type": "SceneOpenerButton", "sceneName": "MainGarage"}]),
-        # The captions stand over the 3D picture where the screen is taller than the layout.
+        # The captions and figures stand over the 3D picture (the sky, the walls): outlined.
         label("CashCaption", "CASH", (-60, 336), w=120, h=22, size=16, color=MUTED, **OUTLINE),
-        label("CashLabel", "0", (-60, 308), w=180, h=32, size=26, id="cash"),
+        label("CashLabel", "0", (-60, 308), w=180, h=32, size=26, id="cash", **OUTLINE),
         label("DiamondCaption", "DIAMONDS", (120, 336), w=140, h=22, size=16, color=MUTED, **OUTLINE),
-        label("DiamondLabel", "0", (120, 308), w=150, h=32, size=26, id="diamonds"),
+        label("DiamondLabel", "0", (120, 308), w=150, h=32, size=26, id="diamonds", **OUTLINE),
         label("CupCaption", "CUPS", (270, 336), w=120, h=22, size=16, color=MUTED, **OUTLINE),
-        label("CupLabel", "0", (270, 308), w=120, h=32, size=26, id="cups"),
+        label("CupLabel", "0", (270, 308), w=120, h=32, size=26, id="cups", **OUTLINE),
         label("PlayerNameLabel", "", (-500, 250), w=260, size=22, color=ACCENT, id="playerName", **OUTLINE),
         obj("LeagueIconPosition", pos=xy(-330, 250), id="leagueIconPosition"),
         obj("Stats", children=bars(STAT_BARS, 0, 0) + car_facts(-170, 300), pos=xy(-330, -100)),

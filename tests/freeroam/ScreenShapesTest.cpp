@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/engine/input/Input.h"
 #include "tests/freeroam/FreeroamFixture.h"
 #include "tests/support/ScreenCheck.h"
 
@@ -18,7 +20,47 @@ const std::vector<std::string> kCornerControls = {
     "UI Root/HUD/RewardedVideo",
 };
 
-class FreeroamScreenShapes : public FreeroamTest, public ::testing::WithParamInterface<Shape> {};
+// The full map's content pans under its buttons and past the screen's edges.
+const layout::LayoutException kMapPans{"UI Root/Map/MapPanel/Content",
+                                       "the full map pans under its buttons and past the screen's edges"};
+
+class FreeroamScreenShapes : public FreeroamTest, public ::testing::WithParamInterface<Shape> {
+protected:
+    void TearDown() override {
+        engine::Input::Reset();
+        FreeroamTest::TearDown();
+    }
+    // A finger's tap at the centre of the widget at the path, then real frames (the menus stop the game).
+    static void Tap(const std::string& path) {
+        engine::SceneObject* o = engine::SceneObject::Find(path);
+        ASSERT_NE(o, nullptr) << "nothing showing at " << path;
+        auto* widget = o->GetComponent<widgets::Widget>();
+        ASSERT_NE(widget, nullptr) << path;
+        const engine::Rect r = widget->ScreenRect();
+        const engine::Vec2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+        engine::Input::TouchDown(0, centre);
+        engine::Input::BeginFrame(engine::Application::kHeadlessFrameSeconds);
+        Frames(1);
+        engine::Input::TouchUp(0, centre);
+        for (int i = 0; i < 30; ++i) {
+            engine::Input::BeginFrame(engine::Application::kHeadlessFrameSeconds);
+            Frames(1);
+        }
+    }
+    // The screen through the layout check at this test's shape; `drawn` (taps) runs with the frames drawn.
+    void Check(const std::string& state, const std::vector<layout::LayoutException>& exceptions = {},
+               const std::function<void()>& drawn = {}) {
+        engine::Image shot;
+        const auto atShape = [&] {
+            Frames(1);  // laid out at the shape before the taps
+            drawn();
+        };
+        if (!screen_check::Capture(GetParam(), "freeroam_" + state, shot, 2, drawn ? std::function<void()>(atShape) : nullptr))
+            GTEST_SKIP() << "no GL ES 3 context here";
+        screen_check::ExpectLayoutClear(&shot, exceptions, state + " at " + screen_check::ShapeName(GetParam()));
+        Frames(1);  // laid out at the run's own size again, for the taps that follow
+    }
+};
 
 }  // namespace
 
@@ -31,6 +73,35 @@ TEST_P(FreeroamScreenShapes, CornerControlsAreOnScreenApartAndDrawn) {
     if (!screen_check::Capture(GetParam(), "freeroam", shot)) GTEST_SKIP() << "no GL ES 3 context here";
     screen_check::ExpectControlsOnScreenApartAndDrawn(shot, kCornerControls);
     screen_check::ExpectLayoutClear(&shot, {}, "free roam");
+}
+
+// The menus over the driving screen, reached by taps: the pause panel's two tabs, the full map, the
+// market over the map and over the HUD.
+TEST_P(FreeroamScreenShapes, PauseMapAndMarketAreClear) {
+    Load();
+    Seconds(4.0f);
+    Tap("UI Root/HUD/Pause");
+    ASSERT_NE(engine::SceneObject::Find("UI Root/Pause/General"), nullptr);
+    Check("pause");
+    Tap("UI Root/Pause/SettingsTab");
+    ASSERT_NE(engine::SceneObject::Find("UI Root/Pause/Settings"), nullptr);
+    Check("pause_settings");
+    Tap("UI Root/Pause/Resume");
+    ASSERT_EQ(engine::SceneObject::Find("UI Root/Pause"), nullptr);
+
+    Tap("UI Root/HUD/Minimap/Frame");
+    ASSERT_NE(engine::SceneObject::Find("UI Root/Map"), nullptr);
+    Check("map", {kMapPans});
+    Tap("UI Root/Map/Buttons/Market");
+    ASSERT_NE(engine::SceneObject::Find("MarketParent(Clone)/Bank"), nullptr);
+    Check("map_market");
+    Tap("MarketParent(Clone)/Bank/CloseMarketButton");
+    Tap("UI Root/Map/Buttons/Close");
+    ASSERT_NE(engine::SceneObject::Find("UI Root/HUD"), nullptr);
+
+    // Over the driving screen the market stands on a still of the last frame: the tap is drawn.
+    Check("market", {}, [] { Tap("UI Root/HUD/Market"); });
+    ASSERT_NE(engine::SceneObject::Find("MarketParent(Clone)/Bank"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FreeroamScreenShapes, ::testing::ValuesIn(screen_check::Shapes()),

@@ -171,24 +171,40 @@ TEST_P(ScreenShapes, TheCarShopsControlsAreOnScreenApartAndDrawn) {
 }
 
 // A model of a league above the player's: the lock panel with the league's number badge, its name and
-// the diamond price beside UNLOCK NOW, over the car.
+// the diamond price beside UNLOCK NOW, over the car. With no cups at all the CUPS count reads "0" over
+// the noon sky, and NOVICE's name is drawn in its own colour; the ROOKIE one by night.
 TEST_P(ScreenShapes, TheCarShopsLockPanelIsClearOverALockedModel) {
+    struct Case {
+        int cups, steps;
+        float hour;
+        const char* league;
+        const char* badge;
+    };
     StoreCareerWithCar();
-    LoadShop();
-    Seconds(1.5f);
-    for (int step = 0; step < 2; ++step) {
-        Tap("UI Root/MainButtonsParent/RightArrow");
-        Seconds(1.2f);
+    for (const Case& c : {Case{0, 1, 12.0f, "NOVICE", "LeagueIcon1"}, Case{8, 2, 0.0f, "ROOKIE", "LeagueIcon2"}}) {
+        SCOPED_TRACE(c.league);
+        engine::Prefs::SetInt("AnnCup", c.cups);
+        LoadHub();  // it hands the shop the leagues' colours
+        Frames(2);
+        TheManager::theGameHour = c.hour;
+        LoadShop();
+        Seconds(1.5f);
+        for (int step = 0; step < c.steps; ++step) {
+            Tap("UI Root/MainButtonsParent/RightArrow");
+            Seconds(1.2f);
+        }
+        ASSERT_TRUE(Showing("UI Root/MainButtonsParent/LockedParent"));
+        EXPECT_EQ(Text("UI Root/MainButtonsParent/LockedParent/RequiredLevelLabel"), c.league);
+        EXPECT_EQ(Text("UI Root/MainButtonsParent/CupLabel"), std::to_string(c.cups));
+        engine::Image shot;
+        if (!screen_check::Capture(GetParam(), std::string("carshop_locked_") + c.league, shot))
+            GTEST_SKIP() << "no GL ES 3 context here";
+        ExpectApart({std::string("UI Root/MainButtonsParent/LockedParent/") + c.badge,
+                     "UI Root/MainButtonsParent/LockedParent/Caption",
+                     "UI Root/MainButtonsParent/LockedParent/RequiredLevelLabel",
+                     "UI Root/MainButtonsParent/LockedParent/UnlockNowButton"});
+        screen_check::ExpectLayoutClear(&shot, {}, std::string("car shop, locked ") + c.league + " model");
     }
-    ASSERT_TRUE(Showing("UI Root/MainButtonsParent/LockedParent"));
-    EXPECT_EQ(Text("UI Root/MainButtonsParent/LockedParent/RequiredLevelLabel"), "ROOKIE");
-    engine::Image shot;
-    if (!screen_check::Capture(GetParam(), "carshop_locked", shot)) GTEST_SKIP() << "no GL ES 3 context here";
-    ExpectApart({"UI Root/MainButtonsParent/LockedParent/LeagueIcon2",
-                 "UI Root/MainButtonsParent/LockedParent/Caption",
-                 "UI Root/MainButtonsParent/LockedParent/RequiredLevelLabel",
-                 "UI Root/MainButtonsParent/LockedParent/UnlockNowButton"});
-    screen_check::ExpectLayoutClear(&shot, {}, "car shop, locked model");
 }
 
 // The tuning shop's main screen.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,11 @@ inline engine::Color PixelAt(const engine::Image& img, int x, int y) {
 }
 
 // Draws the running scene offscreen at the shape for a few frames and keeps the last picture, also saved
-// as PICTURES/name_WxH.png. False when the machine has no GL ES 3 context (the caller skips).
-inline bool Capture(const Shape& shape, const std::string& name, engine::Image& shot, int frames = 2) {
+// as PICTURES/name_WxH.png. False when the machine has no GL ES 3 context (the caller skips). `drawn`,
+// when given, runs first with the frames drawn: for a screen made of a picture of the screen before it
+// (a frozen frame behind a menu).
+inline bool Capture(const Shape& shape, const std::string& name, engine::Image& shot, int frames = 2,
+                    const std::function<void()>& drawn = {}) {
     engine::RenderOptions options;
     options.mode = engine::RenderMode::Offscreen;
     options.width = shape.width;
@@ -50,6 +54,7 @@ inline bool Capture(const Shape& shape, const std::string& name, engine::Image& 
         engine::RenderSystem::Stop();
         return false;
     }
+    if (drawn) drawn();
     for (int i = 0; i < frames; ++i) engine::Engine::Get().Frame(engine::Application::kHeadlessFrameSeconds);
     const bool captured = render.CaptureScreen(shot);
     render.Screenshot(std::string(KESTREL_TEST_PICTURES) + "/" + name + "_" + ShapeName(shape) + ".png");

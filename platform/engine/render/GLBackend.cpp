@@ -97,7 +97,11 @@ GLuint Compile(GLenum kind, const std::string& source, const std::string& what) 
     return s;
 }
 
+// Set when a program was built since the end of the last frame (see GLBackend::EndFrame).
+bool builtProgram = false;
+
 GLuint Link(const std::string& vs, const std::string& fs, const std::string& what) {
+    builtProgram = true;
     GLuint v = Compile(GL_VERTEX_SHADER, vs, what + " (vertex)");
     GLuint f = Compile(GL_FRAGMENT_SHADER, fs, what + " (fragment)");
     if (!v || !f) return 0;
@@ -150,6 +154,7 @@ public:
     void RenderView(const engine::RenderView& view) override;
     void DrawCanvas(const engine::DrawList& list) override;
     void EndFrame() override;
+    void ShowScreen();
     bool ReadScreen(Image& out) override;
     bool ReadTexture(const RenderTexture& rt, Image& out) override;
     void Forget(const void* resource) override;
@@ -280,10 +285,10 @@ bool GLBackend::Init() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    // Compile every scene program up front, so a broken one shows at start.
-    for (int k = 0; k <= static_cast<int>(ShaderProgram::Decal); ++k)
-        if (!ProgramFor(static_cast<ShaderProgram>(k), false).id) return false;
-    if (!ProgramFor(ShaderProgram::Decal, true).id) return false;
+    // The scene programs are built on first use (ProgramFor): a scene needs a few of them, and each one
+    // the software renderer builds costs start-up time and memory. The lit one, which nearly every
+    // scene draws with, is built now so a driver that cannot build the scene program shows at start.
+    if (!ProgramFor(ShaderProgram::Lit, false).id) return false;
     return canvas_.Init();
 }
 
@@ -871,7 +876,25 @@ void GLBackend::DrawCanvas(const engine::DrawList& list) {
 }
 
 void GLBackend::EndFrame() {
-    // Show the picture of the screen, scaled to the window.
+    // Show the picture of the screen, scaled to the window. An offscreen window's surface is a single
+    // pixel (its picture is read from ours), but it is shown and swapped all the same: the swap is
+    // where the driver lets the next frame wait for the one before, so frames cannot pile up.
+    ShowScreen();
+    Window::Swap();
+    // The driver's shader compiler keeps its built-in function library (megabytes on the software
+    // renderer) until told to let it go. Programs are built in the first frames of a scene, so give it
+    // back once a frame has built one; a later build makes it again.
+    if (builtProgram) glReleaseShaderCompiler();
+    builtProgram = false;
+    ++stats_.frames;
+    const GLenum err = glGetError();
+    if (err != GL_NO_ERROR) {
+        static int reported = 0;
+        if (reported++ < 5) Log::Error("GL: error " + std::to_string(err) + " in the frame");
+    }
+}
+
+void GLBackend::ShowScreen() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     // Into the picture's box of the window: the whole window, or between black bars on a portrait one.
@@ -886,13 +909,6 @@ void GLBackend::EndFrame() {
     glBlitFramebuffer(0, 0, screen_.width, screen_.height, wx, wy, wx + ww, wy + wh, GL_COLOR_BUFFER_BIT,
                       screen_.width == ww && screen_.height == wh ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    Window::Swap();
-    ++stats_.frames;
-    const GLenum err = glGetError();
-    if (err != GL_NO_ERROR) {
-        static int reported = 0;
-        if (reported++ < 5) Log::Error("GL: error " + std::to_string(err) + " in the frame");
-    }
 }
 
 bool GLBackend::ReadScreen(Image& out) {

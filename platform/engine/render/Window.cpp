@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -68,15 +69,21 @@ bool Window::Open(const WindowOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    // Every camera and the canvas draw into the back end's own picture of the screen, which has its
+    // depth buffer; the window's framebuffer only receives that picture (a blit), so it needs none.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.fullScreen && !options.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // An offscreen window is never shown and nothing is drawn into it (the renderer draws into its own
+    // picture of the screen and reads that back), so its surface is a single pixel: the screen's size
+    // is the size asked for, kept here.
     s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                options.width, options.height, flags);
+                                options.offscreen ? 1 : options.width, options.offscreen ? 1 : options.height,
+                                flags);
     if (!s.window) {
         Log::Error(std::string("Window: cannot create the window: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -95,6 +102,8 @@ bool Window::Open(const WindowOptions& options) {
     SDL_GL_SetSwapInterval(options.vsync && !options.offscreen ? 1 : 0);
     s.offscreen = options.offscreen;
     s.fullScreen = options.fullScreen && !options.offscreen;
+    s.width = std::max(1, options.width);
+    s.height = std::max(1, options.height);
     OnResized();
     Log::Info("Window: " + std::to_string(s.width) + "x" + std::to_string(s.height) + ", " + GLVersion() +
               " on " + GLRenderer() + (s.offscreen ? " (offscreen)" : ""));
@@ -141,6 +150,11 @@ bool Window::QueueClick(int x, int y) {
 void Window::SetSize(int width, int height) {
     WindowState& s = State();
     if (!s.window || width <= 0 || height <= 0) return;
+    if (s.offscreen) {
+        s.width = width;
+        s.height = height;
+        return;
+    }
     SDL_SetWindowSize(s.window, width, height);
     OnResized();
 }
@@ -157,7 +171,7 @@ bool Window::IsFullScreen() { return State().fullScreen; }
 
 void Window::OnResized() {
     WindowState& s = State();
-    if (!s.window) return;
+    if (!s.window || s.offscreen) return;
     SDL_GL_GetDrawableSize(s.window, &s.width, &s.height);
 }
 

@@ -24,7 +24,7 @@ public:
     static bool IsOpen();
     static bool IsOffscreen();
     static void Swap();
-    // Size of the drawable area in pixels.
+    // Size of the drawable area in pixels (offscreen: the size asked for; its surface is not drawn to).
     static int Width();
     static int Height();
     static void SetSize(int width, int height);
