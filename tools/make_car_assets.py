@@ -605,14 +605,24 @@ def side_panels(car):
     length = c.half_base * 2 - c.R * 2.2
     for pid in PART_IDS + (["005"] if c.id == "080" else []):
         v = {"000": 0, "001": 1, "002": 2, "005": 1}[pid]
-        depth = [0.05, 0.09, 0.13][v]
+        # Each kind stands out further and rises higher up the doors than the last, and the sport and race
+        # skirts carry a chrome strip or a black lip and blade, so that they read from the side view of the shop.
+        depth = [0.05, 0.1, 0.15][v]
+        height = [0.14, 0.2, 0.24][v]
         kids = []
         for s, sx in (("Left", -1), ("Right", 1)):
-            kids.append(shaped("Skirt" + s, M["sidepanel"], [sx * (c.W / 2 - 0.05 + depth / 2), c.gc + 0.08, 0],
-                               [depth, 0.14, length], SHARED["Skirt%d%s" % (v, s[0])]))
+            kids.append(shaped("Skirt" + s, M["sidepanel"],
+                               [sx * (c.W / 2 - 0.05 + depth / 2), c.gc + 0.01 + height / 2, 0],
+                               [depth, height, length], SHARED["Skirt%d%s" % (v, s[0])]))
+            if v == 1:
+                kids.append(box("Trim" + s, M["chrome"], [sx * (c.W / 2 - 0.04 + depth), c.gc + 0.01 + height * 0.55, 0],
+                                [0.03, 0.03, length * 0.9]))
             if v == 2:
-                kids.append(box("Strake" + s, M["plastic"], [sx * (c.W / 2 + depth - 0.04), c.gc + 0.03, 0],
-                                [0.02, 0.04, length * 0.9]))
+                kids.append(box("Lip" + s, M["plastic"], [sx * (c.W / 2 - 0.04 + depth), c.gc + 0.04, 0],
+                                [0.03, 0.05, length * 0.94]))
+            if v == 2:
+                kids.append(box("Strake" + s, M["plastic"], [sx * (c.W / 2 + depth - 0.05), c.gc + 0.12, 0],
+                                [0.02, 0.035, length * 0.8]))
         write("CarParts/%s/SidePanels/%s_spp" % (c.id, pid),
               part(pid + "_spp", pid, 250 + 120 * v, ["Stock Sills", "Sport Skirts", "Race Skirts"][v], kids))
 
@@ -631,6 +641,14 @@ def wide_bodies(car):
                             5 if width >= 4 else 12, c.top + 0.03)
             kids.append(shaped("Arch" + n, M["widebody"], arch_pos, arch_size,
                                model_mesh(c, "Arch%s%s" % (n, pid), flare, arch_pos, arch_size)))
+            if width == 2:
+                # The round flares carry a black rubber edge round the wheel, so that they read apart
+                # from the stock arches from the shop's three-quarter view.
+                x_edge = sx * (c.W / 2 + o)
+                lip = cm.arch(c, x_edge - sx * 0.03, x_edge + sx * 0.015, z, 0.035, 8, c.top + 0.03)
+                lip_pos, lip_size = [x_edge - sx * 0.0075, c.gc + c.H * 0.72, z], [0.045, c.H * 0.4, c.R * 2.5]
+                kids.append(shaped("ArchEdge" + n, M["plastic"], lip_pos, lip_size,
+                                   model_mesh(c, "ArchEdge%s%s" % (n, pid), lip, lip_pos, lip_size)))
         title = "Stock Body" if width == 0 else "Wide Body +%d" % width
         write("CarParts/%s/WideBodies/%s_wbp" % (c.id, pid),
               part(pid + "_wbp", pid, 800 * max(1, width), title, kids, [{"type": "WideBodyProperties", "width": width}]))

@@ -263,6 +263,18 @@ def career_row():
             pos=xy(165, 0), id="current", active=False)]))
 
 
+# Anchors that hold a widget's edges on the screen's edges.
+WHOLE_SCREEN = {side: {"relative": rel, "absolute": 0} for side, rel in
+                [("leftAnchor", 0), ("rightAnchor", 1), ("bottomAnchor", 0), ("topAnchor", 1)]}
+WHOLE_SCREEN["updateAnchorsEveryFrame"] = True
+
+
+def whole_screen(o):
+    """The object's widget (its first component) held on the screen's edges."""
+    o["components"][0].update(WHOLE_SCREEN)
+    return o
+
+
 def market_overlay():
     bank = obj("Bank", [
         {"type": "ShopManager", "notEnoughDiamondParent": "#noDiamonds", "notEnoughDiamondPivot": "#noDiamondsPivot",
@@ -270,7 +282,9 @@ def market_overlay():
          "allButtons": ["#exchange:WidgetButton", "#closeMarket:WidgetButton"],
          "confirmationLabel": "#exchangeQuestion:WidgetLabel", "cashLabel": "#bankCash:WidgetLabel",
          "diamondLabel": "#bankDiamonds:WidgetLabel", "background": "#bankBackground"}], children=[
-        obj("Background", [sprite(1600, 900, [0.05, 0.06, 0.09, 0.94], -5, touchable=True)], id="bankBackground"),
+        # Over the whole screen, whatever its shape (a 21:9 screen is wider, a 4:3 one taller than 1600 x 900).
+        obj("Background", [sprite(1600, 900, [0.05, 0.06, 0.09, 0.94], -5, touchable=True, **WHOLE_SCREEN)],
+            id="bankBackground"),
         label("Title", "BANK", (0, 280), w=400, h=70, size=52, color=ACCENT),
         label("CashCaption", "CASH", (-200, 180), size=22, color=MUTED),
         label("CashLabel", "0", (-200, 140), size=34, id="bankCash"),
@@ -283,15 +297,16 @@ def market_overlay():
         button("CloseMarketButton", "CLOSE", (0, -260), [], w=220, color=GREY, text_color=WHITE, id="closeMarket",
                extra=[{"type": "CloseMarketButton"}]),
         panel("ConfirmationParent", 23, [
-            blocker([0, 0, 0, 0.5]),
-            obj("Window", [sprite(640, 260, PANEL, 0)], children=[
+            whole_screen(blocker([0, 0, 0, 0.5])),
+            obj("Window", [sprite(640, 260, PANEL[:3] + [1], 0)], children=[  # the offer does not show through
                 label("Question", "", (0, 40), w=600, h=100, size=26, id="exchangeQuestion"),
                 button("Yes", "YES", (-120, -70), [call("bank", "Confirm")], w=180),
                 button("No", "NO", (120, -70), [call("bank", "CloseConfirmation")], w=180, color=GREY, text_color=WHITE),
             ])], id="exchangeConfirm", active=False, tweens=[alpha_tween()]),
         panel("NotEnoughDiamondParent", 23, [
-            blocker([0, 0, 0, 0.5]),
-            obj("NotEnoughDiamondPivot", [sprite(600, 220, PANEL, 0), scale_tween([0.6, 0.6, 1], [1, 1, 1])], children=[
+            whole_screen(blocker([0, 0, 0, 0.5])),
+            obj("NotEnoughDiamondPivot", [sprite(600, 220, PANEL[:3] + [1], 0),
+                                          scale_tween([0.6, 0.6, 1], [1, 1, 1])], children=[
                 label("Text", "NOT ENOUGH DIAMONDS!", (0, 40), w=560, size=30),
                 button("Close", "OK", (0, -60), [call("bank", "CloseNotEnoughDiamonds")], w=180),
             ], id="noDiamondsPivot")], id="noDiamonds", active=False, tweens=[alpha_tween()]),

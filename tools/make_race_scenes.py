@@ -772,7 +772,8 @@ def cop_livery():
 
 def cop_car(test_car):
     """The race car as a cop: white paint that the field's colours leave alone, navy door bands reading
-    POLICE, a black push bar, a light bar of red and blue lamps that glow, and a siren."""
+    POLICE, a black push bar, a light bar whose red and blue lamps flash in turn with the siren, and a
+    siren."""
     car = race_car(test_car, "CopCar", False)
     for child in car["children"]:
         for c in child.get("components", []):
@@ -783,8 +784,8 @@ def cop_car(test_car):
             c["policeSiren"] = "Racing/CopCars/Siren"
     trim = "Racing/Materials/Trim"
 
-    def part(name, pos, scale, material):
-        return racing.obj(name, pos=pos, scale=scale, components=racing.mesh("box", material))
+    def part(name, pos, scale, material, id=None):
+        return racing.obj(name, pos=pos, scale=scale, components=racing.mesh("box", material), id=id)
     # Livery pieces sit on the body's skin (body at 0.8 m; its sides stand at 0.9 m between the arches).
     y = racing.BODY_Y
     car["children"].append(racing.obj("Livery", children=[
@@ -795,9 +796,12 @@ def cop_car(test_car):
         part("PushBarR", [0.42, y - 0.02, 2.18], [0.06, 0.3, 0.06], trim)]))
     car["children"].append(racing.obj("LightBar", pos=[0, 1.56, -0.2], children=[
         part("Base", [0, 0, 0], [1.2, 0.05, 0.3], trim),
-        part("Red", [-0.3, 0.06, 0], [0.5, 0.09, 0.24], "Racing/CopCars/LightRed"),
+        part("Red", [-0.3, 0.06, 0], [0.5, 0.09, 0.24], "Racing/CopCars/LightRed", id="lampRed"),
         part("Middle", [0, 0.05, 0], [0.1, 0.07, 0.2], "Racing/Materials/HeadLight"),
-        part("Blue", [0.3, 0.06, 0], [0.5, 0.09, 0.24], "Racing/CopCars/LightBlue")]))
+        part("Blue", [0.3, 0.06, 0], [0.5, 0.09, 0.24], "Racing/CopCars/LightBlue", id="lampBlue")]))
+    # The lamps flash red and blue in turn while the siren is on (on the game clock).
+    car["components"].append({"type": "ZUVOPoliceLights", "redLamp": "#lampRed:MeshRenderer",
+                              "blueLamp": "#lampBlue:MeshRenderer", "period": 0.6})
     write("Racing/CopCars/CopPaint", {"kind": "material", "shader": "Kestrel/CarPaint", "color": [0.94, 0.94, 0.96, 1],
                                       "floats": {"_Glossiness": 0.7, "_Metallic": 0.2}})
     write("Racing/CopCars/LightRed", {"kind": "material", "shader": "Kestrel/Emissive", "color": [0.95, 0.1, 0.1, 1],

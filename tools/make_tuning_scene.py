@@ -15,9 +15,9 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from assetwriter import png, wav, write_json as write  # noqa: E402
 from make_car_assets import obj  # noqa: E402
 from widgetdock import WIDGETS, dock  # noqa: E402
-from make_garage_scenes import (ACCENT, BLACK, DARK, GREY, MUTED, OUTLINE, PANEL, WHITE, alpha_tween, blocker, call,  # noqa: E402
-                                label_c, panel, pos_tween, render_texture_object, scale_tween, sky_and_lights,
-                                sprite, xy)
+from make_garage_scenes import (ACCENT, BLACK, CELEBRATION, DARK, GREY, MUTED, OUTLINE, PANEL, WHITE, WHOLE_SCREEN,  # noqa: E402
+                                alpha_tween, blocker, call, label_c, panel, pos_tween, render_texture_object,
+                                scale_tween, sky_and_lights, sprite, xy)
 
 BODY_PARTS = ["REAR BUMPERS", "FRONT BUMPERS", "HOODS", "SIDE SKIRTS", "WIDE BODIES", "ROOF SCOOPS", "SPOILERS", "RIMS"]
 RIMS = ["STREET RIMS", "RACING RIMS", "CLASSIC RIMS", "DEEP DISH RIMS", "FUTURISTIC RIMS"]
@@ -38,6 +38,7 @@ TILES = [("BODY PARTS", "BUMPERS  HOODS  RIMS"), ("VISUAL", "PAINT  VINYLS  TINT
 PLATINGS = [("CHROME", [0.86, 0.87, 0.9, 1], 1.0, 1), ("GOLD", [0.95, 0.75, 0.3, 1], 1.0, 3),
             ("COPPER", [0.8, 0.45, 0.3, 1], 0.9, 2), ("DARK STEEL", [0.25, 0.26, 0.28, 1], 0.8, 2)]
 
+SOLID = PANEL[:3] + [1]        # the questions' bodies: nothing of the shop shows through them
 LIGHT = [0.9, 0.91, 0.94, 1]   # item tiles: drawn white when disabled in the install view (see the lists)
 GREEN = [0.13, 0.52, 0.22, 1]  # white reads on it at 4.5:1
 TEX = "Tuning/Textures/"
@@ -99,7 +100,7 @@ def dialog(name, field, title, body, depth=14, size=(600, 330), pivot_field=None
                   field=title_field)] + body
     return panel(name, depth, [
         blocker([0, 0, 0, 0.55]),
-        obj("Pivot", [sprite(size[0], size[1], PANEL, 0), pos_tween([0, -40, 0], [0, 0, 0], 0.3)],
+        obj("Pivot", [sprite(size[0], size[1], SOLID, 0), pos_tween([0, -40, 0], [0, 0, 0], 0.3)],
             children=kids, id=pid)], id=field, active=False, tweens=[alpha_tween()])
 
 
@@ -182,6 +183,15 @@ def side(o):
             c.get("type") in WIDGETS or c.get("component") in WIDGETS for c in comps):
         comps.append({"type": "Widget", "width": 0, "height": 0})
     return dock(o, reach=50)
+
+
+def cover(o):
+    """Holds the panel's backdrop (a question's "Blocker", the fader's cover) on the screen's edges, so that
+    it dims and takes the touches of the whole screen at every shape."""
+    for child in o.get("children", []):
+        if child["name"] in ("Blocker", "StartFader"):
+            child["components"][0].update(WHOLE_SCREEN)
+    return o
 
 
 def hint(name, field, text, pos):
@@ -338,7 +348,8 @@ def tuning_menu():
                                      "tm": TM}]))
     performance_info = thing("PerformanceInfoParent", "performanceInfoParent", (-400, 40), active=False, comps=[
         {"type": "WidgetPanel", "depth": 4}, alpha_tween()], kids=[
-        backdrop(450, 380),
+        # (Its lower edge above the strip's accent line.)
+        dict(backdrop(450, 370), transform={"position": [0, 5, 0]}),
         label("PackName", "STOCK", (0, 160), w=400, h=40, size=28, color=ACCENT, field="performancePackNameLabel"),
         obj("Legend", [label_c("NOW  /  WITH PACKAGE", 300, 24, 15, MUTED, 3)], pos=xy(0, 132))] +
         stat_rows("Performance", -5, 100, new_bars=True, step=32, bar=176) + car_facts("Performance", -10, -65))
@@ -449,7 +460,7 @@ def dialogs():
     ref("confirmParent", "confirmParent")
     not_enough = panel("NotEnoughCashParent", 14, [
         blocker([0, 0, 0, 0.55]),
-        thing("BankAskPivot", "bankAskPivot", comps=[sprite(600, 300, PANEL, 0), pos_tween([0, -40, 0], [0, 0, 0])], kids=[
+        thing("BankAskPivot", "bankAskPivot", comps=[sprite(600, 300, SOLID, 0), pos_tween([0, -40, 0], [0, 0, 0])], kids=[
             obj("Title", [label_c("NOT ENOUGH CASH", 560, 50, 34, ACCENT, 3)], pos=xy(0, 105)),
             obj("NeedCaption", [label_c("YOU NEED", 200, 30, 20, MUTED, 3)], pos=xy(0, 50)),
             label("YouNeed", "0", (0, 12), w=300, h=40, size=32, field="youNeedLabel"),
@@ -459,7 +470,7 @@ def dialogs():
                    id="bankNo")]),
         thing("RewardedAdAskPivot", "rewardedAdAskPivot", active=False,
               comps=[{"type": "WidgetPanel", "depth": 15}, alpha_tween(), pos_tween([0, -40, 0], [0, 0, 0]),
-                     sprite(600, 300, PANEL, 0)], kids=[
+                     sprite(600, 300, SOLID, 0)], kids=[
                   obj("Title", [label_c("WATCH A VIDEO?", 560, 50, 34, ACCENT, 3)], pos=xy(0, 105)),
                   obj("Text", [label_c("GET 500 CASH FOR A SHORT VIDEO", 540, 30, 22, WHITE, 3)], pos=xy(0, 20)),
                   button("Watch", "WATCH", (-120, -100), [m("ShowRewardedVideoNotEnoughCash")], w=200, h=60,
@@ -481,11 +492,13 @@ def dialogs():
     ref("unlockPerformanceConfirmation", "unlockPerformanceConfirmation")
     unlocked = panel("UnlockedParent", 15, [
         blocker([0, 0, 0, 0.55]),
-        thing("UnlockedVortex", "unlockedVortex", comps=[sprite(360, 360, [1, 0.8, 0.2, 0.25], 0), alpha_tween(),
+        # The celebration's rays (the hub's art) behind the panel, not a flat square.
+        thing("UnlockedVortex", "unlockedVortex", comps=[sprite(420, 420, [1, 0.8, 0.2, 0.6], 0, **CELEBRATION["Rays"]),
+                                                         alpha_tween(),
                                                          scale_tween([0.5, 0.5, 1], [1, 1, 1], 0.5),
                                                          {"type": "TweenRotation", "from": [0, 0, 0], "to": [0, 0, 90],
                                                           "duration": 1.0, "enabled": False}]),
-        thing("UnlockedPivot", "unlockedPivot", comps=[sprite(460, 220, PANEL, 1), alpha_tween(),
+        thing("UnlockedPivot", "unlockedPivot", comps=[sprite(460, 220, SOLID, 1), alpha_tween(),
                                                        pos_tween([0, -40, 0], [0, 0, 0])], kids=[
             obj("Title", [label_c("UNLOCKED!", 400, 60, 44, ACCENT, 3)], pos=xy(0, 40)),
             button("Close", "OK", (0, -55), [m("CloseUnlocked")], w=180, h=56, id="closeUnlocked")]),
@@ -493,7 +506,7 @@ def dialogs():
     ref("unlockedParent", "unlockedParent")
     success = panel("RewardedSuccessParent", 15, [
         blocker([0, 0, 0, 0.55]),
-        obj("Body", [sprite(460, 220, PANEL, 0)], children=[
+        obj("Body", [sprite(460, 220, SOLID, 0)], children=[
             obj("Title", [label_c("+500 CASH", 400, 60, 44, [0.6, 0.95, 0.6, 1], 3)], pos=xy(0, 40)),
             button("Ok", "OK", (0, -55), [call("rewardedSuccessParent", "Hide", component="ActiveSwitch")], w=180, h=56,
                    id="rewardOk")])], id="rewardedSuccessParent", active=False)
@@ -502,20 +515,21 @@ def dialogs():
     fader = panel("FaderPanel", 30, [
         thing("StartFader", "startFader", comps=[sprite(1600, 900, BLACK, 0),
                                                  alpha_tween(1, 0, 0.6, enabled=True, finished=m("DisableFader"))])])
+    # The frozen picture behind the bank fills the screen at every shape (the camera is off under it).
     rendered = render_texture_object()
+    rendered["children"][0]["components"][0].update(WHOLE_SCREEN)
     fields["renderedTextureObject"] = "#renderedTexture"
-    # Their backdrops (and the fader) cover the whole screen, however wide.
-    return [side(o) for o in [confirm, not_enough, unlock, unlocked, success]] + [rendered, side(fader)]
+    return [cover(o) for o in [confirm, not_enough, unlock, unlocked, success]] + [rendered, cover(fader)]
 
 
 def orbit_areas():
     """Drag anywhere free to turn the car: in the menus and, separately, in the install view."""
     def area(name, field):
         return thing(name, field, active=False, comps=[
-            sprite(1280, 720, [1, 1, 1, 0.001], -20, touchable=True),
+            sprite(1280, 720, [1, 1, 1, 0.001], -20, touchable=True, **WHOLE_SCREEN),
             {"type": "CameraRotateButton", "pivot": "#cameraRotatePivot:CameraRotateAroundObject"}])
-    return panel("OrbitParent", 0, [side(area("CameraRotateButtonObject", "cameraRotateButtonObject")),
-                                    side(area("InstallRotateButton", "installRotateButton"))])
+    return panel("OrbitParent", 0, [area("CameraRotateButtonObject", "cameraRotateButtonObject"),
+                                    area("InstallRotateButton", "installRotateButton")])
 
 
 def ui():

@@ -38,6 +38,22 @@ protected:
         return n;
     }
 
+    // The prefabs (not the materials or meshes) in folder and its sub-folders, as asset paths.
+    static std::vector<std::string> PrefabsIn(const std::string& folder) {
+        std::vector<std::string> out;
+        const std::filesystem::path root = std::filesystem::path(KESTREL_ASSETS) / folder;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+            if (e.path().extension() != ".json") continue;
+            std::ifstream in(e.path());
+            std::string head(64, '\0');
+            in.read(head.data(), static_cast<std::streamsize>(head.size()));
+            if (head.find("\"kind\"") != std::string::npos) continue;  // a material, mesh or other asset
+            out.push_back(std::filesystem::relative(e.path(), KESTREL_ASSETS).replace_extension().generic_string());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
     // The heaviest prefab in folder (and its sub-folders).
     static size_t Heaviest(const std::string& folder) {
         size_t most = 0;
@@ -58,18 +74,34 @@ TEST_F(CarLookBudget, EveryCarWithItsHeaviestPartsStaysInTheTriangleBudget) {
     const size_t scoops = Heaviest("CarParts/RoofScoops");
     EXPECT_GT(rims, 0u);
     EXPECT_GT(tyres, 0u);
-    for (const char* id : {"010", "020", "030", "040", "050", "060", "070", "080", "090", "100", "110", "120"}) {
-        const std::string parts = std::string("CarParts/") + id + "/";
-        size_t total = Triangles(std::string("CarPrefabs/") + id + "_Car") + 4 * (rims + tyres) + scoops;
+    // Every model of the map: its prefab with the heaviest part of every kind and four of the heaviest
+    // rim and tyre.
+    int models = 0;
+    for (const std::string& prefab : PrefabsIn("CarPrefabs")) {
+        const std::string id = std::filesystem::path(prefab).filename().string().substr(0, 3);
+        const std::string parts = "CarParts/" + id + "/";
+        size_t total = Triangles(prefab) + 4 * (rims + tyres) + scoops;
         for (const char* kind : {"BackBumpers", "FrontBumpers", "Hoods", "SidePanels", "WideBodies", "Spoilers"})
             total += Heaviest(parts + kind);
         total += Triangles(parts + "Misc/Misc") + Triangles(parts + "Windows/WindowsParent") +
-                 Triangles(std::string("CarLeds/") + id);
-        EXPECT_LE(total, kCarTriangles) << "car " << id;
-        EXPECT_GT(total, 1000u) << "car " << id << " is hardly shaped";
+                 Triangles("CarLeds/" + id);
+        EXPECT_LE(total, kCarTriangles) << prefab;
+        EXPECT_GT(total, 1000u) << prefab << " is hardly shaped";
+        ++models;
     }
-    for (const char* car : {"Racing/Cars/TestCar", "Racing/Cars/SimpleCar", "Racing/PlayerCars/RaceCar"})
-        EXPECT_LE(Triangles(car), kCarTriangles) << car;
+    EXPECT_GE(models, 12);
+    // Every car of the racing framework (a prefab with the cars' input hub): the race cars, the player's
+    // race car and the cop car.
+    int racers = 0;
+    for (const std::string& prefab : PrefabsIn("Racing")) {
+        std::ifstream in(std::filesystem::path(KESTREL_ASSETS) / (prefab + ".json"));
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.find("\"ZUVOCarControllInput\"") == std::string::npos) continue;
+        EXPECT_LE(Triangles(prefab), kCarTriangles) << prefab;
+        EXPECT_GT(Triangles(prefab), 300u) << prefab << " is hardly shaped";
+        ++racers;
+    }
+    EXPECT_GE(racers, 7);
 }
 
 TEST_F(CarLookBudget, NoPictureIsLargerThanTheTextureBudget) {

@@ -6,11 +6,14 @@
 
 #include "core/RewardedAdTimer.h"
 #include "core/TheManager.h"
+#include "platform/ads/Advertisement.h"
 #include "platform/engine/AssetStore.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/input/Input.h"
 #include "platform/widgets/Widget.h"
+#include "platform/widgets/WidgetLabel.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/ScreenCheck.h"
 #include "tests/support/StoredCars.h"
@@ -66,7 +69,8 @@ protected:
     };
     void ExpectAtSides(const std::vector<AtSide>& controls) {
         const Shape s = GetParam();
-        const float layoutHeight = std::max(720.0f, 1280.0f * static_cast<float>(s.height) / static_cast<float>(s.width));
+        const float layoutHeight =
+            std::max(720.0f, 1280.0f * static_cast<float>(s.height) / static_cast<float>(s.width));
         const float k = static_cast<float>(s.height) / layoutHeight;  // screen pixels per virtual pixel
         for (const AtSide& c : controls) {
             engine::SceneObject* o = engine::SceneObject::Find(c.path);
@@ -75,6 +79,26 @@ protected:
             const float gap = c.left ? r.x / k : (static_cast<float>(s.width) - r.XMax()) / k;
             EXPECT_NEAR(gap, c.gap, 1.0f) << c.path << (c.left ? " from the left edge" : " from the right edge");
         }
+    }
+    // A player's tap at the centre of the control at the path, through the touch input (which the
+    // presenter of a run hands to each frame; here the test does).
+    void Tap(const std::string& path) {
+        ResetHeadlessScreen();  // after a picture: the taps land on the screen the widgets are laid out for
+        Frames(1);
+        engine::SceneObject* o = engine::SceneObject::Find(path);
+        ASSERT_NE(o, nullptr) << path << " is not showing";
+        const engine::Rect r = o->GetComponent<widgets::Widget>()->ScreenRect();
+        const engine::Vec2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+        engine::Input::TouchDown(0, centre);
+        engine::Input::TouchUp(0, centre);
+        for (int i = 0; i < 3; ++i) {
+            engine::Input::BeginFrame(engine::Application::kHeadlessFrameSeconds);
+            Frames(1);
+        }
+    }
+    static bool Showing(const std::string& path) {
+        engine::SceneObject* o = engine::SceneObject::FindIncludingInactive(path);
+        return o && o->ActiveInHierarchy();
     }
     TuningManager* tm = nullptr;
 };
@@ -187,6 +211,69 @@ TEST_P(TuningShopScreenShapes, PerformanceListPackagesAndUnlock) {
     Clear("package_locked", 1.0f);
     tm->UnlockPerformancePackage();
     Clear("unlock", 0.6f);
+    tm->UnlockPerformancePackageYes();
+    Clear("unlocked", 1.0f);
+}
+
+// Short of cash, by taps: the bank from the main menu's header; a hood it cannot pay for brings the
+// not-enough-cash question; NO there offers the free video, which pays 500 when watched to its end; BANK
+// on the question opens the bank over the install view, whose exchange then pays for the hood.
+TEST_P(TuningShopScreenShapes, NotEnoughCashTheFreeVideoAndTheBank) {
+    const std::string bank = "MarketParent(Clone)/Bank/";
+    const std::string ask = "UI Root/NotEnoughCashParent/";
+    Tap("UI Root/MainParent/OpenMarketFromMain");
+    ASSERT_TRUE(Showing("MarketParent(Clone)"));
+    if (!Clear("bank_from_main", 0.6f)) GTEST_SKIP() << "no GL ES 3 context here";
+    Tap(bank + "CloseMarketButton");
+    Seconds(0.5f);
+    ASSERT_TRUE(Showing("UI Root/MainParent"));
+
+    Tap("UI Root/MainParent/MainButtonsParent/MainButtonsPivot/CenterTileButton");
+    Seconds(0.5f);
+    Tap("UI Root/TuningParent/BodyPartsRightArrow");
+    Tap("UI Root/TuningParent/BodyPartsRightArrow");
+    Tap("UI Root/TuningParent/SelectButton");  // HOODS: the test car's hood is the last one
+    Seconds(0.3f);
+    Tap("UI Root/TuningParent/SelectorDotsParent/SelectorUpArrow");
+    engine::Prefs::SetInt("BobCash", 100);
+    Tap("UI Root/TuningParent/InstallButton");
+    ASSERT_TRUE(Showing(ask + "BankAskPivot"));
+    EXPECT_FALSE(Showing("UI Root/ConfirmParent"));
+    Clear("not_enough_cash", 0.6f);
+
+    Tap(ask + "BankAskPivot/No");
+    ASSERT_TRUE(Showing(ask + "RewardedAdAskPivot"));
+    EXPECT_FALSE(Showing(ask + "BankAskPivot"));
+    Clear("free_video", 0.6f);
+    ads::Advertisement::SetNextOutcome(ads::ShowResult::Finished);
+    Tap(ask + "RewardedAdAskPivot/Watch");
+    ads::Advertisement::Close();
+    Frames(3);
+    EXPECT_EQ(engine::Prefs::GetInt("BobCash"), 600);
+    EXPECT_FALSE(Showing("UI Root/NotEnoughCashParent"));
+    ASSERT_TRUE(Showing("UI Root/RewardedSuccessParent"));
+    Clear("video_paid", 0.3f);
+    Tap("UI Root/RewardedSuccessParent/Body/Ok");
+
+    Tap("UI Root/TuningParent/InstallButton");  // still short
+    Seconds(0.4f);
+    Tap(ask + "BankAskPivot/ToBank");
+    ASSERT_TRUE(Showing("MarketParent(Clone)"));
+    EXPECT_FALSE(Showing("UI Root/TuningParent"));
+    Clear("bank_from_question", 0.6f);
+    Tap(bank + "Offer/ExchangeButton");  // 10 of Bob's 30 diamonds for 5,000 cash
+    ASSERT_TRUE(Showing(bank + "ConfirmationParent"));
+    Clear("bank_exchange", 0.6f);
+    Tap(bank + "ConfirmationParent/Window/Yes");
+    EXPECT_EQ(engine::Prefs::GetInt("BobCash"), 5600);
+    Tap(bank + "CloseMarketButton");
+    Seconds(0.5f);
+    EXPECT_TRUE(Showing("UI Root/TuningParent/InstallButton"));
+    EXPECT_EQ(tm->cashLabel->GetText(), "5,600");
+    Tap("UI Root/TuningParent/InstallButton");  // now it can pay
+    EXPECT_TRUE(Showing("UI Root/ConfirmParent"));
+    EXPECT_FALSE(Showing("UI Root/NotEnoughCashParent"));
+    Clear("after_bank", 0.6f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TuningShopScreenShapes, ::testing::ValuesIn(screen_check::Shapes()),
