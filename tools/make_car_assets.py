@@ -641,6 +641,14 @@ def wide_bodies(car):
                             5 if width >= 4 else 12, c.top + 0.03)
             kids.append(shaped("Arch" + n, M["widebody"], arch_pos, arch_size,
                                model_mesh(c, "Arch%s%s" % (n, pid), flare, arch_pos, arch_size)))
+            if width == 2:
+                # The round flares carry a black rubber edge round the wheel, so that they read apart
+                # from the stock arches from the shop's three-quarter view.
+                x_edge = sx * (c.W / 2 + o)
+                lip = cm.arch(c, x_edge - sx * 0.03, x_edge + sx * 0.015, z, 0.035, 8, c.top + 0.03)
+                lip_pos, lip_size = [x_edge - sx * 0.0075, c.gc + c.H * 0.72, z], [0.045, c.H * 0.4, c.R * 2.5]
+                kids.append(shaped("ArchEdge" + n, M["plastic"], lip_pos, lip_size,
+                                   model_mesh(c, "ArchEdge%s%s" % (n, pid), lip, lip_pos, lip_size)))
         title = "Stock Body" if width == 0 else "Wide Body +%d" % width
         write("CarParts/%s/WideBodies/%s_wbp" % (c.id, pid),
               part(pid + "_wbp", pid, 800 * max(1, width), title, kids, [{"type": "WideBodyProperties", "width": width}]))
