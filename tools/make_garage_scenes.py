@@ -264,6 +264,12 @@ WHOLE_SCREEN = {side: {"relative": rel, "absolute": 0} for side, rel in
 WHOLE_SCREEN["updateAnchorsEveryFrame"] = True
 
 
+def whole_screen(o):
+    """The object's widget (its first component) held on the screen's edges."""
+    o["components"][0].update(WHOLE_SCREEN)
+    return o
+
+
 def market_overlay():
     bank = obj("Bank", [
         {"type": "ShopManager", "notEnoughDiamondParent": "#noDiamonds", "notEnoughDiamondPivot": "#noDiamondsPivot",
@@ -286,15 +292,16 @@ def market_overlay():
         button("CloseMarketButton", "CLOSE", (0, -260), [], w=220, color=GREY, text_color=WHITE, id="closeMarket",
                extra=[{"type": "CloseMarketButton"}]),
         panel("ConfirmationParent", 23, [
-            blocker([0, 0, 0, 0.5]),
-            obj("Window", [sprite(640, 260, PANEL, 0)], children=[
+            whole_screen(blocker([0, 0, 0, 0.5])),
+            obj("Window", [sprite(640, 260, PANEL[:3] + [1], 0)], children=[  # the offer does not show through
                 label("Question", "", (0, 40), w=600, h=100, size=26, id="exchangeQuestion"),
                 button("Yes", "YES", (-120, -70), [call("bank", "Confirm")], w=180),
                 button("No", "NO", (120, -70), [call("bank", "CloseConfirmation")], w=180, color=GREY, text_color=WHITE),
             ])], id="exchangeConfirm", active=False, tweens=[alpha_tween()]),
         panel("NotEnoughDiamondParent", 23, [
-            blocker([0, 0, 0, 0.5]),
-            obj("NotEnoughDiamondPivot", [sprite(600, 220, PANEL, 0), scale_tween([0.6, 0.6, 1], [1, 1, 1])], children=[
+            whole_screen(blocker([0, 0, 0, 0.5])),
+            obj("NotEnoughDiamondPivot", [sprite(600, 220, PANEL[:3] + [1], 0),
+                                          scale_tween([0.6, 0.6, 1], [1, 1, 1])], children=[
                 label("Text", "NOT ENOUGH DIAMONDS!", (0, 40), w=560, size=30),
                 button("Close", "OK", (0, -60), [call("bank", "CloseNotEnoughDiamonds")], w=180),
             ], id="noDiamondsPivot")], id="noDiamonds", active=False, tweens=[alpha_tween()]),

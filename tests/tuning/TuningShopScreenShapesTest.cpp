@@ -13,6 +13,7 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/input/Input.h"
 #include "platform/widgets/Widget.h"
+#include "platform/widgets/WidgetLabel.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/ScreenCheck.h"
 #include "tests/support/StoredCars.h"
@@ -216,7 +217,7 @@ TEST_P(TuningShopScreenShapes, PerformanceListPackagesAndUnlock) {
 
 // Short of cash, by taps: the bank from the main menu's header; a hood it cannot pay for brings the
 // not-enough-cash question; NO there offers the free video, which pays 500 when watched to its end; BANK
-// on the question opens the bank over the install view.
+// on the question opens the bank over the install view, whose exchange then pays for the hood.
 TEST_P(TuningShopScreenShapes, NotEnoughCashTheFreeVideoAndTheBank) {
     const std::string bank = "MarketParent(Clone)/Bank/";
     const std::string ask = "UI Root/NotEnoughCashParent/";
@@ -260,9 +261,18 @@ TEST_P(TuningShopScreenShapes, NotEnoughCashTheFreeVideoAndTheBank) {
     ASSERT_TRUE(Showing("MarketParent(Clone)"));
     EXPECT_FALSE(Showing("UI Root/TuningParent"));
     Clear("bank_from_question", 0.6f);
+    Tap(bank + "Offer/ExchangeButton");  // 10 of Bob's 30 diamonds for 5,000 cash
+    ASSERT_TRUE(Showing(bank + "ConfirmationParent"));
+    Clear("bank_exchange", 0.6f);
+    Tap(bank + "ConfirmationParent/Window/Yes");
+    EXPECT_EQ(engine::Prefs::GetInt("BobCash"), 5600);
     Tap(bank + "CloseMarketButton");
     Seconds(0.5f);
     EXPECT_TRUE(Showing("UI Root/TuningParent/InstallButton"));
+    EXPECT_EQ(tm->cashLabel->GetText(), "5,600");
+    Tap("UI Root/TuningParent/InstallButton");  // now it can pay
+    EXPECT_TRUE(Showing("UI Root/ConfirmParent"));
+    EXPECT_FALSE(Showing("UI Root/NotEnoughCashParent"));
     Clear("after_bank", 0.6f);
 }
 
