@@ -285,10 +285,11 @@ bool GLBackend::Init() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    // The scene programs are built on first use (ProgramFor): a scene needs a few of them, and each one
-    // the software renderer builds costs start-up time and memory. The lit one, which nearly every
-    // scene draws with, is built now so a driver that cannot build the scene program shows at start.
-    if (!ProgramFor(ShaderProgram::Lit, false).id) return false;
+    // Compile every scene program up front, so a broken one shows at start (and the first load of a
+    // scene does not wait for them).
+    for (int k = 0; k <= static_cast<int>(ShaderProgram::Decal); ++k)
+        if (!ProgramFor(static_cast<ShaderProgram>(k), false).id) return false;
+    if (!ProgramFor(ShaderProgram::Decal, true).id) return false;
     return canvas_.Init();
 }
 

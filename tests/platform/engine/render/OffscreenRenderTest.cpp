@@ -2,6 +2,7 @@
 // context can be made.
 #include <filesystem>
 #include <set>
+#include <tuple>
 
 #include "platform/effects/BlurEffect.h"
 #include "platform/sky/DayNightSky.h"
@@ -174,4 +175,22 @@ TEST_F(OffscreenTest, TheSunCastsShadowsWhereQualityAllows) {
     Frames(1);
     const Rgb noShadow = AtWorld(Shot(), shadowed);
     EXPECT_GT(noShadow.g, inShadow.g * 1.2f);
+}
+
+TEST_F(OffscreenTest, TheScreenIsTheSizeAskedForThroughAResize) {
+    // The offscreen window's own surface is a single pixel; the screen and its picture are the size
+    // asked for, at the start and after a change of resolution (a portrait one letterboxes).
+    EXPECT_EQ(Screen::Width(), 640);
+    EXPECT_EQ(Screen::Height(), 360);
+    for (const auto& [w, h, pictureH] : {std::tuple{800, 450, 450}, std::tuple{360, 640, 203}}) {
+        Screen::SetResolution(w, h, false);
+        EXPECT_EQ(Screen::WindowWidth(), w);
+        EXPECT_EQ(Screen::WindowHeight(), h);
+        Frames(1);
+        const Image img = Shot();
+        EXPECT_EQ(img.width, w);
+        EXPECT_EQ(img.height, pictureH);
+        const Rgb sky = At(img, w / 2, pictureH - 5);
+        EXPECT_GT(sky.b, 0.6f) << w << "x" << h << ": the scene is drawn over the whole picture";
+    }
 }
