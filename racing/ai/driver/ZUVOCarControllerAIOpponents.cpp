@@ -161,7 +161,8 @@ void ZUVOCarControllerAI::checkOpponentState(int i, OpponentScan& scan) {
         scan.haveToOwn = true;
     }
     const Vec3 r = Vec3(scan.toOwn * engine::Vec4(oppCenter->GetPosition(), 1.0f));
-    const float m = glm::length(r) * (r.z >= 0.0f ? 1.0f : -1.0f);
+    const float len = glm::length(r);
+    const float m = len * (r.z >= 0.0f ? 1.0f : -1.0f);
     if (byPlace) gap = m;
     At(frontDistance, i) = gap;
     if (m > frontCollDist || m < -backCollDist) return;
@@ -221,7 +222,6 @@ void ZUVOCarControllerAI::checkOpponentState(int i, OpponentScan& scan) {
             scan.haveTurn = true;
         }
         const Vec3 rr = RotateAroundPoint(r, Vec3(0.0f), scan.turn);
-        const float len = glm::length(r);
         if (len > 0.0f && r.z / len > 0.0f && std::fabs(rr.x) < halfCarWidth + At(width, i) * 0.5f) {
             At(frontDistance, i) = m - dd;
             At(opponentColl, i) = true;
@@ -240,7 +240,6 @@ void ZUVOCarControllerAI::checkOpponentState(int i, OpponentScan& scan) {
     } else {
         At(overTakeOP, i) = true;
         At(catchdist, i) = At(sidedist, i);
-        const float len = glm::length(r);
         At(sidedist, i) = len > 0.0f ? r.x / len : 0.0f;
         if (At(sidedist, i) < 0.0f) {
             At(opponentInLeft, i) = true;
