@@ -6,8 +6,10 @@ from make_car_assets import obj
 
 LEAGUES = ["UNRANKED", "NOVICE", "ROOKIE", "COMPETITOR", "CHALLENGER", "RACER", "PRO", "SUPERIOR", "MASTER",
            "CHAMPION", "LEGEND"]
-COLORS = [[0.6, 0.6, 0.6, 1], [0.55, 0.8, 0.4, 1], [0.3, 0.7, 0.9, 1], [0.3, 0.4, 0.9, 1], [0.5, 0.3, 0.85, 1],
-          [0.9, 0.35, 0.7, 1], [0.95, 0.4, 0.3, 1], [0.95, 0.6, 0.2, 1], [0.95, 0.8, 0.2, 1], [1, 0.9, 0.5, 1],
+# The plate's shading darkens its colour towards the edges: the mid-tone ones (COMPETITOR a little darker,
+# RACER and PRO lighter) keep clear of the middle, so that the name reads on the whole plate.
+COLORS = [[0.6, 0.6, 0.6, 1], [0.55, 0.8, 0.4, 1], [0.3, 0.7, 0.9, 1], [0.22, 0.3, 0.75, 1], [0.5, 0.3, 0.85, 1],
+          [0.95, 0.5, 0.8, 1], [1, 0.52, 0.42, 1], [0.95, 0.6, 0.2, 1], [0.95, 0.8, 0.2, 1], [1, 0.9, 0.5, 1],
           [1, 1, 1, 1]]
 
 

@@ -29,8 +29,10 @@ LOCK = [0.1, 0.1, 0.12, 0.75]
 CLEAR = [0, 0, 0, 0]
 
 # League colours by event level 0..10 (UNRANKED .. LEGEND).
-LEAGUE_COLORS = [[0.7, 0.7, 0.7, 1], [0.55, 0.85, 0.55, 1], [0.35, 0.75, 0.95, 1], [0.3, 0.5, 1, 1],
-                 [0.6, 0.4, 1, 1], [0.95, 0.45, 0.85, 1], [1, 0.4, 0.4, 1], [1, 0.6, 0.2, 1],
+# The leagues' names in their colour on the dark panels (COMPETITOR's blue and CHALLENGER's violet light
+# enough to read there).
+LEAGUE_COLORS = [[0.7, 0.7, 0.7, 1], [0.55, 0.85, 0.55, 1], [0.35, 0.75, 0.95, 1], [0.45, 0.62, 1, 1],
+                 [0.72, 0.55, 1, 1], [0.95, 0.45, 0.85, 1], [1, 0.4, 0.4, 1], [1, 0.6, 0.2, 1],
                  [1, 0.85, 0.2, 1], [0.85, 0.95, 1, 1], [1, 0.95, 0.6, 1]]
 
 # ---------------------------------------------------------------------------------------------------
@@ -105,11 +107,12 @@ def call(target, method, args=None, component=None):
 
 
 def button(name, text, pos, onclick=(), w=200, h=56, color=ACCENT, id=None, extra=(), size=24, active=None,
-           text_color=BLACK, children=(), depth=1):
-    comps = [sprite(w, h, color, depth), {"type": "WidgetButton", "defaultColor": color,
-                                          "hover": [min(1, c * 1.1) for c in color[:3]] + [color[3]],
-                                          "pressed": [c * 0.75 for c in color[:3]] + [color[3]],
-                                          "onClick": list(onclick)}] + list(extra)
+           text_color=BLACK, children=(), depth=1, disabled=None):
+    state = {"type": "WidgetButton", "defaultColor": color, "hover": [min(1, c * 1.1) for c in color[:3]] + [color[3]],
+             "pressed": [c * 0.75 for c in color[:3]] + [color[3]], "onClick": list(onclick)}
+    if disabled:
+        state["disabledColor"] = disabled
+    comps = [sprite(w, h, color, depth), state] + list(extra)
     kids = [obj("Label", [label_c(text, w - 10, h - 6, size, text_color, depth + 1)], id=(id + "Label") if id else None)]
     return obj(name, comps, children=kids + list(children), pos=xy(*pos), id=id, active=active)
 
@@ -251,7 +254,9 @@ def career_row():
          "pressed": [0.14, 0.15, 0.2, 1]},
         {"type": "SwitchCareerButton", "playerNameLabel": "#name:WidgetLabel", "switchSprite": "#switch",
          "currentSprite": "#current"}], children=[
-        obj("PlayerName", [label_c("", 300, 56, 26, WHITE, 2, alignment="MiddleLeft")], pos=xy(-70, 0), id="name"),
+        # Outlined: the current career's row turns grey.
+        obj("PlayerName", [label_c("", 300, 56, 26, WHITE, 2, alignment="MiddleLeft", **OUTLINE)], pos=xy(-70, 0),
+            id="name"),
         obj("Switch", [sprite(110, 44, ACCENT, 2)], children=[obj("Text", [label_c("SWITCH", 100, 40, 20, BLACK, 3)])],
             pos=xy(165, 0), id="switch"),
         obj("Current", [sprite(110, 44, GREY, 2)], children=[obj("Text", [label_c("CURRENT", 100, 40, 20, WHITE, 3)])],
@@ -357,7 +362,7 @@ def hub_ui():
                            # The name above, the lock as a band below it: a locked entry shows both.
                            children=[obj("Title", [label_c(name, 200, 60, 34, WHITE, 1)], pos=xy(0, 18)),
                                      obj("Lock", [sprite(210, 40, LOCK, 2)],
-                                         children=[obj("Text", [label_c("LOCKED", 180, 36, 22, MUTED, 3)])],
+                                         children=[obj("Text", [label_c("LOCKED", 180, 36, 22, WHITE, 3)])],
                                          pos=xy(0, -38), id=lock, active=False)],
                            pos=xy(n * 250, 0), scale=[1, 1, 1] if n == 0 else [0.7, 0.7, 1], id="entry" + str(n)))
     main_buttons = panel("MainButtons", 3, [obj("MainButtonsPivot", children=[
@@ -367,9 +372,9 @@ def hub_ui():
         button("CenterButton", "", (0, -190), [m("ClickedCenterButton")], w=220, h=124, color=[1, 1, 1, 0.01],
                id="centerButton", depth=5),
         # The arrows flank the entry's name below the strip, clear of the neighbouring tiles.
-        button("LeftArrow", "<", (-200, -285), [], w=70, h=64, id="leftArrow", size=40,
+        button("LeftArrow", "<", (-200, -285), [], w=70, h=64, id="leftArrow", size=40, disabled=[0.62, 0.63, 0.66, 1],
                extra=[{"type": "MainGarageArrowsButton", "right": False, "mgm": "#mgm:MainGarageManager"}]),
-        button("RightArrow", ">", (200, -285), [], w=70, h=64, id="rightArrow", size=40,
+        button("RightArrow", ">", (200, -285), [], w=70, h=64, id="rightArrow", size=40, disabled=[0.62, 0.63, 0.66, 1],
                extra=[{"type": "MainGarageArrowsButton", "right": True, "mgm": "#mgm:MainGarageManager"}]),
         obj("ButtonNameLabel", [label_c("DRIVE", 300, 40, 28, ACCENT, 2, **OUTLINE), alpha_tween(0, 1, 0.3)], pos=xy(0, -285),
             id="buttonName"),
@@ -391,7 +396,7 @@ def hub_ui():
     ], id="rightTop")
 
     status = obj("CareerStatusParent", [{"type": "WidgetPanel", "depth": 4}], children=[
-        obj("Backdrop", [sprite(340, 210, [0.05, 0.06, 0.09, 0.7], -1)]),
+        obj("Backdrop", [sprite(340, 210, [0.05, 0.06, 0.09, 0.88], -1)]),  # over a noon sky too
         # Between the league badge (to x = -55) and the question mark (from x = 132).
         label("LeagueLabel", "UNRANKED", (40, 70), w=170, size=22, id="leagueLabel", alignment="MiddleLeft"),
         obj("LeagueIconTransform", pos=xy(-110, 70), id="leagueIconAnchor"),
@@ -442,10 +447,12 @@ def hub_ui():
                extra=[{"type": "SceneOpenerButton", "sceneName": "Freeroam"}],
                children=[obj("FreeroamAdvisorArrow", [label_c("GO!", 80, 40, 24, ACCENT, 3)], pos=xy(-180, 0),
                              id="freeroamAdvisor", active=False)]),
+        # A locked entry's plate is dimmed under its name (the lock is drawn between the two), which stays
+        # readable.
         button("ChallengesButton", "CHALLENGES", (380, -30), [], w=280, h=70, color=GREY, text_color=WHITE,
-               children=[obj("ChallangesLocked", [sprite(280, 70, LOCK, 4)], id="challangesLocked", active=False)]),
+               children=[obj("ChallangesLocked", [sprite(280, 70, LOCK, 1)], id="challangesLocked", active=False)]),
         button("GymkhanaButton", "GYMKHANA", (380, -120), [], w=280, h=70, color=GREY, text_color=WHITE,
-               children=[obj("GymkhanaLocked", [sprite(280, 70, LOCK, 4)], id="gymkhanaLocked", active=False)]),
+               children=[obj("GymkhanaLocked", [sprite(280, 70, LOCK, 1)], id="gymkhanaLocked", active=False)]),
         button("BackButton", "BACK", (-540, -300), [m("BackButton")], w=160, color=GREY, text_color=WHITE),
     ], id="driveButtons", active=False, tweens=[alpha_tween()])
 

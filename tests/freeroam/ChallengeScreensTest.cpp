@@ -1,7 +1,7 @@
 // Free roam's challenge screens as a player sees them, offscreen at every screen shape, through the
-// layout check: the bet screen with the video offer beside the top bar's "+500", the running HUD with
-// the gas and a steering key held, the failure screen, the results and the promotion panel. The
-// challenges run headless between the pictures.
+// layout check: each kind of challenge's prompt, the bet screen with the video offer beside the top
+// bar's "+500", the running HUD with the gas and a steering key held, the failure screen, the results
+// and the promotion panel. The challenges run headless between the pictures.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -97,6 +97,32 @@ TEST_P(ChallengeScreens, ResultsAndPromotionAreClear) {
     ASSERT_TRUE(Shown(menu->nextLevelParent));
     Seconds(3.2f);
     Check("promotion");
+}
+
+// Each kind of challenge's prompt, as the car entering its trigger opens it: its title over the BET
+// control.
+TEST_P(ChallengeScreens, EachChallengesPromptIsClear) {
+    LoadCareer(20, 5000);
+    Seconds(1.0f);
+    MenuController* menu = Menu();
+    for (const char* type : {"TimeTrial", "StreetShow", "Parkour", "DriftExtreme"}) {
+        SCOPED_TRACE(type);
+        EventProperties* event = nullptr;
+        for (EventProperties* e : TheManager::currentEventParent->GetComponentsInChildren<EventProperties>(true)) {
+            if (e->eventType == type) {
+                event = e;
+                break;
+            }
+        }
+        ASSERT_NE(event, nullptr);
+        menu->eventProperties = event;
+        menu->ActivateEventTriggerParent();
+        Seconds(0.5f);
+        ASSERT_TRUE(Shown(menu->firstParent));
+        Check(std::string("prompt_") + type);
+        menu->CancelEventTrigger();
+        Seconds(0.2f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ChallengeScreens, ::testing::ValuesIn(screen_check::Shapes()),
