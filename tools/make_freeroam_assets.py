@@ -825,8 +825,9 @@ def popups():
 def faders():
     black = [0, 0, 0, 1]
     return [
-        obj("RenderTexturePanel", [{"type": "WidgetTexture", "width": 1280, "height": 720, "depth": -20}],
-            id="renderTexturePanel", active=False),
+        # The still of the last frame behind a menu: across the whole width of a wider screen.
+        dock(obj("RenderTexturePanel", [{"type": "WidgetTexture", "width": 1280, "height": 720, "depth": -20}],
+                 id="renderTexturePanel", active=False)),
         panel("Fader", [
             sprite("FaderEvent", [0, 0, 0], 1280, 720, [0, 0, 0, 0], id="faderEvent", depth=70,
                    extra=[tween_alpha(1, 0, 1.5, enabled=False, finished="DisableFaderPanel")]),
