@@ -167,6 +167,7 @@ private:
     SceneProgram& ProgramFor(ShaderProgram p, bool projector);
     GpuMesh* Upload(const Mesh& mesh);
     GLuint TextureFor(const Texture* t);
+    void UploadMipmaps(const Image& img);
     GpuTexture& RenderTargetFor(RenderTexture& rt);
     void DrawSky(const engine::RenderView& view);
     void DrawList(const engine::RenderView& view, const std::vector<DrawItem>& items, bool blended);
@@ -410,7 +411,9 @@ GLuint GLBackend::TextureFor(const Texture* t) {
     glBindTexture(GL_TEXTURE_2D, g.texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
     const bool mip = t->filterMode == FilterMode::Trilinear || t->filterMode == FilterMode::Bilinear;
-    if (mip) glGenerateMipmap(GL_TEXTURE_2D);
+    const auto pot = [](int n) { return n > 0 && (n & (n - 1)) == 0; };
+    if (mip && pot(img.width) && pot(img.height)) UploadMipmaps(img);
+    else if (mip) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     t->filterMode == FilterMode::Point ? GL_NEAREST
                                                        : (t->filterMode == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR
@@ -420,6 +423,40 @@ GLuint GLBackend::TextureFor(const Texture* t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     return g.texture;
+}
+
+// The smaller levels of the bound texture (of power-of-two sides), each texel the 2x2 below it blended
+// as the software renderer's own mipmap blit does (two rounded halfway blends across, one down), so the
+// levels are the same bytes. Made here rather than by glGenerateMipmap, which on the software renderer
+// builds blit pipelines per kind of texture, uncached: over 100 ms of compiling in the hub's first frame.
+void GLBackend::UploadMipmaps(const Image& img) {
+    int w = img.width, h = img.height;
+    const uint8_t* above = img.rgba.data();
+    std::vector<uint8_t> level, previous;
+    for (int l = 1; w > 1 || h > 1; ++l) {
+        const int w2 = std::max(1, w / 2), h2 = std::max(1, h / 2);
+        level.resize(static_cast<size_t>(w2) * h2 * 4);
+        for (int y = 0; y < h2; ++y) {
+            const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            for (int x = 0; x < w2; ++x) {
+                const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                const uint8_t* a = &above[(static_cast<size_t>(y0) * w + x0) * 4];
+                const uint8_t* b = &above[(static_cast<size_t>(y0) * w + x1) * 4];
+                const uint8_t* c = &above[(static_cast<size_t>(y1) * w + x0) * 4];
+                const uint8_t* d = &above[(static_cast<size_t>(y1) * w + x1) * 4];
+                uint8_t* out = &level[(static_cast<size_t>(y) * w2 + x) * 4];
+                for (int k = 0; k < 4; ++k) {
+                    const int top = a[k] + ((b[k] - a[k] + 1) >> 1), bottom = c[k] + ((d[k] - c[k] + 1) >> 1);
+                    out[k] = static_cast<uint8_t>(top + ((bottom - top + 1) >> 1));
+                }
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, w2, h2, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+        previous.swap(level);
+        above = previous.data();
+        w = w2;
+        h = h2;
+    }
 }
 
 GpuTexture& GLBackend::RenderTargetFor(RenderTexture& rt) {
