@@ -214,6 +214,48 @@ TEST_F(AIDrivingTest, OpponentChecksTakeTheCarAheadAndClearTheOneOutOfReach) {
     EXPECT_NE(o[2], iFar);
 }
 
+// The picks that take a car not ahead: one alongside is the side to keep clear of, and one a lap up
+// behind is let by under a blue flag (and only then).
+TEST_F(AIDrivingTest, OpponentChecksTakeTheCarAlongsideAndTheOneALapUpBehind) {
+    LoadTrack();
+    aifixture::Racer me = AddRacer("Me", 0);
+    aifixture::Racer beside = AddRacer("Beside", 0, 3.5f);
+    aifixture::Racer behind = AddRacer("Behind", track::Count(W::waypoints) - 6);
+    ASSERT_NE(behind.ai, nullptr);
+    Start();
+    Steps(5);
+    ZUVOCarControllerAI& ai = *me.ai;
+    ai.frontCollDist = 40.0f;  // m
+    ai.backCollDist = 30.0f;
+    int iBeside = -1, iBehind = -1;
+    for (size_t i = 0; i < ai.OpponentsVar.size(); ++i) {
+        if (ai.OpponentsVar[i].Get() == beside.ai) iBeside = static_cast<int>(i);
+        if (ai.OpponentsVar[i].Get() == behind.ai) iBehind = static_cast<int>(i);
+    }
+    ASSERT_GE(iBeside, 0);
+    ASSERT_GE(iBehind, 0);
+    const auto at = [](auto& v, int i) -> auto& {
+        return v[static_cast<size_t>(i)];
+    };
+    behind.ai->Lap = ai.Lap + 1;
+    for (const bool blue : {false, true}) {
+        SCOPED_TRACE(blue ? "blue flag" : "no flag");
+        ai.blueFlag = blue;
+        const std::vector<int> o = ai.GetOpponentsAvoidance();
+        ASSERT_EQ(o.size(), 3u);
+        EXPECT_EQ(o[1], iBeside) << "the car alongside";
+        EXPECT_TRUE(at(ai.opponentInRight, iBeside));
+        EXPECT_FALSE(at(ai.opponentInFront, iBehind));
+        EXPECT_TRUE(at(ai.overTakeOP, iBehind));
+        EXPECT_LT(at(ai.frontDistance, iBehind), 0.0f);
+        if (blue) {
+            EXPECT_EQ(o[2], iBehind) << "the car a lap up is let by";
+        } else {
+            EXPECT_NE(o[2], iBehind);
+        }
+    }
+}
+
 // The same start gives the same run, step for step.
 TEST_F(AIDrivingTest, RunIsRepeatable) {
     const auto run = [] {
