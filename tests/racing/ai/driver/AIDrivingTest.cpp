@@ -168,6 +168,19 @@ TEST_F(AIDrivingTest, LowFuelTakesTheCarIntoThePitLaneForItsStop) {
     EXPECT_FALSE(car.hub->GetGoPits());
 }
 
+// Where racer stands in ai's opponent lists, or -1.
+int OpponentIndex(const ZUVOCarControllerAI& ai, const aifixture::Racer& racer) {
+    for (size_t i = 0; i < ai.OpponentsVar.size(); ++i)
+        if (ai.OpponentsVar[i].Get() == racer.ai) return static_cast<int>(i);
+    return -1;
+}
+
+// An entry of one of the per-opponent lists.
+template <typename V>
+auto& at(V& v, int i) {
+    return v[static_cast<size_t>(i)];
+}
+
 // The opponent checks: a car just ahead in line is the one to brake for, and one out of reach along
 // the track has every flag cleared (also those left from an earlier step) and its gap kept up to date.
 TEST_F(AIDrivingTest, OpponentChecksTakeTheCarAheadAndClearTheOneOutOfReach) {
@@ -181,16 +194,9 @@ TEST_F(AIDrivingTest, OpponentChecksTakeTheCarAheadAndClearTheOneOutOfReach) {
     ZUVOCarControllerAI& ai = *me.ai;
     ai.frontCollDist = 40.0f;  // m: the far car is out of reach either way round
     ai.backCollDist = 20.0f;
-    int iAhead = -1, iFar = -1;
-    for (size_t i = 0; i < ai.OpponentsVar.size(); ++i) {
-        if (ai.OpponentsVar[i].Get() == ahead.ai) iAhead = static_cast<int>(i);
-        if (ai.OpponentsVar[i].Get() == far.ai) iFar = static_cast<int>(i);
-    }
+    const int iAhead = OpponentIndex(ai, ahead), iFar = OpponentIndex(ai, far);
     ASSERT_GE(iAhead, 0);
     ASSERT_GE(iFar, 0);
-    const auto at = [](auto& v, int i) -> auto& {
-        return v[static_cast<size_t>(i)];
-    };
     for (auto* flags :
          {&ai.opponentInFront, &ai.opponentColl, &ai.opponentInLeft, &ai.opponentInRight, &ai.overTakeOP})
         at(*flags, iFar) = 1;
@@ -227,16 +233,9 @@ TEST_F(AIDrivingTest, OpponentChecksTakeTheCarAlongsideAndTheOneALapUpBehind) {
     ZUVOCarControllerAI& ai = *me.ai;
     ai.frontCollDist = 40.0f;  // m
     ai.backCollDist = 30.0f;
-    int iBeside = -1, iBehind = -1;
-    for (size_t i = 0; i < ai.OpponentsVar.size(); ++i) {
-        if (ai.OpponentsVar[i].Get() == beside.ai) iBeside = static_cast<int>(i);
-        if (ai.OpponentsVar[i].Get() == behind.ai) iBehind = static_cast<int>(i);
-    }
+    const int iBeside = OpponentIndex(ai, beside), iBehind = OpponentIndex(ai, behind);
     ASSERT_GE(iBeside, 0);
     ASSERT_GE(iBehind, 0);
-    const auto at = [](auto& v, int i) -> auto& {
-        return v[static_cast<size_t>(i)];
-    };
     behind.ai->Lap = ai.Lap + 1;
     for (const bool blue : {false, true}) {
         SCOPED_TRACE(blue ? "blue flag" : "no flag");
