@@ -448,7 +448,7 @@ def hub_ui():
     drive = panel("DriveButtonsParent", 6, [
         button("FreeRoamButton", "FREE ROAM", (380, 60), [], w=280, h=70, id="freeRoam",
                extra=[{"type": "SceneOpenerButton", "sceneName": "Freeroam"}],
-               children=[obj("FreeroamAdvisorArrow", [label_c("GO!", 80, 40, 24, ACCENT, 3)], pos=xy(-180, 0),
+               children=[obj("FreeroamAdvisorArrow", [label_c("GO!", 80, 40, 24, ACCENT, 3, **OUTLINE)], pos=xy(-180, 0),
                              id="freeroamAdvisor", active=False)]),
         # A locked entry's plate is dimmed under its name (the lock is drawn between the two), which stays
         # readable.
