@@ -322,7 +322,8 @@ static engine::Routine RunChallengeStart(MenuController* self, Kind kind) {
     m.countdownCo = m.StartCoroutine(m.CountDownChallenge());
     co_await engine::WaitSeconds{3.5f};
 
-    // Go: the boost of the type, the clock, and the car back to the player.
+    // Go: the boost of the type, the clock, and the car back to the player; "GET READY..." has had its time.
+    SetActive(m.eventLoadingParent, false);
     const auto showBoost = [&m](const MenuController::ObjectRef& button,
                                 const MenuController::LabelRef& price) {
         SetActive(button, true);

@@ -3,12 +3,15 @@
 #include <filesystem>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "platform/effects/BlurEffect.h"
 #include "platform/sky/DayNightSky.h"
+#include "platform/engine/gui/GUI.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/RenderSettings.h"
 #include "platform/engine/render/RenderSystem.h"
+#include "platform/engine/render/Texture.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace engine;
@@ -192,5 +195,53 @@ TEST_F(OffscreenTest, TheScreenIsTheSizeAskedForThroughAResize) {
         EXPECT_EQ(img.height, pictureH);
         const Rgb sky = At(img, w / 2, pictureH - 5);
         EXPECT_GT(sky.b, 0.6f) << w << "x" << h << ": the scene is drawn over the whole picture";
+    }
+}
+
+namespace {
+
+// Draws its picture through the immediate-mode GUI into `rect` (GUI space: from the top-left corner).
+class PictureOnGui : public Component {
+    KESTREL_COMPONENT(PictureOnGui, Component)
+public:
+    std::shared_ptr<Texture> picture;
+    Rect rect;
+    void OnGUI() override { GUI::DrawTexture(rect, picture); }
+};
+KESTREL_REGISTER(PictureOnGui) {}
+
+}  // namespace
+
+TEST_F(OffscreenTest, APowerOfTwoPictureDrawnSmallShowsTheAverageOfItsTexels) {
+    // 256 x 64 (wider than tall): one-texel columns of red and black on the left half, rows of blue and
+    // black on the right. Drawn 16 x 4 pixels it is sampled from its smaller levels, which must each
+    // hold the average of the level above: dark red on the left, dark blue on the right, nothing of
+    // one half in the other and no black of a level left out.
+    Image img;
+    img.width = 256;
+    img.height = 64;
+    img.rgba.assign(static_cast<size_t>(img.width) * img.height * 4, 0);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
+            p[3] = 255;
+            const bool left = x < img.width / 2;
+            if ((left ? x : y) % 2 == 0) p[left ? 0 : 2] = 255;
+        }
+    auto texture = std::make_shared<Texture2D>(std::move(img));
+    texture->filterMode = FilterMode::Trilinear;
+    auto* gui = SceneObject::Create("Picture")->AddComponent<PictureOnGui>();
+    gui->picture = texture;
+    gui->rect = Rect(100.0f, 100.0f, 16.0f, 4.0f);
+    Frames(2);
+    const Image shot = Shot();
+    ASSERT_EQ(shot.height, Screen::Height());
+    const int row = shot.height - 1 - 102;  // the picture's rows count from the bottom
+    for (const auto& [x, red] : {std::pair{103, true}, std::pair{112, false}}) {
+        const Rgb c = At(shot, x, row);
+        const float lit = red ? c.r : c.b, other = red ? c.b : c.r;
+        EXPECT_NEAR(lit, 0.5f, 0.08f) << "at x " << x << ": " << c.r << " " << c.g << " " << c.b;
+        EXPECT_LT(other, 0.06f) << "at x " << x;
+        EXPECT_LT(c.g, 0.06f) << "at x " << x;
     }
 }

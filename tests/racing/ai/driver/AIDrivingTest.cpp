@@ -168,6 +168,19 @@ TEST_F(AIDrivingTest, LowFuelTakesTheCarIntoThePitLaneForItsStop) {
     EXPECT_FALSE(car.hub->GetGoPits());
 }
 
+// Where racer stands in ai's opponent lists, or -1.
+int OpponentIndex(const ZUVOCarControllerAI& ai, const aifixture::Racer& racer) {
+    for (size_t i = 0; i < ai.OpponentsVar.size(); ++i)
+        if (ai.OpponentsVar[i].Get() == racer.ai) return static_cast<int>(i);
+    return -1;
+}
+
+// An entry of one of the per-opponent lists.
+template <typename V>
+auto& at(V& v, int i) {
+    return v[static_cast<size_t>(i)];
+}
+
 // The opponent checks: a car just ahead in line is the one to brake for, and one out of reach along
 // the track has every flag cleared (also those left from an earlier step) and its gap kept up to date.
 TEST_F(AIDrivingTest, OpponentChecksTakeTheCarAheadAndClearTheOneOutOfReach) {
@@ -181,16 +194,9 @@ TEST_F(AIDrivingTest, OpponentChecksTakeTheCarAheadAndClearTheOneOutOfReach) {
     ZUVOCarControllerAI& ai = *me.ai;
     ai.frontCollDist = 40.0f;  // m: the far car is out of reach either way round
     ai.backCollDist = 20.0f;
-    int iAhead = -1, iFar = -1;
-    for (size_t i = 0; i < ai.OpponentsVar.size(); ++i) {
-        if (ai.OpponentsVar[i].Get() == ahead.ai) iAhead = static_cast<int>(i);
-        if (ai.OpponentsVar[i].Get() == far.ai) iFar = static_cast<int>(i);
-    }
+    const int iAhead = OpponentIndex(ai, ahead), iFar = OpponentIndex(ai, far);
     ASSERT_GE(iAhead, 0);
     ASSERT_GE(iFar, 0);
-    const auto at = [](auto& v, int i) -> auto& {
-        return v[static_cast<size_t>(i)];
-    };
     for (auto* flags :
          {&ai.opponentInFront, &ai.opponentColl, &ai.opponentInLeft, &ai.opponentInRight, &ai.overTakeOP})
         at(*flags, iFar) = 1;
@@ -212,6 +218,41 @@ TEST_F(AIDrivingTest, OpponentChecksTakeTheCarAheadAndClearTheOneOutOfReach) {
     EXPECT_TRUE(gap >= ai.frontCollDist || gap <= -ai.backCollDist) << gap;
     EXPECT_NE(o[1], iFar);
     EXPECT_NE(o[2], iFar);
+}
+
+// The picks that take a car not ahead: one alongside is the side to keep clear of, and one a lap up
+// behind is let by under a blue flag (and only then).
+TEST_F(AIDrivingTest, OpponentChecksTakeTheCarAlongsideAndTheOneALapUpBehind) {
+    LoadTrack();
+    aifixture::Racer me = AddRacer("Me", 0);
+    aifixture::Racer beside = AddRacer("Beside", 0, 3.5f);
+    aifixture::Racer behind = AddRacer("Behind", track::Count(W::waypoints) - 6);
+    ASSERT_NE(behind.ai, nullptr);
+    Start();
+    Steps(5);
+    ZUVOCarControllerAI& ai = *me.ai;
+    ai.frontCollDist = 40.0f;  // m
+    ai.backCollDist = 30.0f;
+    const int iBeside = OpponentIndex(ai, beside), iBehind = OpponentIndex(ai, behind);
+    ASSERT_GE(iBeside, 0);
+    ASSERT_GE(iBehind, 0);
+    behind.ai->Lap = ai.Lap + 1;
+    for (const bool blue : {false, true}) {
+        SCOPED_TRACE(blue ? "blue flag" : "no flag");
+        ai.blueFlag = blue;
+        const std::vector<int> o = ai.GetOpponentsAvoidance();
+        ASSERT_EQ(o.size(), 3u);
+        EXPECT_EQ(o[1], iBeside) << "the car alongside";
+        EXPECT_TRUE(at(ai.opponentInRight, iBeside));
+        EXPECT_FALSE(at(ai.opponentInFront, iBehind));
+        EXPECT_TRUE(at(ai.overTakeOP, iBehind));
+        EXPECT_LT(at(ai.frontDistance, iBehind), 0.0f);
+        if (blue) {
+            EXPECT_EQ(o[2], iBehind) << "the car a lap up is let by";
+        } else {
+            EXPECT_NE(o[2], iBehind);
+        }
+    }
 }
 
 // The same start gives the same run, step for step.
