@@ -322,7 +322,8 @@ static engine::Routine RunChallengeStart(MenuController* self, Kind kind) {
     m.countdownCo = m.StartCoroutine(m.CountDownChallenge());
     co_await engine::WaitSeconds{3.5f};
 
-    // Go: the boost of the type, the clock, and the car back to the player.
+    // Go: the boost of the type, the clock, and the car back to the player; "GET READY..." has had its time.
+    SetActive(m.eventLoadingParent, false);
     const auto showBoost = [&m](const MenuController::ObjectRef& button,
                                 const MenuController::LabelRef& price) {
         SetActive(button, true);
@@ -583,6 +584,11 @@ engine::Routine MenuController::SmashPointsCoroutine() {
 
 bool MenuController::ResultsShowing() const {
     return !runningEvent.eventType.empty() && (eventFinished || eventFailed);
+}
+
+bool MenuController::ChallengeOfferShowing() const {
+    const SceneObject* offer = eventTriggerParent.Get();
+    return runningEvent.eventType.empty() && offer && offer->ActiveSelf();
 }
 
 bool MenuController::ChallengeClockRuns() const {

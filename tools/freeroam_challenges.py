@@ -15,6 +15,7 @@ import math
 from assetwriter import wav as write_wav
 from assetwriter import write_json as write
 from make_car_assets import obj, r
+from widgetdock import dock
 
 MAT = "Freeroam/Materials/"
 EVENT_MAT = "Events/Materials/"
@@ -488,15 +489,19 @@ def dashboards(w):
     white = [1, 1, 1, 1]
 
     def boost(name, ident, method, pos, time_label=None):
-        children = [w.label("Caption", name, [0, 14, 0], 150, 30, 20, depth=12),
-                    w.label("Diamonds", "1", [0, -14, 0], 150, 26, 18, color=[0.5, 0.9, 1, 1], depth=12,
+        """A boost bought with diamonds, beside the NOS gauge: its name, its price and (for extra time) the
+        seconds it adds, all inside the button."""
+        rows = 3 if time_label else 2
+        top = 12 * (rows - 1)
+        children = [w.label("Caption", name, [0, top, 0], 150, 26, 20, depth=12),
+                    w.label("Diamonds", "1", [0, top - 24, 0], 150, 24, 18, color=[0.5, 0.9, 1, 1], depth=12,
                             id=ident + "Diamond")]
         if time_label:
-            children.append(w.label("Time", "", [0, -40, 0], 150, 24, 18, color=GOLD, depth=12, id=time_label))
-        return w.sprite(name.title().replace(" ", ""), pos, 160, 60, [0.15, 0.35, 0.7, 0.9], id=ident, depth=11,
-                        touchable=True, active=False, children=children,
-                        extra=[{"type": "WidgetButton", "defaultColor": [0.15, 0.35, 0.7, 0.9],
-                                "onClick": [w.call(method)]}])
+            children.append(w.label("Time", "", [0, top - 48, 0], 150, 24, 18, color=GOLD, depth=12, id=time_label))
+        return dock(w.sprite(name.title().replace(" ", ""), pos, 160, 12 + 24 * rows, [0.15, 0.35, 0.7, 0.9],
+                             id=ident, depth=11, touchable=True, active=False, children=children,
+                             extra=[{"type": "WidgetButton", "defaultColor": [0.15, 0.35, 0.7, 0.9],
+                                     "onClick": [w.call(method)]}]))
 
     def slider(ident, pos):
         return obj("Bar", [{"type": "WidgetSprite", "width": 320, "height": 18, "color": [0.2, 0.2, 0.25, 0.9],
@@ -530,13 +535,14 @@ def dashboards(w):
         w.label("Completed", "0", [-30, 232, 0], 60, 36, 30, id="parkourCompleted", depth=11),
         w.label("Slash", "/", [0, 232, 0], 20, 36, 30, depth=11),
         w.label("Total", "0", [30, 232, 0], 60, 36, 30, id="parkourTotal", depth=11),
-        w.sprite("Return", [420, 60, 0], 160, 60, [0.6, 0.3, 0.8, 0.9], id="returnParkourButton", depth=11,
-                 touchable=True, active=False,
-                 extra=[{"type": "WidgetButton", "defaultColor": [0.6, 0.3, 0.8, 0.9],
-                         "onClick": [w.call("ReturnParkour")]}, tween_scale([1.2, 1.2, 1], [1, 1, 1], 0.5)],
-                 children=[w.label("Caption", "RETURN", [0, 0, 0], 150, 40, 22, depth=12)]),
-        w.label("ReturnAdvisor", "Fell off? Tap RETURN!", [420, 110, 0], 300, 30, 20, color=GOLD,
-                id="returnParkourAdvisor", active=False, depth=11),
+        # In the top row, in the place of the RESET it stands for during a parkour (clear of the NOS gauge).
+        dock(w.sprite("Return", [380, 320, 0], 110, 60, [0.6, 0.3, 0.8, 0.9], id="returnParkourButton", depth=11,
+                      touchable=True, active=False,
+                      extra=[{"type": "WidgetButton", "defaultColor": [0.6, 0.3, 0.8, 0.9],
+                              "onClick": [w.call("ReturnParkour")]}, tween_scale([1.2, 1.2, 1], [1, 1, 1], 0.5)],
+                      children=[w.label("Caption", "RETURN", [0, 0, 0], 100, 40, 22, depth=12)])),
+        dock(w.label("ReturnAdvisor", "Fell off? Tap RETURN!", [380, 262, 0], 260, 30, 20, color=GOLD,
+                     id="returnParkourAdvisor", active=False, depth=11)),
         boost("NEXT CHECKPOINT", "nextCheckpointParkourButton", "NextParkourCheckpoint", [420, 150, 0])],
         id="parkourDashboard", depth=10, active=False)
     street_show = w.panel("StreetShowDashboard", [
@@ -559,17 +565,12 @@ def dashboards(w):
         obj("Time", [], id="driftExtremeTimeParent", active=False, children=[
             w.label("Timer", "00:00:00", [0, 250, 0], 260, 56, 46, id="driftExtremeTimer", depth=11)]),
         obj("Checkpoints", [], id="driftExtremeCheckpointParent", active=False, children=[
-            w.label("Current", "0", [-30, 245, 0], 60, 40, 32, id="driftCurrentCheckpoint", depth=11),
-            w.label("Slash", "/", [0, 245, 0], 20, 40, 32, depth=11),
-            w.label("Total", "0", [30, 245, 0], 60, 40, 32, id="driftTotalCheckpoints", depth=11)]),
-        w.sprite("DoubleDrift", [420, 150, 0], 160, 60, [0.15, 0.35, 0.7, 0.9], id="doubleDriftButton", depth=11,
-                 touchable=True, active=False,
-                 extra=[{"type": "WidgetButton", "defaultColor": [0.15, 0.35, 0.7, 0.9],
-                         "onClick": [w.call("DoubleDrift")]}],
-                 children=[w.label("Caption", "DOUBLE DRIFT", [0, 14, 0], 150, 30, 20, depth=12),
-                           w.label("Diamonds", "1", [0, -14, 0], 150, 26, 18, color=[0.5, 0.9, 1, 1], depth=12,
-                                   id="doubleDriftDiamond")]),
-        obj("DoubleDriftRunning", [], id="doubleDriftParent", active=False, children=[
+            w.label("Title", "CHECKPOINTS", [0, 274, 0], 200, 24, 18, depth=11),
+            w.label("Current", "0", [-30, 242, 0], 60, 40, 32, id="driftCurrentCheckpoint", depth=11),
+            w.label("Slash", "/", [0, 242, 0], 20, 40, 32, depth=11),
+            w.label("Total", "0", [30, 242, 0], 60, 40, 32, id="driftTotalCheckpoints", depth=11)]),
+        boost("DOUBLE DRIFT", "doubleDriftButton", "DoubleDrift", [420, 150, 0]),
+        dock(obj("DoubleDriftRunning", [], id="doubleDriftParent", active=False, children=[
             w.label("Text", "x2 DRIFT", [420, 170, 0], 160, 30, 22, color=GOLD, depth=11),
             obj("Bar", [{"type": "WidgetSprite", "width": 160, "height": 12, "color": [0.2, 0.2, 0.25, 0.9],
                          "depth": 11},
@@ -577,7 +578,7 @@ def dashboards(w):
                         {"type": "SliderDecreaseValueOverTime", "time": 10, "slider": "#doubleDriftSlider"}],
                 pos=[420, 145, 0], id="doubleDriftSlider", children=[
                 obj("Fill", [{"type": "WidgetSprite", "width": 160, "height": 12, "color": [0.3, 0.9, 0.4, 1],
-                              "depth": 12, "pivot": "Left"}], pos=[-80, 0, 0], id="doubleDriftFill")])]),
+                              "depth": 12, "pivot": "Left"}], pos=[-80, 0, 0], id="doubleDriftFill")])])),
         w.panel("DriftFinished", [
             obj("Completed", [], id="driftCompletedParent", children=[
                 w.label("Text", "DRIFT COMPLETED!", [0, 0, 0], 500, 50, 40, color=GOLD, depth=12)]),
@@ -594,10 +595,13 @@ def dashboards(w):
                 extra=[w.tween_alpha(0, 1, 0.3, enabled=False), tween_scale([2, 2, 1], [1, 1, 1], 0.3)])],
         id="starterWaitParent", depth=50, active=False, pos=[0, 60, 0],
         extra=[w.tween_alpha(0, 1, 0.2, enabled=False), tween_scale([1.1, 1.1, 1], [1, 1, 1], 0.2)])
-    free_mode = w.label("FreeMode", "FREE MODE: DRIFT ANYWHERE, THEN PASS THE CHECKPOINTS!", [0, 120, 0], 1000, 50,
-                        32, color=GOLD, id="freeModeStart", active=False, depth=50,
-                        extra=[w.tween_alpha(1, 0, 4, finished="DisableFreeModeParent"),
-                               tween_scale([1.2, 1.2, 1], [1, 1, 1], 0.4)])
+    # Under the dashboard's figures and over the drift's score popup, between the minimap and the boost; it
+    # stays whole for 3 s, then fades.
+    free_mode = w.panel("FreeMode", [
+        w.label("Title", "FREE MODE", [0, 15, 0], 300, 34, 28, color=GOLD, depth=50),
+        w.label("Text", "Drift anywhere, then pass the checkpoints!", [0, -12, 0], 560, 26, 20, depth=50)],
+        id="freeModeStart", active=False, depth=50, pos=[0, 128, 0],
+        extra=[w.tween_alpha(1, 0, 0.8, delay=3.2, finished="DisableFreeModeParent")])
     loading = w.label("EventLoading", "GET READY...", [0, -60, 0], 400, 40, 30, id="eventLoadingParent",
                       active=False, depth=50)
     time_up = w.label("TimeIsUp", "TIME IS UP!", [0, 60, 0], 500, 70, 60, color=[1, 0.3, 0.2, 1],
@@ -712,7 +716,7 @@ MENU_REFS = {
     "driftNotCompletedParent": "#driftNotCompletedParent", "wrongWayParent": "#wrongWayParent",
     "doubleDriftButton": "#doubleDriftButton", "doubleDriftParent": "#doubleDriftParent",
     "doubleDriftSlider": "#doubleDriftSlider", "doubleDriftSliderDecrease": "#doubleDriftSlider",
-    "doubleDriftDiamondLabel": "#doubleDriftDiamond",
+    "doubleDriftDiamondLabel": "#doubleDriftButtonDiamond",
     "extraTimeTrialButton": "#extraTimeTrialButton", "extraTimeTrialDiamondLabel": "#extraTimeTrialButtonDiamond",
     "extraTimeTimeLabel": "#extraTimeTime", "extraTimeSmashButton": "#extraTimeSmashButton",
     "extraTimeSmashDiamondLabel": "#extraTimeSmashButtonDiamond", "extraTimeSmashLabel": "#extraTimeSmash",

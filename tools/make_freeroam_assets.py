@@ -663,7 +663,7 @@ def hud():
     popup = panel("ScorePopup", [
         label("Type", "JUMP", [0, 30, 0], 500, 50, 40, id="scoreTypeLabel"),
         label("Score", "0 m", [0, -20, 0], 400, 50, 44, id="scoreLabel")],
-        id="scorePopup", depth=0, active=False, pos=[0, 70, 0],  # under the message band, above the car
+        id="scorePopup", depth=0, active=False, pos=[0, 50, 0],  # under the message band, above the car
         extra=[tween_alpha(1, 0, 0.6, enabled=False, finished="DisableScorePopup")])
     # On a screen wider than 16:9 the controls and readouts keep to its sides.
     for o in controls + buttons + dash:
@@ -790,8 +790,11 @@ def popups():
     captured = panel("SpeedCaptured", [
         sprite("Back", [0, 0, 0], 600, 300, DARK, depth=50),
         label("Title", "CAPTURED!", [0, 100, 0], 500, 50, 44, depth=51),
-        label("Speed", "0", [0, 30, 0], 300, 60, 54, id="speedCapturedSpeed", depth=51),
-        label("Cash", "0", [0, -30, 0], 300, 40, 32, color=[0.5, 1, 0.5, 1], id="speedCapturedCash", depth=51),
+        # The speed the photo took and the cash it pays, each under its caption.
+        label("SpeedCaption", "YOUR SPEED", [-130, 45, 0], 240, 30, 22, depth=51),
+        label("Speed", "0", [-130, 5, 0], 240, 60, 54, id="speedCapturedSpeed", depth=51),
+        label("CashCaption", "REWARD", [130, 45, 0], 240, 30, 22, depth=51),
+        label("Cash", "0", [130, 5, 0], 240, 60, 44, color=[0.5, 1, 0.5, 1], id="speedCapturedCash", depth=51),
         button("Continue", "CONTINUE", [0, -100, 0], 220, 60, [0.2, 0.6, 0.25, 1], [call("DisableCapturedSpeed")],
                depth=52)], id="speedCaptured", depth=50, active=False, extra=[tween_alpha(0, 1, 0.3)])
     too_slow = panel("TooSlow", [
@@ -803,13 +806,17 @@ def popups():
         obj("Captured", [tween_position([-120, -10, 0], [-120, 10, 0], 0.4), tween_alpha(0, 1, 0.4),
                          {"type": "WidgetPanel", "depth": 46}], id="tooSlowCapturedPivot", children=[
             label("Speed", "0", [0, 0, 0], 200, 60, 50, id="tooSlowCapturedSpeed", depth=47,
-                  extra=[{"type": "TweenScale", "from": [1.4, 1.4, 1], "to": [1, 1, 1], "duration": 0.4}])]),
+                  extra=[{"type": "TweenScale", "from": [1.4, 1.4, 1], "to": [1, 1, 1], "duration": 0.4}]),
+            label("Caption", "YOUR SPEED", [0, -48, 0], 220, 30, 22, depth=47)]),
         obj("Required", [tween_position([120, -10, 0], [120, 10, 0], 0.4), tween_alpha(0, 1, 0.4),
                          {"type": "WidgetPanel", "depth": 46}], id="tooSlowRequiredPivot", children=[
-            label("Speed", "0", [0, 0, 0], 200, 60, 50, id="tooSlowRequiredSpeed", depth=47)]),
+            label("Speed", "0", [0, 0, 0], 200, 60, 50, id="tooSlowRequiredSpeed", depth=47),
+            label("Caption", "REQUIRED", [0, -48, 0], 220, 30, 22, depth=47)]),
         label("Text", "TOO SLOW!", [0, 80, 0], 400, 50, 40, color=[1, 0.4, 0.3, 1], id="tooSlowText", depth=47,
               extra=[tween_alpha(0, 1, 0.4), tween_position([0, 70, 0], [0, 80, 0], 0.4)]),
-        label("LowerSpeed", "1", [0, -80, 0], 200, 30, 22, id="lowerSpeedDiamond", depth=47)],
+        # The diamond price of a lower required speed, an offer the game does not make: kept out of sight
+        # (alone under the figures it read as a stray number).
+        label("LowerSpeed", "1", [0, -80, 0], 200, 30, 22, id="lowerSpeedDiamond", depth=47, active=False)],
         id="tooSlow", depth=44, active=False, extra=[tween_alpha(0, 1, 0.3)])
     flash = sprite("Flash", [0, 0, 0], 1280, 720, [1, 1, 1, 1], id="flash", depth=60, active=False,
                    extra=[tween_alpha(1, 0, 0.5, finished="DisableFlash")])

@@ -11,6 +11,7 @@
 #include "freeroam/PedalButtons.h"
 #include "freeroam/SteeringControls.h"
 #include "freeroam/TriggerData.h"
+#include "platform/engine/Time.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/canvas/DrawList.h"
 #include "platform/engine/input/Input.h"
@@ -71,6 +72,16 @@ protected:
         TheManager::carObject->transform().SetPosition(at);
         Body()->SetVelocity(velocity);
         Body()->SetAngularVelocity(engine::Vec3(0.0f));
+    }
+    // Through a speed camera's trigger at a speed (km/h) along the road, until it has taken its picture.
+    static void DriveThrough(engine::SceneObject* camera, float kmh) {
+        const engine::Vec3 at = camera->transform().GetPosition();
+        const engine::Vec3 forward = camera->transform().Forward();
+        TheManager::carObject->transform().SetRotation(camera->transform().GetRotation());
+        Teleport(engine::Vec3(at.x, 0.0f, at.z) - forward * 3.0f, forward * (kmh / 3.6f));
+        for (int i = 0; i < 30 && engine::Time::TimeScale() > 0.0f && !Menu()->tooSlowParent->ActiveSelf();
+             ++i)
+            Frames(1);
     }
     static engine::SceneObject* Find(const std::string& path) {
         return engine::SceneObject::FindIncludingInactive(path);

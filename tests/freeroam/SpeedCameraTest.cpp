@@ -24,15 +24,6 @@ protected:
     static SceneObject* Camera(const char* number) {
         return Find("EventsParent2(Clone)/SpeedCamera" + std::string(number));
     }
-    // Through the camera's trigger at a speed (km/h) along the road.
-    static void DriveThrough(SceneObject* camera, float kmh) {
-        const Vec3 at = camera->transform().GetPosition();
-        const Vec3 forward = camera->transform().Forward();
-        TheManager::carObject->transform().SetRotation(camera->transform().GetRotation());
-        Teleport(Vec3(at.x, 0.0f, at.z) - forward * 3.0f, forward * (kmh / 3.6f));
-        for (int i = 0; i < 30 && Time::TimeScale() > 0.0f && !Menu()->tooSlowParent->ActiveSelf(); ++i)
-            Frames(1);
-    }
 };
 
 }  // namespace
