@@ -289,9 +289,10 @@ def market_overlay():
         obj("Background", [sprite(1600, 900, [0.05, 0.06, 0.09, 1], -5, touchable=True, **WHOLE_SCREEN)],
             id="bankBackground"),
         label("Title", "BANK", (0, 280), w=400, h=70, size=52, color=ACCENT),
-        label("CashCaption", "CASH", (-200, 180), size=22, color=MUTED),
+        # Outlined: over free roam's still the captions stand on the dimmed sky.
+        label("CashCaption", "CASH", (-200, 180), size=22, color=MUTED, **OUTLINE),
         label("CashLabel", "0", (-200, 140), size=34, id="bankCash"),
-        label("DiamondCaption", "DIAMONDS", (200, 180), size=22, color=MUTED),
+        label("DiamondCaption", "DIAMONDS", (200, 180), size=22, color=MUTED, **OUTLINE),
         label("DiamondLabel", "0", (200, 140), size=34, id="bankDiamonds"),
         obj("Offer", [sprite(520, 150, PANEL, 0)], children=[
             label("OfferText", "10 DIAMONDS  >  5,000 CASH", (0, 30), w=500, size=28),
