@@ -307,6 +307,8 @@ void CarShopManager::SendCarToGarage() {
 void CarShopManager::CloseNotEnoughCash() {
     if (device::Network::IsReachable() && RewardedAdTimer::CooldownFull()) {
         menu::Hide(notEnoughCashPivot.Get());
+        // The cooldown is full again: the video a paid one disabled is on offer once more.
+        menu::SetButtonEnabled(rewardedVideoButton.Get(), true);
         menu::PopIn(rewardedVideoAskPivot.Get());
         return;
     }
@@ -329,8 +331,10 @@ void CarShopManager::RewardVideoCash(bool isSuccess) {
     const std::string cashKey = Career(Keys::kCash);
     menu::AddToStoredInt(cashKey, 500);
     menu::Show(rewardedAdSuccesParent.Get());
-    // A confirmation open meanwhile is closed with its controls given back, so the showroom stays usable.
+    // A confirmation open meanwhile is closed with its controls given back, so the showroom stays usable;
+    // the offer the video came from is used up and closes under the success panel.
     if (menu::IsShowing(confirmationParent.Get())) DisableConfirmation();
+    DisableNotEnoughCash();
     UpdateCashLabel();
     menu::SetButtonEnabled(rewardedVideoButton.Get(), false);
     RewardedAdTimer::RestartCooldown();

@@ -19,6 +19,7 @@ WHITE = [1, 1, 1, 1]
 BLACK = [0, 0, 0, 1]
 DARK = [0.08, 0.09, 0.12, 0.92]
 PANEL = [0.13, 0.15, 0.2, 0.96]
+WINDOW = PANEL[:3] + [1]  # a question's window: the car and the panels behind it do not show through
 ACCENT = [1, 0.62, 0.1, 1]
 # Grey grounds carry white text, muted captions lie on the dark panels: both read at 4.5:1 or more.
 GREY = [0.34, 0.36, 0.41, 1]
@@ -146,8 +147,9 @@ def panel(name, depth, children, id=None, active=None, pos=(0, 0), tweens=()):
 
 
 def blocker(color=DARK, depth=-5):
-    """A full-screen backdrop that takes every touch behind a modal panel."""
-    return obj("Blocker", [sprite(1600, 900, color, depth, touchable=True)])
+    """A backdrop that takes every touch behind a modal panel, held on the screen's edges so that it dims the
+    whole screen at every shape (a 4:3 screen is taller, a 21:9 one wider than 1600 x 900)."""
+    return whole_screen(obj("Blocker", [sprite(1600, 900, color, depth, touchable=True)]))
 
 
 def hide_button(name, text, pos, target, w=160, color=GREY):
@@ -283,7 +285,8 @@ def market_overlay():
          "confirmationLabel": "#exchangeQuestion:WidgetLabel", "cashLabel": "#bankCash:WidgetLabel",
          "diamondLabel": "#bankDiamonds:WidgetLabel", "background": "#bankBackground"}], children=[
         # Over the whole screen, whatever its shape (a 21:9 screen is wider, a 4:3 one taller than 1600 x 900).
-        obj("Background", [sprite(1600, 900, [0.05, 0.06, 0.09, 0.94], -5, touchable=True, **WHOLE_SCREEN)],
+        # Opaque: the screen's own words would show through as ghosts behind the bank's.
+        obj("Background", [sprite(1600, 900, [0.05, 0.06, 0.09, 1], -5, touchable=True, **WHOLE_SCREEN)],
             id="bankBackground"),
         label("Title", "BANK", (0, 280), w=400, h=70, size=52, color=ACCENT),
         label("CashCaption", "CASH", (-200, 180), size=22, color=MUTED),
@@ -297,15 +300,15 @@ def market_overlay():
         button("CloseMarketButton", "CLOSE", (0, -260), [], w=220, color=GREY, text_color=WHITE, id="closeMarket",
                extra=[{"type": "CloseMarketButton"}]),
         panel("ConfirmationParent", 23, [
-            whole_screen(blocker([0, 0, 0, 0.5])),
-            obj("Window", [sprite(640, 260, PANEL[:3] + [1], 0)], children=[  # the offer does not show through
+            blocker([0, 0, 0, 0.5]),
+            obj("Window", [sprite(640, 260, WINDOW, 0)], children=[  # the offer does not show through
                 label("Question", "", (0, 40), w=600, h=100, size=26, id="exchangeQuestion"),
                 button("Yes", "YES", (-120, -70), [call("bank", "Confirm")], w=180),
                 button("No", "NO", (120, -70), [call("bank", "CloseConfirmation")], w=180, color=GREY, text_color=WHITE),
             ])], id="exchangeConfirm", active=False, tweens=[alpha_tween()]),
         panel("NotEnoughDiamondParent", 23, [
-            whole_screen(blocker([0, 0, 0, 0.5])),
-            obj("NotEnoughDiamondPivot", [sprite(600, 220, PANEL[:3] + [1], 0),
+            blocker([0, 0, 0, 0.5]),
+            obj("NotEnoughDiamondPivot", [sprite(600, 220, WINDOW, 0),
                                           scale_tween([0.6, 0.6, 1], [1, 1, 1])], children=[
                 label("Text", "NOT ENOUGH DIAMONDS!", (0, 40), w=560, size=30),
                 button("Close", "OK", (0, -60), [call("bank", "CloseNotEnoughDiamonds")], w=180),
@@ -520,12 +523,13 @@ def hub_ui():
         e = k + 1
         columns.append(obj("League" + str(e), children=[
             obj("IconTransform", pos=xy(0, 60), id="leagueAnchor" + str(k)),
-            obj("StripePivot", children=[obj("Stripe", [sprite(130, 240, [0, 0, 0, 0.4], -1)], id="stripe" + str(k))],
-                id="stripePivot" + str(k)),
+            # A band behind the badge: the current league's is scaled up and lit, clear of the name and cups.
+            obj("StripePivot", children=[obj("Stripe", [sprite(130, 60, [0, 0, 0, 0.4], -1)], id="stripe" + str(k))],
+                pos=xy(0, 60), id="stripePivot" + str(k)),
             obj("StripeTwo", [sprite(130, 240, [0, 0, 0, 0.25], -2)], id="stripeTwo" + str(k)),
             obj("Labels", children=[
-                obj("Name", [label_c("", 120, 30, 18, WHITE, 2)], id="leagueName" + str(k)),
-                obj("Cups", [label_c("", 120, 30, 20, MUTED, 2)], pos=xy(0, -30), id="leagueCups" + str(k))],
+                obj("Name", [label_c("", 120, 30, 18, WHITE, 2)], pos=xy(0, -20), id="leagueName" + str(k)),
+                obj("Cups", [label_c("", 120, 30, 20, MUTED, 2)], pos=xy(0, -50), id="leagueCups" + str(k))],
                 id="leagueLabels" + str(k)),
         ], pos=xy(-555 + k * 150, 0)))  # a badge (144 wide on this page) per column; the list scrolls
     league_info = panel("LeagueInfoParent", 8, [
@@ -672,7 +676,7 @@ def hub_ui():
 
     reward = panel("RewardAdSuccesParent", 13, [
         blocker([0, 0, 0, 0.5]),
-        obj("Window", [sprite(520, 220, PANEL, 0)], children=[
+        obj("Window", [sprite(520, 220, WINDOW, 0)], children=[
             label("Text", "+500 CASH", (0, 40), w=480, size=40, color=ACCENT),
             button("Close", "OK", (0, -60), [m("CloseRewardedAdSucces")], w=180)])],
         id="rewardSuccess", active=False)
@@ -947,12 +951,12 @@ def shop_ui():
         id="purchased", active=False, tweens=[alpha_tween()])
     not_enough = panel("NotEnoughCashParent", 13, [
         blocker([0, 0, 0, 0.55]),
-        obj("NotEnoughCashPivot", [sprite(600, 260, PANEL, 0), pos_tween([0, -80, 0], [0, 0, 0])], children=[
+        obj("NotEnoughCashPivot", [sprite(600, 260, WINDOW, 0), pos_tween([0, -80, 0], [0, 0, 0])], children=[
             label("Text", "NOT ENOUGH CASH!", (0, 80), w=560, size=34, color=ACCENT),
             label("YouNeedCaption", "YOU NEED", (-60, 20), w=200, size=22, color=MUTED),
             label("YouNeedLabel", "", (100, 20), w=200, size=28, id="youNeed"),
             button("Close", "OK", (0, -80), [c("CloseNotEnoughCash")], w=180)], id="notEnoughPivot"),
-        obj("RewardedVideoAskPivot", [sprite(600, 260, PANEL, 0), pos_tween([0, -80, 0], [0, 0, 0]), alpha_tween()],
+        obj("RewardedVideoAskPivot", [sprite(600, 260, WINDOW, 0), pos_tween([0, -80, 0], [0, 0, 0]), alpha_tween()],
             children=[label("Text", "WATCH A VIDEO FOR 500 CASH?", (0, 70), w=560, size=28),
                       button("RewardedVideoButton", "WATCH", (-120, -70), [c("ShowRewardedAdCash")], w=180,
                              id="rewardedVideo"),
@@ -961,7 +965,7 @@ def shop_ui():
         id="notEnough", active=False, tweens=[alpha_tween()])
     reward = panel("RewardedAdSuccesParent", 14, [
         blocker([0, 0, 0, 0.5]),
-        obj("Window", [sprite(520, 220, PANEL, 0)], children=[
+        obj("Window", [sprite(520, 220, WINDOW, 0)], children=[
             label("Text", "+500 CASH", (0, 40), w=480, size=40, color=ACCENT),
             button("Close", "OK", (0, -60), [c("CloseRewardSuccess")], w=180)])], id="rewardSuccess", active=False)
     unlock_confirm = panel("UnlockCarConfirmationParent", 13, [

@@ -15,7 +15,10 @@ def _widget(o):
 
 
 def dock(o, reach=200):
-    """Docks the object (or, for a container near the middle, its children) and returns it."""
+    """Docks the object (or, for a container near the middle, its children) and returns it. The content of
+    a scroll view is left alone: the view moves it, and anchors would pin its entries to the screen."""
+    if any(c.get("type") == "WidgetScrollView" for c in o.get("components", [])):
+        return o
     x = o.get("transform", {}).get("position", [0, 0, 0])[0]
     widget = _widget(o)
     if widget is None and abs(x) > reach:

@@ -230,11 +230,20 @@ TEST_F(CarShop, ShortOfCashShowsWhatIsMissingAndOffersAVideo) {
     shop->RewardVideoCash(true);
     EXPECT_EQ(Int(CareerKey("Alex", Keys::kCash)), 1500);
     EXPECT_TRUE(Showing("UI Root/RewardedAdSuccesParent"));
+    EXPECT_FALSE(Showing("UI Root/NotEnoughCashParent"));  // the offer is used up: no dead WATCH under it
+    EXPECT_FALSE(Enabled(shop->rewardedVideoButton.Get()));
     EXPECT_FLOAT_EQ(RewardedAdTimer::value, 0.0f);
     // Without the full cooldown (or a network) the panel just closes.
     shop->AskConfirmation();
     shop->CloseNotEnoughCash();
     EXPECT_FALSE(Showing("UI Root/NotEnoughCashParent"));
+    // Once the cooldown is full again, the offer comes back with its video to watch.
+    RewardedAdTimer::value = 1.0f;
+    shop->AskConfirmation();
+    shop->CloseNotEnoughCash();
+    EXPECT_TRUE(Showing("UI Root/NotEnoughCashParent/RewardedVideoAskPivot"));
+    EXPECT_TRUE(Enabled(shop->rewardedVideoButton.Get()));
+    shop->DisableNotEnoughCash();
     // A reward that closes an open purchase question gives its controls back.
     Prefs::SetInt(CareerKey("Alex", Keys::kCash), 9000);
     shop->AskConfirmation();

@@ -207,6 +207,79 @@ TEST_P(ScreenShapes, TheCarShopsLockPanelIsClearOverALockedModel) {
     }
 }
 
+// The leagues page: its ten columns stand in one even row at every shape, and the row scrolls as one
+// (no column is held to a side of the screen).
+TEST_P(ScreenShapes, TheLeaguesPageKeepsItsColumnsInOneEvenRowThatScrolls) {
+    const std::string pivot = "UI Root/LeagueInfoParent/LeagueInfoScroll/LeagueInfoPivot";
+    const auto centres = [&pivot] {
+        std::vector<float> xs;
+        for (int e = 1; e <= 10; ++e) {
+            engine::SceneObject* name = Object(pivot + "/League" + std::to_string(e) + "/Labels/Name");
+            auto* widget = name ? name->GetComponent<widgets::Widget>() : nullptr;
+            if (!widget) return std::vector<float>{};
+            const engine::Rect r = widget->ScreenRect();
+            xs.push_back(r.x + r.width / 2);
+        }
+        return xs;
+    };
+    StoreCareerWithCar();
+    LoadHub();
+    Seconds(1.0f);
+    Tap("UI Root/UpBar/LeagueInfoButton");
+    Seconds(1.0f);
+    ASSERT_TRUE(Showing("UI Root/LeagueInfoParent"));
+    std::vector<float> shown, scrolled;
+    engine::Image shot;
+    const bool drawn = screen_check::Capture(GetParam(), "hub_leagues", shot, 2, [&] {
+        Frames(1);
+        shown = centres();
+        engine::Transform& content = Object(pivot)->transform();
+        const engine::Vec3 at = content.GetLocalPosition();
+        content.SetLocalPosition(at + engine::Vec3(-300.0f, 0.0f, 0.0f));  // as a drag to the left moves it
+        Frames(1);
+        scrolled = centres();
+        content.SetLocalPosition(at);
+        Frames(1);
+    });
+    if (!drawn) GTEST_SKIP() << "no GL ES 3 context here";
+    ASSERT_EQ(shown.size(), 10u);
+    ASSERT_EQ(scrolled.size(), 10u);
+    const float step = shown[1] - shown[0];
+    EXPECT_GT(step, 100.0f);
+    for (size_t k = 1; k < shown.size(); ++k) {
+        EXPECT_NEAR(shown[k] - shown[k - 1], step, 1.5f) << "between columns " << k << " and " << k + 1;
+        EXPECT_NEAR(scrolled[k] - shown[k], scrolled[0] - shown[0], 1.5f) << "column " << k + 1 << " scrolled";
+    }
+    EXPECT_LT(scrolled[0] - shown[0], -100.0f);
+    screen_check::ExpectLayoutClear(&shot, {{"clipped:UI Root/LeagueInfoParent/LeagueInfoScroll",
+                                             "the list scrolls sideways: the columns at its edge are cut by it"}},
+                                    "leagues page");
+}
+
+// Short of cash in the car shop: the question's veil dims and takes the touches of the whole screen at
+// every shape (a 4:3 screen is taller, a 21:9 one wider than the layout), and the question reads clear.
+TEST_P(ScreenShapes, TheCarShopsShortfallQuestionVeilsTheWholeScreen) {
+    StoreCareer("Ann", 1, 2, 250);
+    engine::Prefs::SetInt("AnnCup", 5);
+    LoadShop();
+    Seconds(1.5f);
+    Tap("UI Root/MainButtonsParent/PurchaseButton");
+    Seconds(0.5f);
+    ASSERT_TRUE(Showing("UI Root/NotEnoughCashParent/NotEnoughCashPivot"));
+    engine::Rect veil;
+    engine::Image shot;
+    const bool drawn = screen_check::Capture(GetParam(), "carshop_short_of_cash", shot, 2, [&veil] {
+        Frames(1);
+        veil = Object("UI Root/NotEnoughCashParent/Blocker")->GetComponent<widgets::Widget>()->ScreenRect();
+    });
+    if (!drawn) GTEST_SKIP() << "no GL ES 3 context here";
+    EXPECT_LE(veil.XMin(), 0.0f);
+    EXPECT_LE(veil.YMin(), 0.0f);
+    EXPECT_GE(veil.XMax(), static_cast<float>(shot.width));
+    EXPECT_GE(veil.YMax(), static_cast<float>(shot.height));
+    screen_check::ExpectLayoutClear(&shot, {}, "car shop, not enough cash");
+}
+
 // The tuning shop's main screen.
 TEST_P(ScreenShapes, TheTuningShopsControlsAreOnScreenApartAndDrawn) {
     StoreCareerWithCar();
