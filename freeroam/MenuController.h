@@ -493,6 +493,8 @@ public:
     // A challenge's results or failure screen is up (from the win or the failure until the player
     // continues or leaves).
     bool ResultsShowing() const;
+    // A challenge's prompt or bet screen is up before the challenge has started.
+    bool ChallengeOfferShowing() const;
     // A challenge clock counts down now: not during the countdown, after a win or once it ran out.
     bool ChallengeClockRuns() const;
     // Seconds added to the running challenge's clock; false when no challenge clock runs.

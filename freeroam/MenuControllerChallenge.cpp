@@ -99,6 +99,11 @@ void MenuController::ActivateEventTriggerParent() {
     if (!event) return;
     GamePlayManager::dontUpdateEvents = true;  // no re-pricing under an open offer
     SetActive(betRewardedVideoAdvisorParent, false);
+    // A map piece's panel still open gives way to the offer and comes back when it closes.
+    if (SceneObject* piece = mapCollectedParent.Get(); piece && piece->ActiveSelf()) {
+        piece->SetActive(false);
+        mapPieceWaiting = true;
+    }
     FadeIn(eventTriggerParent);
     SetActive(acceptBetParent, false);
     SetActive(firstParent, true);
@@ -116,6 +121,7 @@ void MenuController::CancelEventTrigger() {
     SetActive(eventTriggerParent, false);
     SetActive(topBarParent, false);
     zeroLose = false;
+    ShowWaitingMapPiece();
 }
 
 // ---- Bet screen ---------------------------------------------------------------------------------------
@@ -218,6 +224,7 @@ void MenuController::DisableAcceptBetParent() {
     zeroLose = false;
     if (fromRetry) CancelEvent();
     fromRetry = false;
+    if (runningEvent.eventType.empty()) ShowWaitingMapPiece();
 }
 
 // ---- Accepting ----------------------------------------------------------------------------------------

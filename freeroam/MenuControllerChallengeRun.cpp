@@ -586,6 +586,11 @@ bool MenuController::ResultsShowing() const {
     return !runningEvent.eventType.empty() && (eventFinished || eventFailed);
 }
 
+bool MenuController::ChallengeOfferShowing() const {
+    const SceneObject* offer = eventTriggerParent.Get();
+    return runningEvent.eventType.empty() && offer && offer->ActiveSelf();
+}
+
 bool MenuController::ChallengeClockRuns() const {
     const SceneObject* clock = timerObject.Get();
     return timerClass && clock && clock->ActiveSelf() && !eventFinished && !eventFailed;

@@ -87,7 +87,8 @@ void MenuController::GeneralItem(std::string itemType, std::string itemID) {
 void MenuController::MapCollected() {
     UnlockMapLocked();
     mapPieceWaiting = true;
-    if (!ResultsShowing()) ShowWaitingMapPiece();  // one panel at a time: the piece's after the results
+    // One panel at a time: the piece's comes after the results, or after the challenge's offer.
+    if (!ResultsShowing() && !ChallengeOfferShowing()) ShowWaitingMapPiece();
 }
 
 void MenuController::ShowWaitingMapPiece() {

@@ -254,3 +254,36 @@ TEST_F(ChallengeTest, LeavingDuringTheCountdownStopsEverything) {
     // The car still stands at the start, in the challenge's trigger: the prompt is offered again.
     EXPECT_TRUE(Active(menu->eventTriggerParent));
 }
+
+// A map piece's panel and a challenge's offer never show at once: the piece's gives way to the prompt
+// and the bet screen, whichever came first, and comes back when the offer is cancelled.
+TEST_F(ChallengeTest, AMapPieceWaitsForAChallengesOfferToClose) {
+    LoadCareer(20, 5000);
+    MenuController* menu = Menu();
+    EventProperties* parkour = Challenge("Parkour", "010");
+    ASSERT_NE(parkour, nullptr);
+    const auto together = [&] { return Shown(menu->eventTriggerParent) && Shown(menu->mapCollectedParent); };
+    for (const bool pieceFirst : {true, false}) {
+        SCOPED_TRACE(pieceFirst ? "the piece, then the prompt" : "the prompt, then the piece");
+        Prefs::DeleteKey(CollectibleKey(kPlayer, Keys::kCollectibleMap, "PORT"));
+        menu->eventProperties = parkour;
+        if (pieceFirst) {
+            menu->GeneralItem(Keys::kCollectibleMap, "PORT");
+            ASSERT_TRUE(Shown(menu->mapCollectedParent));
+            menu->ActivateEventTriggerParent();
+        } else {
+            menu->ActivateEventTriggerParent();
+            menu->GeneralItem(Keys::kCollectibleMap, "PORT");
+        }
+        Seconds(0.5f);
+        EXPECT_FALSE(together()) << "on the prompt";
+        menu->ActivateAcceptBetParent();
+        Seconds(0.5f);
+        EXPECT_FALSE(together()) << "on the bet screen";
+        menu->DisableAcceptBetParent();
+        Seconds(0.5f);
+        EXPECT_FALSE(Shown(menu->eventTriggerParent));
+        EXPECT_TRUE(Shown(menu->mapCollectedParent)) << "the piece's panel comes back after the offer";
+        menu->DisableMapCollected();
+    }
+}

@@ -920,8 +920,9 @@ void GLBackend::EndFrame() {
     ShowScreen();
     Window::Swap();
     // The driver's shader compiler keeps its built-in function library (megabytes on the software
-    // renderer) until told to let it go. Programs are built in the first frames of a scene, so give it
-    // back once a frame has built one; a later build makes it again.
+    // renderer) until told to let it go. Most programs are built at start, the shadow program at the
+    // first frame that casts shadows: give it back after a frame that built one (a later build makes
+    // it again).
     if (builtProgram) glReleaseShaderCompiler();
     builtProgram = false;
     ++stats_.frames;

@@ -512,8 +512,8 @@ bool ZUVOCarControllerAI::GetIsOvertaking() const {
     return false;
 }
 bool ZUVOCarControllerAI::GetIsAvoidingOpponentSideways() const {
-    for (size_t i = 0; i < opponentInLeft.size(); ++i)
-        if (opponentInLeft[i] || (i < opponentInRight.size() && opponentInRight[i])) return true;
+    for (const bool b : opponentInLeft)
+        if (b) return true;
     for (const bool b : opponentInRight)
         if (b) return true;
     return false;

@@ -244,6 +244,7 @@ TEST_F(AIDrivingTest, OpponentChecksTakeTheCarAlongsideAndTheOneALapUpBehind) {
         ASSERT_EQ(o.size(), 3u);
         EXPECT_EQ(o[1], iBeside) << "the car alongside";
         EXPECT_TRUE(at(ai.opponentInRight, iBeside));
+        EXPECT_TRUE(ai.GetIsAvoidingOpponentSideways());
         EXPECT_FALSE(at(ai.opponentInFront, iBehind));
         EXPECT_TRUE(at(ai.overTakeOP, iBehind));
         EXPECT_LT(at(ai.frontDistance, iBehind), 0.0f);
