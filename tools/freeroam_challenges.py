@@ -677,8 +677,8 @@ def results(w):
 
 def pause_challenge_page(w):
     return w.panel("ChallengePage", [
-        w.label("Text", "A challenge is running.", [0, -200, 0], 600, 36, 24, color=GOLD, depth=12),
-        w.button("Leave", "LEAVE CHALLENGE", [0, -160, 0], 260, 50, RED, [w.call("PlayGame"), w.call("LeaveButton")],
+        w.label("Text", "A challenge is running.", [0, -140, 0], 600, 36, 24, color=GOLD, depth=12),
+        w.button("Leave", "LEAVE CHALLENGE", [0, -190, 0], 260, 50, RED, [w.call("PlayGame"), w.call("LeaveButton")],
                  depth=12)], id="pauseChallangeParent", depth=11, active=False)
 
 
@@ -736,6 +736,6 @@ MENU_REFS = {
     "nextLevelParent": "#nextLevelParent", "nextLevelLabel": "#nextLevelLabel", "nextLeaguePivot": "#nextLeaguePivot",
     "nextLeagueIconPosition": "#nextLeagueIconPosition", "eventFailedParent": "#eventFailedParent",
     "eventFailedButtonsParent": "#eventFailedButtonsParent", "flashEventContinue": "#flashEventContinue",
-    "pauseChallangeParent": "#pauseChallangeParent",
+    "pauseChallangeParent": "#pauseChallangeParent", "pauseFreeroamParent": "#pauseFreeroamParent",
     "allGamePlayButtons": ["#pauseButton", "#cameraButton", "#resetButton"], "restartCarButton": "#resetButton",
 }

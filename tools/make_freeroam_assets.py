@@ -702,8 +702,11 @@ def pause_menu():
         button("ABS", "ABS", [-140, -80, 0], 120, 56, WHITE, [call("AbsButton")], id="absButton", depth=12),
         button("TCS", "TCS", [0, -80, 0], 120, 56, WHITE, [call("TcsButton")], id="tcsButton", depth=12),
         button("ESP", "ESP", [140, -80, 0], 120, 56, [0.5, 0.5, 0.5, 1], [call("EspButton")], id="espButton", depth=12),
-        button("ShortTraffic", "DENSE", [-80, -160, 0], 140, 56, grey, [call("ShortTrafficOffset")], depth=12),
-        button("LongTraffic", "LIGHT", [80, -160, 0], 140, 56, grey, [call("LongTrafficOffset")], depth=12)],
+        # The traffic row is free roam's; during a challenge (on empty roads) its page stands there instead.
+        obj("Traffic", [], id="pauseFreeroamParent", children=[
+            button("ShortTraffic", "DENSE", [-80, -160, 0], 140, 56, grey, [call("ShortTrafficOffset")], depth=12),
+            button("LongTraffic", "LIGHT", [80, -160, 0], 140, 56, grey, [call("LongTrafficOffset")], depth=12)]),
+        challenges.pause_challenge_page(widget_kit())],
         id="pauseGeneral", depth=11)
     settings = panel("Settings", [
         button("KM", "KM", [-120, 150, 0], 120, 50, WHITE, [call("UseKM")], id="kmButton", depth=12),
@@ -737,7 +740,7 @@ def pause_menu():
         button("Market", "SHOP", [330, -270, 0], 160, 50, [0.85, 0.65, 0.1, 1], [call("OpenMarket")], depth=11),
         button("Garage", "GARAGE", [-330, -270, 0], 200, 50, grey, [], depth=11,
                extra=[{"type": "SceneOpenerButton", "sceneName": "MainGarage"}]),
-        general, settings, challenges.pause_challenge_page(widget_kit())], id="pause", depth=10, active=False,
+        general, settings], id="pause", depth=10, active=False,
         extra=[tween_alpha(0, 1, 0.3)])
 
 

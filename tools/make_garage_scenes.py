@@ -17,7 +17,7 @@ ASSETS = ROOT / "assets"
 
 WHITE = [1, 1, 1, 1]
 BLACK = [0, 0, 0, 1]
-DARK = [0.08, 0.09, 0.12, 0.92]
+DARK = [0.08, 0.09, 0.12, 0.97]  # a page over the hub: its words do not show through as ghosts
 PANEL = [0.13, 0.15, 0.2, 0.96]
 WINDOW = PANEL[:3] + [1]  # a question's window: the car and the panels behind it do not show through
 ACCENT = [1, 0.62, 0.1, 1]

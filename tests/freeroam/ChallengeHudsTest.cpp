@@ -1,9 +1,10 @@
 // The running HUD of each kind of challenge but the time trial (whose screens ChallengeScreens checks),
 // and the screens of its ends where they are its own, offscreen at every screen shape through the layout
-// check: SMASH-X with a box just smashed and its failure, the parkour between checkpoints, the timed
-// DRIFT-X counting a drift, the checkpoint DRIFT-X's free-mode start, wrong-way warning and too few
-// points at its last checkpoint, and the speed camera's photo and its too-slow panel. Each challenge is
-// played with the arrow keys held for real frames.
+// check: SMASH-X with a box just smashed, its extra time and its failure, the parkour between checkpoints
+// and paused, the timed DRIFT-X counting a drift and with its points doubled, the checkpoint DRIFT-X's
+// free-mode start, wrong-way warning and too few points at its last checkpoint, and the speed camera's
+// photo and its too-slow panel. Each challenge is played with the arrow keys held for real frames and
+// finger taps on its controls.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,7 +28,8 @@ namespace {
 class ChallengeHuds;
 
 // A kind of challenge: the career that plays it, the challenge, the dashboard it shows, how the keys
-// drive it to a live dashboard (with the figures moved), and the screens of its own ends.
+// drive it to a live dashboard (with the figures moved), and its other screens (a boost, the pause, its
+// own ends).
 struct Kind {
     const char* name;
     int cups;
@@ -35,7 +37,7 @@ struct Kind {
     const char* number;
     MenuController::ObjectRef MenuController::*dashboard;
     void (ChallengeHuds::*drive)();
-    void (ChallengeHuds::*ends)();
+    void (ChallengeHuds::*more)();
 };
 
 void PrintTo(const Kind& kind, std::ostream* os) {
@@ -55,6 +57,7 @@ public:
         if (!screen_check::Capture(shape, "challenge_" + state, shot))
             GTEST_SKIP() << "no GL ES 3 context here";
         screen_check::ExpectLayoutClear(&shot, {}, state + " at " + screen_check::ShapeName(shape));
+        Frames(1);  // laid out at the run's own size again, for the taps that follow
     }
     // Frames that take the keys held, as the running game's do.
     static void Steps(float seconds) {
@@ -154,7 +157,26 @@ public:
             << "the checkpoints' count stands without its caption";
     }
 
-    void NoEnds() {}
+    // The pause panel over a running challenge: its own page, with the way out of the challenge, and the
+    // settings tab.
+    void Paused() {
+        TapWidget("UI Root/HUD/Pause");
+        ASSERT_TRUE(Shown(Menu()->pauseChallangeParent));
+        Check("parkour_paused");
+        TapWidget("UI Root/Pause/SettingsTab");
+        ASSERT_TRUE(Shown(Menu()->pauseSettingsParent));
+        Check("parkour_paused_settings");
+    }
+
+    // DOUBLE DRIFT bought with a tap while the car slides: its bar runs down in the boost's place.
+    void DoubleTheDrift() {
+        MenuController* menu = Menu();
+        TapWidget("UI Root/HUD/DriftExtremeDashboard/DoubleDrift");
+        ASSERT_TRUE(Shown(menu->doubleDriftParent));
+        Steps(1.0f);
+        EXPECT_EQ(menu->driftMultiplier, 2.0f);
+        Check("driftx_double_drift");
+    }
 
     // Away from the next checkpoint the warning comes up; through every checkpoint with too few points the
     // panel says so.
@@ -178,9 +200,15 @@ public:
         Check("driftx_not_enough_points");
     }
 
-    // SMASH-X out of time: the failure screen over the street with its boxes.
-    void SmashClockRunsOut() {
+    // SMASH-X: extra time bought with a tap on its boost, then out of time: the failure screen over the
+    // street with its boxes.
+    void ExtraTimeThenTheClockRunsOut() {
         MenuController* menu = Menu();
+        const float left = menu->timerClass->time;
+        TapWidget("UI Root/HUD/StreetShowDashboard/ExtraTime");
+        ASSERT_GT(menu->timerClass->time, left);
+        ASSERT_TRUE(Shown(menu->extraTimeParent));
+        Check("smash_extra_time");
         Hold({KeyCode::UpArrow}, false);
         ASSERT_TRUE(StepsUntil(70.0f, [&] { return menu->eventFailed; }));
         Seconds(2.5f);  // the failure panel, then its buttons, in real time
@@ -220,11 +248,11 @@ public:
 
 const Kind kKinds[] = {
     {"smash", 20, "StreetShow", "010", &MenuController::streetShowDashboardParent, &ChallengeHuds::SmashABox,
-     &ChallengeHuds::SmashClockRunsOut},
+     &ChallengeHuds::ExtraTimeThenTheClockRunsOut},
     {"parkour", 20, "Parkour", "010", &MenuController::parkourDashboardParent,
-     &ChallengeHuds::PassTheFirstCheckpoint, &ChallengeHuds::NoEnds},
+     &ChallengeHuds::PassTheFirstCheckpoint, &ChallengeHuds::Paused},
     {"driftx_timed", 20, "DriftExtreme", "010", &MenuController::driftExtremeDashboardParent,
-     &ChallengeHuds::DriftInCircles, &ChallengeHuds::NoEnds},
+     &ChallengeHuds::DriftInCircles, &ChallengeHuds::DoubleTheDrift},
     {"driftx_checkpoints", 20, "DriftExtreme", "020", &MenuController::driftExtremeDashboardParent,
      &ChallengeHuds::FreeModeStart, &ChallengeHuds::WrongWayAndTooFewPoints},
     {"speed_camera", 60, nullptr, nullptr, nullptr, nullptr, &ChallengeHuds::SpeedCameras},
@@ -234,6 +262,7 @@ const Kind kKinds[] = {
 
 TEST_P(ChallengeHuds, RunningHudAndItsOwnEndsAreClear) {
     const Kind& kind = TheKind();
+    SetCareerInt(Keys::kDiamond, 20);  // for the boosts
     LoadCareer(kind.cups, 5000);
     Seconds(1.0f);
     if (kind.type) {
@@ -249,7 +278,7 @@ TEST_P(ChallengeHuds, RunningHudAndItsOwnEndsAreClear) {
         Check(std::string(kind.name) + "_running");
         if (IsSkipped()) return;
     }
-    (this->*kind.ends)();
+    (this->*kind.more)();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ChallengeHuds,

@@ -83,6 +83,23 @@ protected:
              ++i)
             Frames(1);
     }
+    // A finger's tap at the centre of the widget at the path, then real frames (the menus stop the game).
+    static void TapWidget(const std::string& path) {
+        engine::SceneObject* o = engine::SceneObject::Find(path);
+        ASSERT_NE(o, nullptr) << "nothing showing at " << path;
+        auto* widget = o->GetComponent<widgets::Widget>();
+        ASSERT_NE(widget, nullptr) << path;
+        const engine::Rect r = widget->ScreenRect();
+        const engine::Vec2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+        engine::Input::TouchDown(0, centre);
+        engine::Input::BeginFrame(engine::Application::kHeadlessFrameSeconds);
+        Frames(1);
+        engine::Input::TouchUp(0, centre);
+        for (int i = 0; i < 30; ++i) {
+            engine::Input::BeginFrame(engine::Application::kHeadlessFrameSeconds);
+            Frames(1);
+        }
+    }
     static engine::SceneObject* Find(const std::string& path) {
         return engine::SceneObject::FindIncludingInactive(path);
     }

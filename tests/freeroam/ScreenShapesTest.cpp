@@ -30,23 +30,6 @@ protected:
         engine::Input::Reset();
         FreeroamTest::TearDown();
     }
-    // A finger's tap at the centre of the widget at the path, then real frames (the menus stop the game).
-    static void Tap(const std::string& path) {
-        engine::SceneObject* o = engine::SceneObject::Find(path);
-        ASSERT_NE(o, nullptr) << "nothing showing at " << path;
-        auto* widget = o->GetComponent<widgets::Widget>();
-        ASSERT_NE(widget, nullptr) << path;
-        const engine::Rect r = widget->ScreenRect();
-        const engine::Vec2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
-        engine::Input::TouchDown(0, centre);
-        engine::Input::BeginFrame(engine::Application::kHeadlessFrameSeconds);
-        Frames(1);
-        engine::Input::TouchUp(0, centre);
-        for (int i = 0; i < 30; ++i) {
-            engine::Input::BeginFrame(engine::Application::kHeadlessFrameSeconds);
-            Frames(1);
-        }
-    }
     // The screen through the layout check at this test's shape; `drawn` (taps) runs with the frames drawn;
     // the controls of `sides` keep to the screen's sides there.
     void Check(const std::string& state, const std::vector<layout::LayoutException>& exceptions = {},
@@ -96,20 +79,20 @@ TEST_P(FreeroamScreenShapes, TheStartFaderCoversTheWholeScreen) {
 TEST_P(FreeroamScreenShapes, PauseMapAndMarketAreClear) {
     Load();
     Seconds(4.0f);
-    Tap("UI Root/HUD/Pause");
+    TapWidget("UI Root/HUD/Pause");
     ASSERT_NE(engine::SceneObject::Find("UI Root/Pause/General"), nullptr);
     // The top bar spans the screen: the name at its left end, the badge and "+500" at its right end.
     Check("pause", {}, {},
           {{"UI Root/TopBar/Player", true, 20},
            {"UI Root/TopBar/LeagueIconPosition", false, 120},
            {"UI Root/TopBar/RewardedVideo", false, 25}});
-    Tap("UI Root/Pause/SettingsTab");
+    TapWidget("UI Root/Pause/SettingsTab");
     ASSERT_NE(engine::SceneObject::Find("UI Root/Pause/Settings"), nullptr);
     Check("pause_settings");
-    Tap("UI Root/Pause/Resume");
+    TapWidget("UI Root/Pause/Resume");
     ASSERT_EQ(engine::SceneObject::Find("UI Root/Pause"), nullptr);
 
-    Tap("UI Root/HUD/Minimap/Frame");
+    TapWidget("UI Root/HUD/Minimap/Frame");
     ASSERT_NE(engine::SceneObject::Find("UI Root/Map"), nullptr);
     // Its backdrop across the whole width, its buttons at the right edge.
     Check("map", {kMapPans}, {},
@@ -117,15 +100,15 @@ TEST_P(FreeroamScreenShapes, PauseMapAndMarketAreClear) {
            {"UI Root/Map/Back", false, 0},
            {"UI Root/Map/Buttons/Close", false, 15},
            {"UI Root/Map/Buttons/Market", false, 105}});
-    Tap("UI Root/Map/Buttons/Market");
+    TapWidget("UI Root/Map/Buttons/Market");
     ASSERT_NE(engine::SceneObject::Find("MarketParent(Clone)/Bank"), nullptr);
     Check("map_market");
-    Tap("MarketParent(Clone)/Bank/CloseMarketButton");
-    Tap("UI Root/Map/Buttons/Close");
+    TapWidget("MarketParent(Clone)/Bank/CloseMarketButton");
+    TapWidget("UI Root/Map/Buttons/Close");
     ASSERT_NE(engine::SceneObject::Find("UI Root/HUD"), nullptr);
 
     // Over the driving screen the market stands on a still of the last frame: the tap is drawn.
-    Check("market", {}, [] { Tap("UI Root/HUD/Market"); });
+    Check("market", {}, [] { TapWidget("UI Root/HUD/Market"); });
     ASSERT_NE(engine::SceneObject::Find("MarketParent(Clone)/Bank"), nullptr);
 }
 
