@@ -672,7 +672,9 @@ def hud():
 
 
 def top_bar():
-    return panel("TopBar", [
+    # The bar spans a wide screen; the name keeps to its left end, the league badge and "+500" to its right
+    # end, the figures stay together in the middle.
+    return dock(panel("TopBar", [
         sprite("Back", [0, 320, 0], 1280, 70, DARK, depth=20),
         label("Player", "", [-470, 320, 0], 300, 40, 26, id="playerNameLabel", depth=21),
         label("CashTitle", "CASH", [-230, 320, 0], 80, 30, 18, depth=21),
@@ -683,7 +685,7 @@ def top_bar():
         label("Cup", "0", [330, 320, 0], 100, 40, 28, color=[1, 0.85, 0.3, 1], id="cupLabel", depth=21),
         obj("LeagueIconPosition", [], pos=[520, 320, 0], id="leagueIconPosition"),
         freeroam_map.top_bar_video_button()],
-        id="topBar", depth=20, active=False, extra=[tween_alpha(0, 1, 0.3)])
+        id="topBar", depth=20, active=False, extra=[tween_alpha(0, 1, 0.3)]), reach=400)
 
 
 def pause_menu():

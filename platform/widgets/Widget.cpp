@@ -23,6 +23,16 @@ Rect BoundsIn(const Transform& space, const Transform& from, const Rect& r) {
     return Rect::MinMax(lo.x, lo.y, hi.x, hi.y);
 }
 
+// The rectangle in its parent's plane by the transform's position and scale alone: anchors place a
+// widget as if unturned, so a turned one (a gauge's needle) keeps its size and turns about its pivot.
+Rect UnturnedInParent(const Transform& t, const Rect& r) {
+    const Vec3 p = t.GetLocalPosition();
+    const Vec3 s = t.GetLocalScale();
+    const float x0 = p.x + r.x * s.x, x1 = p.x + r.XMax() * s.x;
+    const float y0 = p.y + r.y * s.y, y1 = p.y + r.YMax() * s.y;
+    return Rect::MinMax(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1));
+}
+
 }  // namespace
 
 KESTREL_REGISTER(WidgetRect) {
@@ -67,8 +77,9 @@ void WidgetRect::UpdateAnchors() {
     if (!root || !self) return;
     const Transform* parent = self->Parent();
     const Transform& space = parent ? *parent : *self;
-    // Current rectangle in the parent's plane.
-    Rect current = BoundsIn(space, *self, LocalRect());
+    // Current rectangle in the parent's plane. Not the bounds of the turned rectangle: fed back as the
+    // size, those would grow a turned widget frame after frame.
+    const Rect current = parent ? UnturnedInParent(*self, LocalRect()) : LocalRect();
     auto targetRect = [&](const WidgetAnchor& a) {
         if (SceneObject* t = a.target.Get()) {
             if (auto* r = t->GetComponent<WidgetRect>())

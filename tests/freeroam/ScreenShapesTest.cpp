@@ -30,9 +30,10 @@ protected:
         engine::Input::Reset();
         FreeroamTest::TearDown();
     }
-    // The screen through the layout check at this test's shape; `drawn` (taps) runs with the frames drawn.
+    // The screen through the layout check at this test's shape; `drawn` (taps) runs with the frames drawn;
+    // the controls of `sides` keep to the screen's sides there.
     void Check(const std::string& state, const std::vector<layout::LayoutException>& exceptions = {},
-               const std::function<void()>& drawn = {}) {
+               const std::function<void()>& drawn = {}, const std::vector<screen_check::AtSide>& sides = {}) {
         engine::Image shot;
         const auto atShape = [&] {
             Frames(1);  // laid out at the shape before the taps
@@ -41,6 +42,7 @@ protected:
         if (!screen_check::Capture(GetParam(), "freeroam_" + state, shot, 2, drawn ? std::function<void()>(atShape) : nullptr))
             GTEST_SKIP() << "no GL ES 3 context here";
         screen_check::ExpectLayoutClear(&shot, exceptions, state + " at " + screen_check::ShapeName(GetParam()));
+        screen_check::ExpectAtSides(GetParam(), sides);
         Frames(1);  // laid out at the run's own size again, for the taps that follow
     }
 };
@@ -65,7 +67,11 @@ TEST_P(FreeroamScreenShapes, PauseMapAndMarketAreClear) {
     Seconds(4.0f);
     TapWidget("UI Root/HUD/Pause");
     ASSERT_NE(engine::SceneObject::Find("UI Root/Pause/General"), nullptr);
-    Check("pause");
+    // The top bar spans the screen: the name at its left end, the badge and "+500" at its right end.
+    Check("pause", {}, {},
+          {{"UI Root/TopBar/Player", true, 20},
+           {"UI Root/TopBar/LeagueIconPosition", false, 120},
+           {"UI Root/TopBar/RewardedVideo", false, 25}});
     TapWidget("UI Root/Pause/SettingsTab");
     ASSERT_NE(engine::SceneObject::Find("UI Root/Pause/Settings"), nullptr);
     Check("pause_settings");

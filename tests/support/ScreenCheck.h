@@ -92,6 +92,26 @@ inline void ExpectControlsOnScreenApartAndDrawn(const engine::Image& shot,
     }
 }
 
+// Each control keeps its distance (virtual pixels of the 1280 x 720 layout) from the side of the screen
+// it stands towards, whatever the shape: on a wide screen the side controls go out to the edges. Read
+// after a Capture at the shape, which leaves the widgets laid out for it.
+struct AtSide {
+    const char* path;
+    bool left;
+    float gap;
+};
+inline void ExpectAtSides(const Shape& s, const std::vector<AtSide>& controls) {
+    const float layoutHeight = std::max(720.0f, 1280.0f * static_cast<float>(s.height) / static_cast<float>(s.width));
+    const float k = static_cast<float>(s.height) / layoutHeight;  // screen pixels per virtual pixel
+    for (const AtSide& c : controls) {
+        engine::SceneObject* o = engine::SceneObject::Find(c.path);
+        ASSERT_NE(o, nullptr) << c.path << " is not showing";
+        const engine::Rect r = o->GetComponent<widgets::Widget>()->ScreenRect();
+        const float gap = c.left ? r.x / k : (static_cast<float>(s.width) - r.XMax()) / k;
+        EXPECT_NEAR(gap, c.gap, 1.0f) << c.path << (c.left ? " from the left edge" : " from the right edge");
+    }
+}
+
 // The layout check of the screen as it stands, against the picture (of Capture) when there is one;
 // each finding is reported.
 inline void ExpectLayoutClear(const engine::Image* shot, const std::vector<layout::LayoutException>& exceptions = {},

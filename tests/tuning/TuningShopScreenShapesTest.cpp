@@ -60,25 +60,8 @@ protected:
         }
         tm->SelectCenteredButton();
     }
-    // Each control keeps its distance (virtual pixels of the 1280 x 720 layout) from the side of the
-    // screen it stands towards, whatever the shape: on a wide screen the side controls go out to the edges.
-    struct AtSide {
-        const char* path;
-        bool left;
-        float gap;
-    };
-    void ExpectAtSides(const std::vector<AtSide>& controls) {
-        const Shape s = GetParam();
-        const float layoutHeight =
-            std::max(720.0f, 1280.0f * static_cast<float>(s.height) / static_cast<float>(s.width));
-        const float k = static_cast<float>(s.height) / layoutHeight;  // screen pixels per virtual pixel
-        for (const AtSide& c : controls) {
-            engine::SceneObject* o = engine::SceneObject::Find(c.path);
-            ASSERT_NE(o, nullptr) << c.path << " is not showing";
-            const engine::Rect r = o->GetComponent<widgets::Widget>()->ScreenRect();
-            const float gap = c.left ? r.x / k : (static_cast<float>(s.width) - r.XMax()) / k;
-            EXPECT_NEAR(gap, c.gap, 1.0f) << c.path << (c.left ? " from the left edge" : " from the right edge");
-        }
+    void ExpectAtSides(const std::vector<screen_check::AtSide>& controls) {
+        screen_check::ExpectAtSides(GetParam(), controls);
     }
     // A player's tap at the centre of the control at the path, through the touch input (which the
     // presenter of a run hands to each frame; here the test does).

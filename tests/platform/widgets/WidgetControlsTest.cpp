@@ -281,6 +281,24 @@ TEST_F(WidgetTest, AnchorsFollowTheScreenEdges) {
     EXPECT_EQ(w->ScreenRect(), Rect(20, 660, 1240, 60));
 }
 
+// A gauge's needle kept to the left edge turns about its pivot frame after frame and keeps its size.
+TEST_F(WidgetTest, ATurnedWidgetKeptToAnEdgeKeepsItsSize) {
+    SceneObject* needle = Child("Needle", {-590, -140});
+    auto* w = AddWidget<WidgetSprite>(needle, 6, 70);
+    w->pivot = WidgetPivot::Bottom;
+    w->leftAnchor = {true, {}, 0.0f, 47.0f};
+    w->updateAnchorsEveryFrame = true;
+    for (const float degrees : {-5.0f, -35.0f, -35.0f, -90.0f, 0.0f}) {
+        needle->transform().SetLocalEulerAngles(Vec3(0.0f, 0.0f, degrees));
+        Frames(10);
+        SCOPED_TRACE(degrees);
+        EXPECT_FLOAT_EQ(w->width, 6.0f);
+        EXPECT_FLOAT_EQ(w->height, 70.0f);
+        EXPECT_NEAR(needle->transform().GetLocalPosition().x, -590.0f, 1e-3f);
+        EXPECT_NEAR(needle->transform().GetLocalPosition().y, -140.0f, 1e-3f);
+    }
+}
+
 // A copy of a live sprite keeps its sprite: the sprite's own "type" field never stands for the
 // component's type name.
 TEST(WidgetCopy, ACopiedSpriteIsStillASprite) {
