@@ -670,8 +670,8 @@ def results(w):
         w.button("Continue", "CONTINUE", [0, -170, 0], 240, 64, GREEN, [w.call("FinishedContinue")],
                  id="eventFinishedContinueButton", depth=54, size=28, active=False,
                  extra=[w.tween_alpha(0, 1, 0.4)])])
-    flash = w.sprite("FlashEvent", [0, 0, 0], 1280, 720, [1, 1, 1, 1], id="flashEvent", depth=58, active=False,
-                     extra=[w.tween_alpha(1, 0, 0.4)])
+    flash = w.cover(w.sprite("FlashEvent", [0, 0, 0], 1280, 720, [1, 1, 1, 1], id="flashEvent", depth=58,
+                             active=False, extra=[w.tween_alpha(1, 0, 0.4)]))
     return w.panel("Results", [pivot, flash], id="finishedParent", depth=50, active=False, pos=[0, -20, 0])
 
 

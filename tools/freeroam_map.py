@@ -19,6 +19,7 @@ import car_meshes
 import meshkit
 from assetwriter import ASSETS, png, write_json as write
 from make_car_assets import obj, r
+from widgetdock import cover, dock
 
 MAT = "Freeroam/Materials/"
 
@@ -365,12 +366,15 @@ def full_map():
                              "momentumAmount": 0}], pos=[0, -35, 0], id="mapPanel", children=[content])
     # Under the top bar's panel (20), over the HUD's; the buttons have a panel of their own above the
     # scrolling one.
-    buttons = obj("Buttons", [{"type": "WidgetPanel", "depth": 16}], children=[
+    buttons = dock(obj("Buttons", [{"type": "WidgetPanel", "depth": 16}], children=[
         _button("Close", "X", [590, -290, 0], 70, 60, [0.7, 0.2, 0.2, 1], [_call("CloseMap")], 45),
-        _button("Market", "SHOP", [470, -290, 0], 130, 60, [0.85, 0.65, 0.1, 1], [_call("OpenMarket")], 45)])
+        _button("Market", "SHOP", [470, -290, 0], 130, 60, [0.85, 0.65, 0.1, 1], [_call("OpenMarket")], 45)]))
+    # On a wider screen the map shows across the whole width, its buttons at the right edge.
+    view["components"][0].update({"leftAnchor": {"relative": 0, "absolute": 0}, "rightAnchor": {"relative": 1, "absolute": 0},
+                                  "updateAnchorsEveryFrame": True})
     return obj("Map", [{"type": "WidgetPanel", "depth": 13}, {"type": "TweenAlpha", "from": 0, "to": 1, "duration": 0.3}],
                id="mapParent", active=False, children=[
-        _sprite("Back", [0, 0, 0], 1280, 720, [0.04, 0.05, 0.07, 1], 30), view, buttons])
+        cover(_sprite("Back", [0, 0, 0], 1280, 720, [0.04, 0.05, 0.07, 1], 30)), view, buttons])
 
 
 def locked_map_panel():

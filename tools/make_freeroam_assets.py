@@ -27,7 +27,7 @@ import leaguebadge
 import meshkit
 import musicsynth
 from make_car_assets import obj, r
-from widgetdock import dock
+from widgetdock import cover, dock
 
 # Sounds are written one by one over the old ones: other generators keep theirs under "Audios" too.
 OWNED = ["Freeroam", "CashParents", "Misc/CarParents", "Misc/LeagueIcons", "Audios/CrashHuman", "Audios/Music", "Events",
@@ -582,7 +582,7 @@ def slider(name, caption, pos, id, on_change):
 
 def widget_kit():
     return types.SimpleNamespace(label=label, sprite=sprite, button=button, panel=panel, call=call,
-                                 tween_alpha=tween_alpha, tween_position=tween_position)
+                                 tween_alpha=tween_alpha, tween_position=tween_position, cover=cover)
 
 
 def hud():
@@ -831,21 +831,22 @@ def popups():
             label("Text", "", [0, 0, 0], 700, 50, 34, color=[1, 0.85, 0.3, 1], id="extraTimeLabel", depth=40)])])
     gravity = sprite("GravityEffect", [0, 0, 0], 1280, 720, [0.5, 0.3, 1, 0.5], id="gravityEffect", depth=-5,
                      active=False, extra=[tween_alpha(0, 0.5, 0.6)])
-    return [message, cash, diamond, map_piece, shop, fast_event, captured, too_slow, flash, extra_time, gravity]
+    return [message, cash, diamond, map_piece, shop, fast_event, captured, too_slow, cover(flash), extra_time,
+            cover(gravity)]
 
 
 def faders():
     black = [0, 0, 0, 1]
     return [
-        # The still of the last frame behind a menu: across the whole width of a wider screen.
-        dock(obj("RenderTexturePanel", [{"type": "WidgetTexture", "width": 1280, "height": 720, "depth": -20}],
-                 id="renderTexturePanel", active=False)),
+        # The still of the last frame behind a menu, the faders and the flashes cover the whole screen.
+        cover(obj("RenderTexturePanel", [{"type": "WidgetTexture", "width": 1280, "height": 720, "depth": -20}],
+                  id="renderTexturePanel", active=False)),
         panel("Fader", [
-            sprite("FaderEvent", [0, 0, 0], 1280, 720, [0, 0, 0, 0], id="faderEvent", depth=70,
-                   extra=[tween_alpha(1, 0, 1.5, enabled=False, finished="DisableFaderPanel")]),
-            sprite("FaderStart", [0, 0, 0], 1280, 720, black, id="faderStart", depth=71,
-                   extra=[tween_alpha(1, 0, 0.8, finished="DestroyFader")]),
-            challenges.flash_continue(widget_kit())],
+            cover(sprite("FaderEvent", [0, 0, 0], 1280, 720, [0, 0, 0, 0], id="faderEvent", depth=70,
+                         extra=[tween_alpha(1, 0, 1.5, enabled=False, finished="DisableFaderPanel")])),
+            cover(sprite("FaderStart", [0, 0, 0], 1280, 720, black, id="faderStart", depth=71,
+                         extra=[tween_alpha(1, 0, 0.8, finished="DestroyFader")])),
+            cover(challenges.flash_continue(widget_kit()))],
             id="faderPanel", depth=70, active=False)]
 
 

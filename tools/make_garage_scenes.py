@@ -17,7 +17,8 @@ ASSETS = ROOT / "assets"
 
 WHITE = [1, 1, 1, 1]
 BLACK = [0, 0, 0, 1]
-DARK = [0.08, 0.09, 0.12, 0.97]  # a page over the hub: its words do not show through as ghosts
+DARK = [0.08, 0.09, 0.12, 0.92]
+PAGE_VEIL = DARK[:3] + [0.97]  # a page over the hub: its words do not show through as ghosts
 PANEL = [0.13, 0.15, 0.2, 0.96]
 WINDOW = PANEL[:3] + [1]  # a question's window: the car and the panels behind it do not show through
 ACCENT = [1, 0.62, 0.1, 1]
@@ -146,7 +147,7 @@ def panel(name, depth, children, id=None, active=None, pos=(0, 0), tweens=()):
                id=id, active=active)
 
 
-def blocker(color=DARK, depth=-5):
+def blocker(color=PAGE_VEIL, depth=-5):
     """A backdrop that takes every touch behind a modal panel, held on the screen's edges so that it dims the
     whole screen at every shape (a 4:3 screen is taller, a 21:9 one wider than 1600 x 900)."""
     return whole_screen(obj("Blocker", [sprite(1600, 900, color, depth, touchable=True)]))
@@ -289,9 +290,10 @@ def market_overlay():
         obj("Background", [sprite(1600, 900, [0.05, 0.06, 0.09, 1], -5, touchable=True, **WHOLE_SCREEN)],
             id="bankBackground"),
         label("Title", "BANK", (0, 280), w=400, h=70, size=52, color=ACCENT),
-        label("CashCaption", "CASH", (-200, 180), size=22, color=MUTED),
+        # Outlined: over free roam's still the captions stand on the dimmed sky.
+        label("CashCaption", "CASH", (-200, 180), size=22, color=MUTED, **OUTLINE),
         label("CashLabel", "0", (-200, 140), size=34, id="bankCash"),
-        label("DiamondCaption", "DIAMONDS", (200, 180), size=22, color=MUTED),
+        label("DiamondCaption", "DIAMONDS", (200, 180), size=22, color=MUTED, **OUTLINE),
         label("DiamondLabel", "0", (200, 140), size=34, id="bankDiamonds"),
         obj("Offer", [sprite(520, 150, PANEL, 0)], children=[
             label("OfferText", "10 DIAMONDS  >  5,000 CASH", (0, 30), w=500, size=28),

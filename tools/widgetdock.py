@@ -47,3 +47,17 @@ def dock(o, reach=200):
     if docked:
         widget["updateAnchorsEveryFrame"] = True
     return o
+
+
+# A widget held on all four edges of the screen.
+WHOLE_SCREEN = {side: {"relative": rel, "absolute": 0} for side, rel in
+                [("leftAnchor", 0), ("rightAnchor", 1), ("bottomAnchor", 0), ("topAnchor", 1)]}
+WHOLE_SCREEN["updateAnchorsEveryFrame"] = True
+
+
+def cover(o):
+    """Holds the object's widget on the screen's edges (a fader, a flash, a backdrop, the still behind a
+    menu), so that it covers the whole screen at every shape; returns the object."""
+    _widget(o).update(WHOLE_SCREEN)
+    return o
+

@@ -60,6 +60,20 @@ TEST_P(FreeroamScreenShapes, CornerControlsAreOnScreenApartAndDrawn) {
     screen_check::ExpectLayoutClear(&shot, {}, "free roam");
 }
 
+// The start fader darkens the whole screen at every shape, not a 16:9 band of it.
+TEST_P(FreeroamScreenShapes, TheStartFaderCoversTheWholeScreen) {
+    Load();
+    engine::Image shot;
+    if (!screen_check::Capture(GetParam(), "freeroam_start", shot)) GTEST_SKIP() << "no GL ES 3 context here";
+    engine::SceneObject* fader = engine::SceneObject::Find("UI Root/Fader/FaderStart");
+    ASSERT_NE(fader, nullptr) << "the start fader is gone already";
+    const engine::Rect r = fader->GetComponent<widgets::Widget>()->ScreenRect();
+    EXPECT_LE(r.x, 0.5f);
+    EXPECT_LE(r.y, 0.5f);
+    EXPECT_GE(r.XMax(), static_cast<float>(shot.width) - 0.5f);
+    EXPECT_GE(r.YMax(), static_cast<float>(shot.height) - 0.5f);
+}
+
 // The menus over the driving screen, reached by taps: the pause panel's two tabs, the full map, the
 // market over the map and over the HUD.
 TEST_P(FreeroamScreenShapes, PauseMapAndMarketAreClear) {
@@ -80,7 +94,12 @@ TEST_P(FreeroamScreenShapes, PauseMapAndMarketAreClear) {
 
     TapWidget("UI Root/HUD/Minimap/Frame");
     ASSERT_NE(engine::SceneObject::Find("UI Root/Map"), nullptr);
-    Check("map", {kMapPans});
+    // Its backdrop across the whole width, its buttons at the right edge.
+    Check("map", {kMapPans}, {},
+          {{"UI Root/Map/Back", true, 0},
+           {"UI Root/Map/Back", false, 0},
+           {"UI Root/Map/Buttons/Close", false, 15},
+           {"UI Root/Map/Buttons/Market", false, 105}});
     TapWidget("UI Root/Map/Buttons/Market");
     ASSERT_NE(engine::SceneObject::Find("MarketParent(Clone)/Bank"), nullptr);
     Check("map_market");
