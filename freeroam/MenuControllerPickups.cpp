@@ -224,12 +224,24 @@ void MenuController::SpeedCamera() {
         }
         EnableCarSounds(false);
         SetActive(gamePlayParent, false);
-        // The photo: the chase camera turns round to face the car.
+        // The photo: the chase camera turns round to face the car. The rig stands where its camera is, so
+        // it swings round the car to the side the turned view looks from, and looks back at it.
         if (vehicle::CarCamera* rig = TheManager::vpk_camera.Get()) {
             const float yaw = engine::QuatOps::EulerAngles(speedCameraRot).y;
-            rig->transform()->SetRotation(
-                engine::QuatOps::Euler(speedCameraRot.x, yaw - 180.0f, speedCameraRot.z));
-            if (engine::Transform* pivot = rig->transform()->Find("Pivot")) {
+            const engine::Quat turned = engine::QuatOps::Euler(speedCameraRot.x, yaw - 180.0f, speedCameraRot.z);
+            engine::Transform* t = rig->transform();
+            const engine::Vec3 focus = car->transform()->GetPosition();
+            engine::Vec3 away = t->GetPosition() - focus;
+            const float height = away.y;
+            away.y = 0.0f;
+            const engine::Vec3 look = turned * engine::kVecForward;
+            engine::Vec3 flat(look.x, 0.0f, look.z);
+            flat = glm::length(flat) > 1e-4f ? glm::normalize(flat) : -car->transform()->Forward();
+            engine::Vec3 position = focus - flat * glm::length(away);
+            position.y = focus.y + height;
+            t->SetPosition(position);
+            t->LookAt(focus + engine::kVecUp * rig->TPSLookAtHeight);
+            if (engine::Transform* pivot = t->Find("Pivot")) {
                 pivot->SetLocalPosition(engine::Vec3(0.0f, -0.5f, 0.7f));
             }
         }

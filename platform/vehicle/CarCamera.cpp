@@ -66,8 +66,9 @@ void CarCamera::LateUpdate() {
         height_ = focus.y + TPSHeight;
         currentFOV = wantedFOV;
         placed_ = true;
-    } else if (dt <= 0.0f) {
-        return;  // the game is paused: leave the rig as it is (the game may be posing it)
+    } else if (dt <= 0.0f || Time::TimeScale() <= 0.0f) {
+        // The game is paused (or stops this very frame): leave the rig as it is, the game may be posing it.
+        return;
     } else {
         yaw_ = Mathf::LerpAngle(yaw_, wantedYaw, std::clamp(TPSRotationDamping * dt, 0.0f, 1.0f));
         const float damping = carGrounded ? TPSHeightDamping : TPSHeightDamping / 3.0f;

@@ -58,6 +58,11 @@ TEST_F(SpeedCameraTest, ACarFastEnoughIsCapturedPaidAndTheCameraIsGoneForGood) {
     EXPECT_EQ(pivot->GetLocalPosition(), Vec3(0.0f, -0.5f, 0.7f));
     Frames(1);
     EXPECT_FALSE(cameraRef);
+    // The photo is taken from ahead of the car, looking back at it, and the pose holds.
+    const engine::Transform* rig = TheManager::vpk_camera->transform();
+    const Vec3 carAt = Car()->transform()->GetPosition(), carAhead = Car()->transform()->Forward();
+    EXPECT_GT(glm::dot(rig->GetPosition() - carAt, carAhead), 1.0f);
+    EXPECT_LT(glm::dot(rig->Forward(), carAhead), -0.7f);
 
     menu->DisableCapturedSpeed();
     EXPECT_EQ(Time::TimeScale(), 1.0f);
