@@ -344,6 +344,8 @@ public:
     void MapCollected();
     // Shows the "MAP PIECE FOUND!" panel of a piece that waited for the results to close.
     void ShowWaitingMapPiece();
+    // A map piece's panel still open gives way to another panel and waits to be shown again.
+    void HoldMapPieceBack();
     void UnlockMapLocked();
     void DiamondCollect(std::string diamondID);
     void DisableGeneralCash();

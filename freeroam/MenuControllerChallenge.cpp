@@ -99,11 +99,7 @@ void MenuController::ActivateEventTriggerParent() {
     if (!event) return;
     GamePlayManager::dontUpdateEvents = true;  // no re-pricing under an open offer
     SetActive(betRewardedVideoAdvisorParent, false);
-    // A map piece's panel still open gives way to the offer and comes back when it closes.
-    if (SceneObject* piece = mapCollectedParent.Get(); piece && piece->ActiveSelf()) {
-        piece->SetActive(false);
-        mapPieceWaiting = true;
-    }
+    HoldMapPieceBack();  // it comes back when the offer closes
     FadeIn(eventTriggerParent);
     SetActive(acceptBetParent, false);
     SetActive(firstParent, true);

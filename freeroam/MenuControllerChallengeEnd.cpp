@@ -301,11 +301,7 @@ engine::Routine MenuController::FinishedEventCoroutine(bool finished) {
     SetActive(eventFinishedCupParent, false);
     SetActive(eventFinishedCashParent, false);
     SetActive(finishedEventCinematicFade, false);
-    // A map piece's panel still open gives way to the results and comes back after them.
-    if (SceneObject* piece = mapCollectedParent.Get(); piece && piece->ActiveSelf()) {
-        piece->SetActive(false);
-        mapPieceWaiting = true;
-    }
+    HoldMapPieceBack();  // it comes back after the results
     Flash(flashEvent);
     co_await WaitRealSeconds{0.1f};
 

@@ -98,6 +98,13 @@ void MenuController::ShowWaitingMapPiece() {
     if (mapCollectedBackground) TheManager::ScaleTweener(mapCollectedBackground.Get());
 }
 
+void MenuController::HoldMapPieceBack() {
+    if (SceneObject* piece = mapCollectedParent.Get(); piece && piece->ActiveSelf()) {
+        piece->SetActive(false);
+        mapPieceWaiting = true;
+    }
+}
+
 void MenuController::UnlockMapLocked() {
     for (size_t n = 0; n < miniMapLockedParents.size(); ++n) {
         SceneObject* mini = miniMapLockedParents[n].Get();
