@@ -235,16 +235,13 @@ void MenuController::SpeedCamera() {
         // it swings round the car to the side the turned view looks from, and looks back at it.
         if (vehicle::CarCamera* rig = TheManager::vpk_camera.Get()) {
             const float yaw = engine::QuatOps::EulerAngles(speedCameraRot).y;
-            const engine::Quat turned = engine::QuatOps::Euler(speedCameraRot.x, yaw - 180.0f, speedCameraRot.z);
+            const engine::Vec3 look = engine::QuatOps::Euler(0.0f, yaw - 180.0f, 0.0f) * engine::kVecForward;
             engine::Transform* t = rig->transform();
             const engine::Vec3 focus = car->transform()->GetPosition();
             engine::Vec3 away = t->GetPosition() - focus;
             const float height = away.y;
             away.y = 0.0f;
-            const engine::Vec3 look = turned * engine::kVecForward;
-            engine::Vec3 flat(look.x, 0.0f, look.z);
-            flat = glm::length(flat) > 1e-4f ? glm::normalize(flat) : -car->transform()->Forward();
-            engine::Vec3 position = focus - flat * glm::length(away);
+            engine::Vec3 position = focus - look * glm::length(away);
             position.y = focus.y + height;
             t->SetPosition(position);
             t->LookAt(focus + engine::kVecUp * rig->TPSLookAtHeight);
