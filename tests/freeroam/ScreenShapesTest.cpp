@@ -67,11 +67,7 @@ TEST_P(FreeroamScreenShapes, TheStartFaderCoversTheWholeScreen) {
     if (!screen_check::Capture(GetParam(), "freeroam_start", shot)) GTEST_SKIP() << "no GL ES 3 context here";
     engine::SceneObject* fader = engine::SceneObject::Find("UI Root/Fader/FaderStart");
     ASSERT_NE(fader, nullptr) << "the start fader is gone already";
-    const engine::Rect r = fader->GetComponent<widgets::Widget>()->ScreenRect();
-    EXPECT_LE(r.x, 0.5f);
-    EXPECT_LE(r.y, 0.5f);
-    EXPECT_GE(r.XMax(), static_cast<float>(shot.width) - 0.5f);
-    EXPECT_GE(r.YMax(), static_cast<float>(shot.height) - 0.5f);
+    screen_check::ExpectCoversScreen(fader->GetComponent<widgets::Widget>()->ScreenRect(), shot, "the start fader");
 }
 
 // The menus over the driving screen, reached by taps: the pause panel's two tabs, the full map, the

@@ -273,10 +273,7 @@ TEST_P(ScreenShapes, TheCarShopsShortfallQuestionVeilsTheWholeScreen) {
         veil = Object("UI Root/NotEnoughCashParent/Blocker")->GetComponent<widgets::Widget>()->ScreenRect();
     });
     if (!drawn) GTEST_SKIP() << "no GL ES 3 context here";
-    EXPECT_LE(veil.XMin(), 0.0f);
-    EXPECT_LE(veil.YMin(), 0.0f);
-    EXPECT_GE(veil.XMax(), static_cast<float>(shot.width));
-    EXPECT_GE(veil.YMax(), static_cast<float>(shot.height));
+    screen_check::ExpectCoversScreen(veil, shot, "the question's veil");
     screen_check::ExpectLayoutClear(&shot, {}, "car shop, not enough cash");
 }
 

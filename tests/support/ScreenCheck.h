@@ -112,6 +112,14 @@ inline void ExpectAtSides(const Shape& s, const std::vector<AtSide>& controls) {
     }
 }
 
+// The rectangle (a veil, a fader) covers the whole picture.
+inline void ExpectCoversScreen(const engine::Rect& r, const engine::Image& shot, const std::string& what) {
+    EXPECT_LE(r.XMin(), 0.0f) << what;
+    EXPECT_LE(r.YMin(), 0.0f) << what;
+    EXPECT_GE(r.XMax(), static_cast<float>(shot.width)) << what;
+    EXPECT_GE(r.YMax(), static_cast<float>(shot.height)) << what;
+}
+
 // The layout check of the screen as it stands, against the picture (of Capture) when there is one;
 // each finding is reported.
 inline void ExpectLayoutClear(const engine::Image* shot, const std::vector<layout::LayoutException>& exceptions = {},
