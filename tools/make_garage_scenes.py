@@ -46,7 +46,7 @@ import leaguebadge  # noqa: E402
 import musicsynth  # noqa: E402
 from assetwriter import png, wav, write_json as write, write_samples  # noqa: E402
 from make_car_assets import obj  # noqa: E402
-from widgetdock import dock  # noqa: E402
+from widgetdock import WHOLE_SCREEN, cover, dock  # noqa: E402
 
 
 def xy(x, y):
@@ -150,7 +150,7 @@ def panel(name, depth, children, id=None, active=None, pos=(0, 0), tweens=()):
 def blocker(color=PAGE_VEIL, depth=-5):
     """A backdrop that takes every touch behind a modal panel, held on the screen's edges so that it dims the
     whole screen at every shape (a 4:3 screen is taller, a 21:9 one wider than 1600 x 900)."""
-    return whole_screen(obj("Blocker", [sprite(1600, 900, color, depth, touchable=True)]))
+    return cover(obj("Blocker", [sprite(1600, 900, color, depth, touchable=True)]))
 
 
 def hide_button(name, text, pos, target, w=160, color=GREY):
@@ -264,18 +264,6 @@ def career_row():
             pos=xy(165, 0), id="switch"),
         obj("Current", [sprite(110, 44, GREY, 2)], children=[obj("Text", [label_c("CURRENT", 100, 40, 20, WHITE, 3)])],
             pos=xy(165, 0), id="current", active=False)]))
-
-
-# Anchors that hold a widget's edges on the screen's edges.
-WHOLE_SCREEN = {side: {"relative": rel, "absolute": 0} for side, rel in
-                [("leftAnchor", 0), ("rightAnchor", 1), ("bottomAnchor", 0), ("topAnchor", 1)]}
-WHOLE_SCREEN["updateAnchorsEveryFrame"] = True
-
-
-def whole_screen(o):
-    """The object's widget (its first component) held on the screen's edges."""
-    o["components"][0].update(WHOLE_SCREEN)
-    return o
 
 
 def market_overlay():

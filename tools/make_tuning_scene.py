@@ -14,8 +14,8 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from assetwriter import png, wav, write_json as write  # noqa: E402
 from make_car_assets import obj  # noqa: E402
-from widgetdock import WIDGETS, dock  # noqa: E402
-from make_garage_scenes import (ACCENT, BLACK, CELEBRATION, DARK, GREY, MUTED, OUTLINE, PANEL, WHITE, WHOLE_SCREEN,  # noqa: E402
+from widgetdock import WHOLE_SCREEN, WIDGETS, dock  # noqa: E402
+from make_garage_scenes import (ACCENT, BLACK, CELEBRATION, DARK, GREY, MUTED, OUTLINE, PANEL, WHITE,  # noqa: E402
                                 alpha_tween, blocker, call, label_c, panel, pos_tween, render_texture_object,
                                 scale_tween, sky_and_lights, sprite, xy)
 
